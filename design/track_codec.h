@@ -1,0 +1,46 @@
+#pragma once
+
+// The .TD4 container: run-length blocks that expand to the decoded design,
+// followed by a four-byte checksum trailer.
+//
+//   file    = block* trailer
+//   block   = control:s8 ...
+//             control 0..127    literal: control + 1 bytes follow, copied as they are
+//             control -128..-1  run: one value byte follows, repeated 1 - control times
+//   trailer = u32 little-endian: checksum of every byte before it
+//
+// The checksum sums the encoded bytes into the low byte of a 32-bit register
+// (no carry out of that byte), rotating the register left by three bits after
+// each byte, and subtracts a constant that tells the game's editions apart.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/memory_stream.h"
+
+namespace rw {
+
+// The constant the original game and its first expansion pack subtract, and
+// the one this program writes.
+inline constexpr std::uint32_t OriginalChecksumConstant = 108156;
+// The constant files saved by the second expansion pack carry.
+inline constexpr std::uint32_t SecondExpansionChecksumConstant = 120001;
+
+// Replaces design with the design encoded in the whole of source (read from
+// its start, whatever its position). Never fails: a file of four bytes or
+// fewer decodes to nothing, the trailer is never checked, and a block that
+// runs past the end of the file is completed with the last byte read.
+void decodeTrackFile(MemoryStream& source, MemoryStream& design);
+
+// Replaces the content of stream with its encoding; the position ends behind
+// the last byte. The block choice is the game's own, byte for byte.
+void encodeTrackFile(MemoryStream& stream);
+
+// Appends the four-byte trailer the original game expects.
+void appendTrackChecksum(MemoryStream& stream);
+
+// The trailer value for the given encoded bytes and edition constant.
+std::uint32_t trackChecksum(std::span<const std::uint8_t> encoded,
+                            std::uint32_t constant = OriginalChecksumConstant);
+
+} // namespace rw

@@ -1,0 +1,84 @@
+#include "design/track_fingerprint.h"
+
+#include <zlib.h>
+
+namespace rw {
+
+namespace {
+
+constexpr std::uint32_t Polynomial = 0x04C11DB7u;
+
+std::uint8_t reverseBits(std::uint8_t b)
+{
+    b = std::uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = std::uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    b = std::uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    return b;
+}
+
+std::uint32_t reverseBits(std::uint32_t r)
+{
+    std::uint32_t out = 0;
+    for (int i = 0; i < 32; ++i) {
+        out = (out << 1) | (r & 1u);
+        r >>= 1;
+    }
+    return out;
+}
+
+// The register walked one bit at a time. Only used for the five- and
+// six-byte designs that the table-driven form below does not cover.
+std::uint32_t bitSerial(std::span<const std::uint8_t> d)
+{
+    const std::size_t n = d.size();
+    std::uint32_t r = std::uint32_t(reverseBits(d[0])) << 24 | std::uint32_t(reverseBits(d[1])) << 16
+                    | std::uint32_t(reverseBits(d[2])) << 8 | reverseBits(d[3]);
+    r = ~r;
+    auto feed = [&r](std::uint8_t byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool top = r & 0x80000000u;
+            r = (r << 1) | ((byte >> bit) & 1u);
+            if (top)
+                r ^= Polynomial;
+        }
+    };
+    for (std::size_t i = 4; i < n; ++i)
+        feed(d[i]);
+    feed(d[n - 1]);
+    return ~reverseBits(r);
+}
+
+} // namespace
+
+std::uint32_t trackFingerprint(std::span<const std::uint8_t> d)
+{
+    const std::size_t n = d.size();
+    if (n <= 4)
+        return 0;
+    if (n < 7)
+        return bitSerial(d);
+
+    // Without the closing zero bits, the register's last 32 input bits (the
+    // last three bytes and the repeated last byte) have not yet been divided
+    // through; they come out XORed onto the standard CRC of what precedes them.
+    std::uint32_t crc = 0;
+    std::size_t remaining = n - 3;
+    const std::uint8_t* p = d.data();
+    while (remaining > 0) {
+        const uInt chunk = remaining > 0x40000000u ? 0x40000000u : uInt(remaining);
+        crc = std::uint32_t(crc32(crc, p, chunk));
+        p += chunk;
+        remaining -= chunk;
+    }
+    const std::uint32_t tail = std::uint32_t(d[n - 3]) | std::uint32_t(d[n - 2]) << 8
+                             | std::uint32_t(d[n - 1]) << 16 | std::uint32_t(d[n - 1]) << 24;
+    return crc ^ tail;
+}
+
+std::uint32_t trackFingerprint(MemoryStream& design)
+{
+    design.setPosition(design.size());
+    return trackFingerprint(design.bytes());
+}
+
+} // namespace rw

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+// A file that could not be read or written. Carries what the user needs to
+// hear: which file, whether it was being opened or created, and the system's
+// reason.
+class FileError : public std::runtime_error {
+public:
+    enum class Kind { Open, Create };
+
+    FileError(Kind kind, std::string path, std::string reason);
+
+    Kind kind() const { return kind_; }
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    Kind kind_;
+    std::string path_;
+    std::string reason_;
+};
+
+// A growable byte buffer with a current position: the design, the scratch
+// buffer and the raw preview file all live in one of these.
+//
+// The end-of-stream behaviour is relied on elsewhere and is deliberate:
+// read() delivers only the bytes that exist and leaves the rest of the
+// caller's buffer untouched; write() at or past the end extends the stream,
+// zero-filling any gap between the old end and the position.
+class MemoryStream {
+public:
+    MemoryStream() = default;
+    explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    // Copies up to count bytes from the position on; returns how many it
+    // delivered (fewer at the end, 0 at or past it) and advances by that many.
+    std::size_t read(void* buffer, std::size_t count);
+    void write(const void* buffer, std::size_t count);
+
+    void clear();
+    std::size_t size() const { return bytes_.size(); }
+    // Shrinking keeps the head; growing appends zero bytes. The position is
+    // left alone, even when it ends up past the new end.
+    void setSize(std::size_t size);
+    std::size_t position() const { return position_; }
+    void setPosition(std::size_t position) { position_ = position; }
+
+    // Replaces the content with a copy of all of source's bytes; the
+    // position goes to the end, as after writing them.
+    void copyFrom(const MemoryStream& source);
+
+    // Replaces the content with the whole file; the position goes to 0.
+    // Throws FileError (Open) when the file cannot be read.
+    void loadFromFile(const std::string& path);
+    // Writes the whole content to the file, creating or replacing it.
+    // Throws FileError (Create) when it cannot.
+    void saveToFile(const std::string& path) const;
+
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // For codecs that build or scan the whole buffer at once.
+    std::vector<std::uint8_t>& buffer() { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+} // namespace rw

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/memory_stream.h"
+#include "support/test_support.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+
+TEST(MemoryStream, ReadAtTheEndDeliversWhatIsThereAndLeavesTheRestOfTheBuffer)
+{
+    MemoryStream s(Bytes{1, 2, 3});
+    s.setPosition(1);
+    std::array<std::uint8_t, 4> buffer{9, 9, 9, 9};
+    EXPECT_EQ(s.read(buffer.data(), buffer.size()), 2u);
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 4>{2, 3, 9, 9}));
+    EXPECT_EQ(s.position(), 3u);
+
+    // At and past the end nothing is delivered and nothing is overwritten.
+    EXPECT_EQ(s.read(buffer.data(), 1), 0u);
+    s.setPosition(10);
+    EXPECT_EQ(s.read(buffer.data(), 1), 0u);
+    EXPECT_EQ(buffer[0], 2);
+    EXPECT_EQ(s.position(), 10u);
+}
+
+TEST(MemoryStream, WriteOverwritesInsideAndExtendsPastTheEndWithAZeroGap)
+{
+    MemoryStream s(Bytes{1, 2, 3});
+    s.setPosition(1);
+    const std::uint8_t ab[] = {0xA, 0xB};
+    s.write(ab, 2);
+    EXPECT_EQ(Bytes(s.bytes().begin(), s.bytes().end()), (Bytes{1, 0xA, 0xB}));
+
+    s.setPosition(5);
+    s.write(ab, 2);
+    EXPECT_EQ(Bytes(s.bytes().begin(), s.bytes().end()), (Bytes{1, 0xA, 0xB, 0, 0, 0xA, 0xB}));
+    EXPECT_EQ(s.position(), 7u);
+}
+
+TEST(MemoryStream, SetSizeKeepsTheHeadOrZeroFillsAndClearEmpties)
+{
+    MemoryStream s(Bytes{1, 2, 3, 4});
+    s.setPosition(4);
+    s.setSize(2);
+    EXPECT_EQ(Bytes(s.bytes().begin(), s.bytes().end()), (Bytes{1, 2}));
+    s.setSize(4);
+    EXPECT_EQ(Bytes(s.bytes().begin(), s.bytes().end()), (Bytes{1, 2, 0, 0}));
+    s.clear();
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_EQ(s.position(), 0u);
+}
+
+TEST(MemoryStream, CopyFromTakesTheWholeSourceWhateverItsPosition)
+{
+    MemoryStream source(Bytes{5, 6, 7});
+    source.setPosition(2);
+    MemoryStream target(Bytes{1, 1, 1, 1, 1});
+    target.copyFrom(source);
+    EXPECT_EQ(Bytes(target.bytes().begin(), target.bytes().end()), (Bytes{5, 6, 7}));
+    EXPECT_EQ(target.position(), 3u);
+}
+
+TEST(MemoryStream, SavesAndLoadsFilesAndNamesTheFileOnFailure)
+{
+    const test::TempDir dir;
+    const std::string path = dir.file("bytes.bin");
+
+    Bytes all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = std::uint8_t(i);
+    MemoryStream(all).saveToFile(path);
+
+    MemoryStream loaded(Bytes{42});
+    loaded.setPosition(1);
+    loaded.loadFromFile(path);
+    EXPECT_EQ(Bytes(loaded.bytes().begin(), loaded.bytes().end()), all);
+    EXPECT_EQ(loaded.position(), 0u);
+
+    const std::string missing = dir.file("missing.bin");
+    try {
+        loaded.loadFromFile(missing);
+        FAIL() << "loading a missing file must throw";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.kind(), FileError::Kind::Open);
+        EXPECT_EQ(e.path(), missing);
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+    }
+    // A failed load leaves the old content.
+    EXPECT_EQ(loaded.size(), 256u);
+
+    const std::string unwritable = dir.file("no-such-folder/x.bin");
+    try {
+        loaded.saveToFile(unwritable);
+        FAIL() << "saving into a missing folder must throw";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.kind(), FileError::Kind::Create);
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + unwritable);
+    }
+}
+
+} // namespace
+} // namespace rw
