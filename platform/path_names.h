@@ -1,0 +1,21 @@
+#pragma once
+
+// The file-name part and the extension of a path. Designs travel between
+// Windows and Linux, so "\" and ":" separate folders here as well as "/".
+
+#include <string>
+#include <string_view>
+
+namespace rw {
+
+// The text after the last "/", "\" or ":"; the whole path when it has none.
+std::string fileNamePart(std::string_view path);
+
+// From the last "." of the file-name part to the end, dot included; empty
+// when the file-name part has no dot.
+std::string fileExtension(std::string_view path);
+
+// The path without its extension.
+std::string withoutExtension(std::string_view path);
+
+} // namespace rw

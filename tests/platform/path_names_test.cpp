@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "platform/path_names.h"
+
+namespace rw {
+namespace {
+
+TEST(PathNames, FileNamePartExtensionAndStem)
+{
+    const struct {
+        const char* path;
+        const char* name;
+        const char* extension;
+        const char* stem;
+    } cases[] = {
+        {"C:\\Tracks\\Loop.TD4", "Loop.TD4", ".TD4", "C:\\Tracks\\Loop"},
+        {"C:\\My.Tracks\\Loop", "Loop", "", "C:\\My.Tracks\\Loop"},
+        {"C:Loop.td4", "Loop.td4", ".td4", "C:Loop"},
+        {"/home/me/my.tracks/loop", "loop", "", "/home/me/my.tracks/loop"},
+        {"/home/me/tracks/loop.v2.TD4", "loop.v2.TD4", ".TD4", "/home/me/tracks/loop.v2"},
+        {"loop.TD4", "loop.TD4", ".TD4", "loop"},
+        {"/tracks/.hidden", ".hidden", ".hidden", "/tracks/"},
+        {"/tracks/", "", "", "/tracks/"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileNamePart(c.path), c.name) << c.path;
+        EXPECT_EQ(fileExtension(c.path), c.extension) << c.path;
+        EXPECT_EQ(withoutExtension(c.path), c.stem) << c.path;
+    }
+}
+
+} // namespace
+} // namespace rw
