@@ -1,14 +1,130 @@
 #pragma once
 
+#include <functional>
+
+#include <QList>
 #include <QMainWindow>
+#include <QRgb>
+
+#include "app/document.h"
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
 
 namespace rw {
 
+class Dialogs;
+class SpinButton;
+
+// The program's one working window. Commands change the document, then
+// formPaint() derives every control's visibility and enabled state from it;
+// nothing else shows, hides, enables or disables a control.
 class MainForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainForm(QWidget* parent = nullptr);
+    // aboutBox may be null (then Help > About does nothing).
+    MainForm(Dialogs& dialogs, QDialog* aboutBox = nullptr, QWidget* parent = nullptr);
+
+    const Document& document() const { return doc_; }
+
+    // Applies the view, enabling and hint rules to every control.
+    void formPaint();
+
+public slots:
+    void openItemClick();
+    void saveItemClick();
+    void exitItemClick();
+    void statisticsBtnClick();
+    void editBtnClick();
+    void tp4BtnClick();
+    void mirrorButtonClick();
+    void oldFormatItemClick();
+    void speedUpBtnClick();
+    void speedSpinButtonUpClick();
+    void speedSpinButtonDownClick();
+    void rideTypeComboBoxChange(int index);
+    void vehicleTypeComboBoxChange(int index);
+    void opModeComboBoxChange(int index);
+    void about1Click();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void formCreate();
+    void createControls();
+    void createMenus();
+    bool formCloseQuery();
+
+    void fillRideTypeBox();
+    void fillVehicleBox();
+    void fillOpModeBox();
+    void rebuildStatistics();
+    void showSpeed();
+
+    void setStatusText(const QString& text);
+    void setCaption();
+    void showHint(const QString& hint);
+    void repaintNow();
+
+    // Runs a command; a file error stops it where it stands and is shown in
+    // an error box, after which the window is brought up to date.
+    void command(const std::function<void()>& body);
+    // Brings the window up to date around a modal dialog, which may repaint
+    // the window while it is open.
+    template <typename F>
+    auto withDialog(F&& show);
+
+    Dialogs& dialogs_;
+    QDialog* aboutBox_;
+    Document doc_;
+    QList<QRgb> gamePalette_;
+    QString applicationHint_;
+    bool centred_ = false;
+
+    QFrame* speedPanel_ = nullptr;
+    QToolButton* openBtn_ = nullptr;
+    QToolButton* saveBtn_ = nullptr;
+    QToolButton* statisticsBtn_ = nullptr;
+    QToolButton* editBtn_ = nullptr;
+    QToolButton* tp4Btn_ = nullptr;
+    QToolButton* mirrorBtn_ = nullptr;
+    QToolButton* speedUpBtn_ = nullptr;
+    QToolButton* oldFormatBtn_ = nullptr;
+    QToolButton* exitBtn_ = nullptr;
+    QButtonGroup* viewGroup_ = nullptr;
+
+    QLabel* rideTypeLabel_ = nullptr;
+    QComboBox* rideTypeComboBox_ = nullptr;
+    QLabel* labelVehicle_ = nullptr;
+    QComboBox* vehicleTypeComboBox_ = nullptr;
+    QLabel* opModeLabel_ = nullptr;
+    QComboBox* opModeComboBox_ = nullptr;
+    QLabel* speedLabel_ = nullptr;
+    QLineEdit* speedEdit_ = nullptr;
+    SpinButton* speedSpinButton_ = nullptr;
+    QPlainTextEdit* statsMemo_ = nullptr;
+    QLabel* tp4Image_ = nullptr;
+
+    QAction* openItem_ = nullptr;
+    QAction* saveItem_ = nullptr;
+    QAction* exitItem_ = nullptr;
+    QAction* viewStatisticsItem_ = nullptr;
+    QAction* viewEditingItem_ = nullptr;
+    QAction* viewTP4imageItem_ = nullptr;
+    QAction* convertToOriginalRCTItem_ = nullptr;
+    QAction* makeMirrorImageItem_ = nullptr;
+    QAction* about1_ = nullptr;
 };
 
 } // namespace rw
