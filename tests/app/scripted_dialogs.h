@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QStringList>
+
+#include "app/dialogs.h"
+
+namespace rw::test {
+
+// Answers the window's dialogs from a script and records every one shown, in
+// order, as "kind: text". A dialog the script has no answer for is cancelled
+// (or answered No) and recorded all the same, so a test sees it.
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList openAnswers;  // paths; "" cancels
+    QStringList saveAnswers;  // paths; "" cancels
+    QList<bool> yesNoAnswers; // true is Yes
+    QStringList shown;
+    // Runs while the flat-ground notice (or any information box) is open.
+    std::function<void()> duringInformation;
+
+    QString openFileName(QWidget*, const QString& filter) override
+    {
+        shown << QStringLiteral("open: ") + filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& presetPath, const QString&) override
+    {
+        shown << QStringLiteral("save: ") + presetPath;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    bool askYesNo(QWidget*, const QString& question) override
+    {
+        shown << QStringLiteral("question: ") + question;
+        return !yesNoAnswers.isEmpty() && yesNoAnswers.takeFirst();
+    }
+    void information(QWidget*, const QString& text) override
+    {
+        shown << QStringLiteral("information: ") + text;
+        if (duringInformation)
+            duringInformation();
+    }
+    void message(QWidget*, const QString& text) override { shown << QStringLiteral("message: ") + text; }
+    void error(QWidget*, const QString& text) override { shown << QStringLiteral("error: ") + text; }
+    void showModal(QDialog*) override { shown << QStringLiteral("modal"); }
+
+    // What was shown since the last call, and forget it.
+    QStringList take()
+    {
+        QStringList out = shown;
+        shown.clear();
+        return out;
+    }
+};
+
+} // namespace rw::test

@@ -1,0 +1,603 @@
+// Flow tests of the main window: each drives the real window through its
+// commands, with scripted dialogs, and checks the design bytes, the files,
+// the widgets and the dialogs shown.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include "app/main_form.h"
+#include "app/preview_view.h"
+#include "design/track_codec.h"
+#include "scripted_dialogs.h"
+#include "support/test_support.h"
+
+using rw::test::Bytes;
+
+namespace {
+
+struct Element {
+    std::uint8_t code;
+    std::uint8_t flags = 0;
+};
+
+struct DesignSpec {
+    std::uint8_t rideType = 0;
+    std::uint8_t vehicle = 0;
+    std::uint8_t mode = 1;
+    std::vector<Element> elements = {{0}, {0}, {0}};
+    bool expansion = false;
+    std::uint8_t speed = 10;
+};
+
+// A design of the size the game writes, with the fields the window reads.
+Bytes makeDesign(const DesignSpec& spec)
+{
+    Bytes d(spec.expansion ? 8198 : 8058, 0);
+    d[0] = spec.rideType;
+    d[1] = spec.vehicle;
+    d[6] = spec.mode;
+    d[7] = spec.expansion ? 0x04 : 0x00;
+    d[40] = spec.speed;
+    std::size_t at = spec.expansion ? 196 : 56;
+    for (const Element& e : spec.elements) {
+        d[at++] = e.code;
+        d[at++] = e.flags;
+    }
+    d[at] = 255;
+    return d;
+}
+
+Bytes encodeFile(const Bytes& design)
+{
+    rw::MemoryStream s(design);
+    rw::encodeTrackFile(s);
+    rw::appendTrackChecksum(s);
+    return Bytes(s.bytes().begin(), s.bytes().end());
+}
+
+Bytes decodeFile(const QString& path)
+{
+    rw::MemoryStream file(rw::test::readFile(path.toStdString()));
+    rw::MemoryStream design;
+    rw::decodeTrackFile(file, design);
+    return Bytes(design.bytes().begin(), design.bytes().end());
+}
+
+std::uint8_t previewByte(int x, int y) { return std::uint8_t((x * 3 + y * 5) % 256); }
+
+// A .TP4 image whose pixel bytes differ across each row.
+Bytes makePreview()
+{
+    Bytes p;
+    for (int i = 0; i < 200; ++i) {
+        const int offset = 400 + 258 * i;
+        p.push_back(std::uint8_t(offset));
+        p.push_back(std::uint8_t(offset >> 8));
+    }
+    for (int y = 0; y < 200; ++y) {
+        p.push_back(127);
+        p.push_back(0);
+        for (int x = 0; x < 127; ++x)
+            p.push_back(previewByte(x, y));
+        p.push_back(255);
+        p.push_back(127);
+        for (int x = 127; x < 254; ++x)
+            p.push_back(previewByte(x, y));
+    }
+    return p;
+}
+
+Bytes designOf(const rw::MainForm& form)
+{
+    const auto bytes = form.document().designStream.bytes();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+QStringList items(QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<rw::test::TempDir> dir;
+    std::unique_ptr<rw::test::ScriptedDialogs> dialogs;
+    std::unique_ptr<rw::MainForm> form;
+
+    QString path(const char* name) const { return QString::fromStdString(dir->file(name)); }
+
+    QString writeDesign(const char* name, const DesignSpec& spec)
+    {
+        rw::test::writeFile(dir->file(name), encodeFile(makeDesign(spec)));
+        return path(name);
+    }
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* w = form->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+
+    void open(const QString& file)
+    {
+        dialogs->openAnswers << file;
+        trigger("OpenItem");
+    }
+
+    // Picks an item as a user would; the window reacts to user picks only.
+    void pick(const char* boxName, const QString& text)
+    {
+        QComboBox* box = child<QComboBox>(boxName);
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    bool closesWithoutAsking()
+    {
+        const bool closed = form->close();
+        return closed && dialogs->take().isEmpty();
+    }
+
+    QStringList statsLines() { return child<QPlainTextEdit>("StatsMemo")->toPlainText().split(QLatin1Char('\n')); }
+
+    QImage shownPreview() { return child<QLabel>("TP4Image")->pixmap().toImage(); }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<rw::test::TempDir>();
+        dialogs = std::make_unique<rw::test::ScriptedDialogs>();
+        form = std::make_unique<rw::MainForm>(*dialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dialogs.reset();
+        dir.reset();
+    }
+
+    void startsEmptyWithTheDesignControlsDisabled()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright"));
+        QCOMPARE(form->centralWidget()->size(), QSize(347, 239));
+        for (const char* name : {"RideTypeComboBox", "VehicleTypeComboBox", "OpModeComboBox", "SaveBtn",
+                                 "StatisticsBtn", "EditBtn", "TP4Btn", "MirrorBtn", "SpeedUpBtn", "OldFormatBtn"})
+            QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+        QVERIFY(!child<QAction>("SaveItem")->isEnabled());
+        QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+        QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Make Mirror Image"));
+        QCOMPARE(child<QAction>("ExitItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    }
+
+    void openFillsTheListsAndCorrectionsAreNotChanges()
+    {
+        // Vehicle 42 and mode 0 are never offered: opening corrects both.
+        const QString file = writeDesign("loop.TD4", {.rideType = 0, .vehicle = 42, .mode = 0, .speed = 10});
+        open(file);
+
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*)")});
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded"));
+        QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
+
+        QComboBox* rideTypes = child<QComboBox>("RideTypeComboBox");
+        QCOMPARE(rideTypes->count(), 37);
+        QCOMPARE(rideTypes->currentText(), QStringLiteral("Wooden Roller Coaster"));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentIndex(), 0);
+        QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
+                 (QStringList{"Continuous Circuit Mode", "Reverse-Incline Launched Shuttle Mode", "Powered Launch Mode",
+                              "Boat Hire Mode", "Station to Station Mode", "Race Mode", "LIM-Powered Launch Mode"}));
+        QCOMPARE(child<QComboBox>("OpModeComboBox")->currentIndex(), 0);
+
+        const Bytes design = designOf(*form);
+        QCOMPARE(design[1], std::uint8_t(0));
+        QCOMPARE(design[6], std::uint8_t(1));
+        QVERIFY(child<QWidget>("SaveBtn")->isEnabled());
+        QVERIFY(child<QWidget>("SpeedUpBtn")->isEnabled());
+        QVERIFY(!child<QWidget>("OldFormatBtn")->isEnabled());
+        QVERIFY(!child<QAction>("ConvertToOriginalRCTItem")->isEnabled());
+        QVERIFY(closesWithoutAsking());
+    }
+
+    void openLoadsTheCompanionPreviewInAnyLetterCase()
+    {
+        const QString file = writeDesign("loop.TD4", {});
+        rw::test::writeFile(dir->file("loop.tp4"), makePreview());
+        writeDesign("bare.TD4", {});
+
+        open(file);
+        QVERIFY(form->document().previewLoaded);
+        trigger("ViewTP4imageItem");
+        QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
+        QVERIFY(!child<QWidget>("TP4Image")->isHidden());
+        QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
+        const QList<QRgb> palette = rw::createGamePalette();
+        QImage shown = shownPreview();
+        QCOMPARE(shown.size(), QSize(254, 200));
+        for (const QPoint p : {QPoint(0, 0), QPoint(126, 7), QPoint(127, 7), QPoint(253, 199), QPoint(40, 100)})
+            QCOMPARE(shown.pixel(p), palette[previewByte(p.x(), p.y())]);
+
+        open(path("bare.TD4"));
+        QVERIFY(!form->document().previewLoaded);
+        shown = shownPreview();
+        QCOMPARE(shown.size(), QSize(254, 200));
+        QCOMPARE(shown.pixel(10, 10), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(253, 199), qRgb(0, 0, 0));
+    }
+
+    void abandonQuestions()
+    {
+        const QString file = writeDesign("loop.TD4", {.speed = 10});
+        open(file);
+        dialogs->take();
+        form->speedSpinButtonUpClick();           // an unsaved change
+        const Bytes changed = designOf(*form);
+
+        // No: no file dialog, nothing changes.
+        dialogs->yesNoAnswers << false;
+        trigger("OpenItem");
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("question: Abandon changes to loop.TD4 ?")});
+        QCOMPARE(designOf(*form), changed);
+
+        dialogs->yesNoAnswers << false;
+        QVERIFY(!form->close());
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("question: Abandon changes to loop.TD4 ?")});
+
+        // Yes, then cancel the file dialog: the design stays, but it no
+        // longer counts as changed.
+        dialogs->yesNoAnswers << true;
+        trigger("OpenItem");
+        QCOMPARE(dialogs->take().size(), 2);
+        QCOMPARE(designOf(*form), changed);
+        QVERIFY(closesWithoutAsking());
+    }
+
+    void rideTypeChangeRefillsVehiclesThenModes()
+    {
+        open(writeDesign("golf.TD4", {.rideType = 0, .vehicle = 13, .mode = 4}));
+        QCOMPARE(child<QComboBox>("OpModeComboBox")->currentText(), QStringLiteral("Shuttle Mode"));
+
+        pick("RideTypeComboBox", QStringLiteral("Miniature Golf"));
+        QCOMPARE(items(child<QComboBox>("VehicleTypeComboBox")), QStringList{"Golfers"});
+        QCOMPARE(items(child<QComboBox>("OpModeComboBox")), QStringList{"Continuous Circuit Mode"});
+        const Bytes design = designOf(*form);
+        QCOMPARE(design[0], std::uint8_t(67));
+        QCOMPARE(design[1], std::uint8_t(68));
+        QCOMPARE(design[6], std::uint8_t(1));
+        // The ride type box keeps its items.
+        QCOMPARE(child<QComboBox>("RideTypeComboBox")->count(), 37);
+        QVERIFY(!form->close());
+    }
+
+    void vehicleChangeRemovesShuttleMode()
+    {
+        open(writeDesign("train.TD4", {.rideType = 0, .vehicle = 13, .mode = 4}));
+        QComboBox* modes = child<QComboBox>("OpModeComboBox");
+        QCOMPARE(modes->count(), 8);
+        QVERIFY(modes->findText(QStringLiteral("Shuttle Mode")) >= 0);
+
+        QComboBox* vehicles = child<QComboBox>("VehicleTypeComboBox");
+        vehicles->setCurrentIndex(0);
+        emit vehicles->activated(0);
+        QCOMPARE(modes->count(), 7);
+        QCOMPARE(modes->findText(QStringLiteral("Shuttle Mode")), -1);
+        QCOMPARE(modes->currentText(), QStringLiteral("Continuous Circuit Mode"));
+        QCOMPARE(designOf(*form)[1], std::uint8_t(0));
+        QCOMPARE(designOf(*form)[6], std::uint8_t(1));
+
+        pick("OpModeComboBox", QStringLiteral("Station to Station Mode"));
+        QCOMPARE(designOf(*form)[6], std::uint8_t(8));
+        QVERIFY(!child<QWidget>("SpeedEdit")->isHidden());
+    }
+
+    void flatGroundNoticeOffersOnlyTheCurrentRideType()
+    {
+        // Nothing may carry element 213; the notice comes while the ride type
+        // box is filled, before the vehicle and mode boxes.
+        const QString file = writeDesign("odd.TD4", {.rideType = 21, .elements = {{213}}});
+        int vehiclesDuringNotice = -1;
+        dialogs->duringInformation = [&] { vehiclesDuringNotice = child<QComboBox>("VehicleTypeComboBox")->count(); };
+        open(file);
+        QCOMPARE(dialogs->take().last(), QStringLiteral("information: This ride can not be built on flat ground."));
+        QCOMPARE(vehiclesDuringNotice, 0);
+        QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), QStringList{"Spiral Slide"});
+        QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
+        QCOMPARE(designOf(*form)[0], std::uint8_t(21));
+    }
+
+    void mirrorAndMirrorBack()
+    {
+        const QString file = writeDesign("loop.TD4", {.elements = {{16, 0x11}, {81, 17}, {0, 0x80}}});
+        rw::test::writeFile(dir->file("loop.TP4"), makePreview());
+        open(file);
+        const Bytes before = designOf(*form);
+
+        child<QToolButton>("MirrorBtn")->click();
+        Bytes after = designOf(*form);
+        QCOMPARE(after[56], std::uint8_t(17));
+        QCOMPARE(after[57], std::uint8_t(0x11));
+        QCOMPARE(after[58], std::uint8_t(82));
+        QCOMPARE(after[59], std::uint8_t(17));
+        QCOMPARE(after[60], std::uint8_t(0));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loopMirror.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Mirror version done"));
+        QVERIFY(child<QToolButton>("MirrorBtn")->isChecked());
+        QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Undo Mirroring"));
+
+        trigger("ViewTP4imageItem");
+        const QList<QRgb> palette = rw::createGamePalette();
+        QCOMPARE(shownPreview().pixel(0, 5), palette[previewByte(253, 5)]);
+        QCOMPARE(shownPreview().pixel(253, 199), palette[previewByte(0, 199)]);
+
+        trigger("MakeMirrorImageItem");
+        QCOMPARE(designOf(*form), before);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Mirror version undone"));
+        QVERIFY(!child<QToolButton>("MirrorBtn")->isChecked());
+        QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Make Mirror Image"));
+        QCOMPARE(shownPreview().pixel(0, 5), palette[previewByte(0, 5)]);
+        QVERIFY(dialogs->take().size() == 1); // the open dialog only
+        QVERIFY(closesWithoutAsking());
+    }
+
+    void mazesAreNotMirrored()
+    {
+        open(writeDesign("maze.TD4", {.rideType = 20, .elements = {{16}, {17}}}));
+        dialogs->take();
+        const Bytes before = designOf(*form);
+        QToolButton* mirror = child<QToolButton>("MirrorBtn");
+        mirror->click();
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("message: Sorry... unable to change Mazes")});
+        QCOMPARE(designOf(*form), before);
+        QVERIFY(!mirror->isChecked());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - maze.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+        // A maze shows neither vehicles nor speed, whatever its mode.
+        for (const char* name : {"VehicleTypeComboBox", "LabelVehicle", "SpeedLabel", "SpeedEdit", "SpeedSpinButton"})
+            QVERIFY2(child<QWidget>(name)->isHidden(), name);
+        for (const char* name : {"RideTypeComboBox", "RideTypeLabel", "OpModeComboBox", "OpModeLabel"})
+            QVERIFY2(!child<QWidget>(name)->isHidden(), name);
+        QCOMPARE(items(child<QComboBox>("OpModeComboBox")), QStringList{"Maze Mode"});
+        QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
+    }
+
+    void saveWritesThePreviewOnlyAfterMirroring()
+    {
+        const Bytes preview = makePreview();
+        rw::test::writeFile(dir->file("loop.TP4"), preview);
+        open(writeDesign("loop.TD4", {.elements = {{16}, {0}}}));
+        dialogs->take();
+
+        // Unmirrored, under a new name: the design only.
+        form->speedSpinButtonUpClick();
+        dialogs->saveAnswers << path("copy.TD4");
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("save: ") + path("loop.TD4")});
+        QCOMPARE(decodeFile(path("copy.TD4")), designOf(*form));
+        QVERIFY(!QFileInfo::exists(path("copy.TP4")));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - copy.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("copy.TD4 saved"));
+        QVERIFY(closesWithoutAsking());
+        form->show();
+
+        // Mirrored, no preview there yet: written without a question.
+        trigger("MakeMirrorImageItem");
+        dialogs->saveAnswers << path("copyMirror.TD4");
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("save: ") + path("copyMirror.TD4")});
+        QCOMPARE(decodeFile(path("copyMirror.TD4"))[56], std::uint8_t(17));
+        const Bytes written = rw::test::readFile(dir->file("copyMirror.TP4"));
+        QCOMPARE(written.size(), std::size_t(52000));
+        QCOMPARE(written[400 + 2], previewByte(253, 0));
+        QVERIFY(!form->document().mirrored);
+        QVERIFY(!child<QToolButton>("MirrorBtn")->isChecked());
+        QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Make Mirror Image"));
+
+        // Mirrored back onto the original name: No keeps the old preview.
+        trigger("MakeMirrorImageItem");
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - copy.TD4"));
+        dialogs->saveAnswers << path("loop.TD4");
+        dialogs->yesNoAnswers << false;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take(), (QStringList{QStringLiteral("save: ") + path("copy.TD4"),
+                                              QStringLiteral("question: Overwrite loop.TP4 ?")}));
+        QCOMPARE(decodeFile(path("loop.TD4"))[56], std::uint8_t(16));
+        QCOMPARE(rw::test::readFile(dir->file("loop.TP4")), preview);
+        QVERIFY(!form->document().mirrored);
+        QVERIFY(closesWithoutAsking());
+    }
+
+    void failedSaveKeepsTheOldFileAndTheUnsavedState()
+    {
+        open(writeDesign("loop.TD4", {}));
+        dialogs->take();
+        form->speedSpinButtonUpClick();
+        const std::uint32_t saved = form->document().savedFingerprint;
+
+        // A folder that is really a file cannot hold the design.
+        rw::test::writeFile(dir->file("notafolder"), Bytes{1});
+        const QString target = path("notafolder") + QStringLiteral("/loop.TD4");
+        dialogs->saveAnswers << target;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot create file ") + target + QStringLiteral("."));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+        QCOMPARE(form->document().savedFingerprint, saved);
+
+        if (::geteuid() != 0) {
+            // A read-only folder: the file already there stays as it was.
+            QDir().mkdir(path("locked"));
+            const Bytes old{9, 9, 9};
+            rw::test::writeFile(dir->file("locked/loop.TD4"), old);
+            QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            dialogs->saveAnswers << path("locked/loop.TD4");
+            trigger("SaveItem");
+            QVERIFY(dialogs->take().last().startsWith(QStringLiteral("error: Cannot create file ")));
+            QCOMPARE(rw::test::readFile(dir->file("locked/loop.TD4")), old);
+        }
+        dialogs->yesNoAnswers << true;
+        QVERIFY(form->close());
+    }
+
+    void statisticsViewAndConversion()
+    {
+        trigger("ViewStatisticsItem"); // disabled before a design is loaded
+        QVERIFY(child<QWidget>("StatsMemo")->isHidden());
+        form->statisticsBtnClick();
+        QStringList lines = statsLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("No File Loaded."));
+        QVERIFY(lines[1].startsWith(QStringLiteral("The time is  ")));
+        QVERIFY(lines[1].size() > 13);
+        QVERIFY(!child<QWidget>("StatsMemo")->isHidden());
+
+        // Opening in the statistics view shows the new design's report.
+        open(writeDesign("new.TD4", {.rideType = 0, .vehicle = 2, .mode = 1, .expansion = true}));
+        lines = statsLines();
+        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines[0], QStringLiteral("File Format = 1st Expansion pack (AA/CF)"));
+        QCOMPARE(lines[1], QStringLiteral("Ride type = Wooden Roller Coaster"));
+        QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
+        QVERIFY(child<QWidget>("OldFormatBtn")->isEnabled());
+        QVERIFY(child<QAction>("ConvertToOriginalRCTItem")->isEnabled());
+
+        child<QToolButton>("OldFormatBtn")->click();
+        QCOMPARE(statsLines()[0], QStringLiteral("File Format = Original RCT"));
+        QCOMPARE(designOf(*form).size(), std::size_t(8058));
+        QCOMPARE(designOf(*form)[56], std::uint8_t(0));
+        QVERIFY(!child<QWidget>("OldFormatBtn")->isEnabled());
+        QVERIFY(child<QToolButton>("StatisticsBtn")->isChecked());
+
+        trigger("ViewEditingItem");
+        QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+        QVERIFY(!child<QToolButton>("StatisticsBtn")->isChecked());
+        QVERIFY(child<QWidget>("StatsMemo")->isHidden());
+        QVERIFY(!child<QWidget>("RideTypeComboBox")->isHidden());
+        dialogs->yesNoAnswers << true;
+        QVERIFY(form->close());
+    }
+
+    void makeHighSpeedAndTheSpinArrows()
+    {
+        open(writeDesign("launch.TD4", {.rideType = 0, .vehicle = 13, .mode = 1, .speed = 1}));
+        QVERIFY(child<QWidget>("SpeedEdit")->isHidden()); // mode 1 has no speed
+        trigger("ViewStatisticsItem");
+        child<QToolButton>("SpeedUpBtn")->click();
+        Bytes design = designOf(*form);
+        QCOMPARE(design[6], std::uint8_t(3));
+        QCOMPARE(design[40], std::uint8_t(255));
+        QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("574"));
+        QCOMPARE(child<QComboBox>("OpModeComboBox")->currentText(), QStringLiteral("Powered Launch Mode"));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
+        QVERIFY(statsLines().contains(QStringLiteral("Speed = 574 mph")));
+        QVERIFY(statsLines().contains(QStringLiteral("Operating Mode = Powered Launch Mode")));
+        QVERIFY(child<QToolButton>("StatisticsBtn")->isChecked()); // the view does not change
+
+        trigger("ViewEditingItem");
+        QVERIFY(!child<QWidget>("SpeedEdit")->isHidden());
+        QToolButton* up = child<QToolButton>("SpeedSpinUp");
+        QToolButton* down = child<QToolButton>("SpeedSpinDown");
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(designOf(*form)[40], std::uint8_t(255));
+        QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("574"));
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("572"));
+        for (int i = 0; i < 300; ++i)
+            form->speedSpinButtonDownClick();
+        QCOMPARE(designOf(*form)[40], std::uint8_t(0));
+        QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("0"));
+        form->speedSpinButtonUpClick();
+        form->speedSpinButtonUpClick();
+        QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("4"));
+        dialogs->yesNoAnswers << true;
+        QVERIFY(form->close());
+    }
+
+    void speedUpFollowsTheOfferedModes()
+    {
+        // Roto-Drop offers only its own four modes, none of them 3.
+        open(writeDesign("drop.TD4", {.rideType = 69, .vehicle = 75, .mode = 3, .elements = {{66}, {67}}}));
+        QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
+                 (QStringList{"Upward Launch Mode", "Rotating Lift Mode", "Downward Launch Mode", "Freefall Drop Mode"}));
+        QCOMPARE(designOf(*form)[6], std::uint8_t(6));
+        QCOMPARE(designOf(*form)[1], std::uint8_t(0));
+        QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
+        QVERIFY(!child<QWidget>("SpeedEdit")->isHidden()); // mode 6 shows the speed
+        trigger("ViewStatisticsItem");
+        QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
+    }
+
+    void unreadableFilesLeaveTheDocumentAsDescribed()
+    {
+        open(writeDesign("loop.TD4", {}));
+        dialogs->take();
+        const std::uint32_t saved = form->document().savedFingerprint;
+
+        const QString missing = path("missing.TD4");
+        open(missing);
+        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot open file ") + missing + QStringLiteral("."));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - missing.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+        QVERIFY(form->document().fileLoaded);
+        QVERIFY(!form->document().previewLoaded);
+        QCOMPARE(form->document().designStream.size(), std::size_t(0));
+        QCOMPARE(form->document().savedFingerprint, saved);
+
+        // A companion that cannot be read: the design is loaded, the preview
+        // is not, and the fingerprint is not taken.
+        const QString other = writeDesign("other.TD4", {.speed = 20});
+        QDir().mkdir(path("other.TP4"));
+        open(other);
+        QCOMPARE(dialogs->take().last(),
+                 QStringLiteral("error: Cannot open file ") + path("other.TP4") + QStringLiteral("."));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("other.TD4 loaded"));
+        QCOMPARE(designOf(*form)[40], std::uint8_t(20));
+        QVERIFY(!form->document().previewLoaded);
+        QCOMPARE(form->document().savedFingerprint, saved);
+    }
+
+    void realDesignOpensAndSavesAsTheGameWrites()
+    {
+        const Bytes original = rw::test::readTestData("wooden-simple.TD4");
+        rw::test::writeFile(dir->file("wooden.TD4"), original);
+        open(path("wooden.TD4"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("wooden.TD4 loaded"));
+        QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentText(), QStringLiteral("Wooden Roller Coaster"));
+        dialogs->saveAnswers << path("again.TD4");
+        trigger("SaveItem");
+        const Bytes again = rw::test::readFile(dir->file("again.TD4"));
+        QCOMPARE(again.size(), original.size());
+        QVERIFY(std::equal(original.begin(), original.end() - 4, again.begin()));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
