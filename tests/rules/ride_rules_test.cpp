@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "design/track_design.h"
-#include "expected_choices.h"
+#include "support/expected_choices.h"
 #include "rules/ride_type_choices.h"
 #include "rules/track_height_range.h"
 #include "rules/vehicle_mode_choices.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "expected_choices.h"
+#include "support/expected_choices.h"
 #include "rules/element_heights.h"
 #include "rules/element_ride_type_matrix.h"
 #include "rules/op_mode_classes.h"
