@@ -33,14 +33,6 @@ bool isTowerRide(std::uint8_t rideType)
     return rideType == WhoaBelly || rideType == ObservationTower || rideType == RotoDrop;
 }
 
-// Appends code at the next free slot and returns the count after it.
-template <typename List>
-std::size_t append(List& list, std::size_t count, std::uint8_t code)
-{
-    list[count] = code;
-    return count + 1;
-}
-
 // The first code of the packed list when value is not among its first count
 // codes; the list is never empty when this is asked.
 std::uint8_t allowedOrFirst(std::span<const std::uint8_t> list, std::size_t count, std::uint8_t value)
@@ -68,7 +60,7 @@ void buildVehicleChoices(MemoryStream& design, VehicleChoiceList& list)
         for (std::size_t code = 0; code < VehicleClass.size(); ++code) {
             const std::uint8_t c = VehicleClass[code];
             if (c == VehicleForAnyRide || (c == VehicleForTrackRides && !towerRide))
-                count = append(list, count, std::uint8_t(code));
+                list[count++] = std::uint8_t(code);
         }
         vehicle = allowedOrFirst(list, count, vehicle);
     }
@@ -92,7 +84,7 @@ void buildOpModeChoices(MemoryStream& design, OpModeChoiceList& list)
         std::size_t count = 0;
         if (isTowerRide(rideType)) {
             for (const std::uint8_t code : TowerRideModes)
-                count = append(list, count, code);
+                list[count++] = code;
         } else {
             // The vehicle rule normally runs first, but nothing stops a caller
             // from asking with a vehicle code past the class table.
@@ -100,7 +92,7 @@ void buildOpModeChoices(MemoryStream& design, OpModeChoiceList& list)
             for (std::size_t code = 0; code < OpModeClass.size(); ++code) {
                 const std::uint8_t c = OpModeClass[code];
                 if (c == OpModeAlwaysOffered || (c == OpModeShuttle && shuttleVehicle))
-                    count = append(list, count, std::uint8_t(code));
+                    list[count++] = std::uint8_t(code);
             }
         }
         mode = allowedOrFirst(list, count, mode);
