@@ -50,5 +50,6 @@ void checkCanWrite(const std::string& path, bool force);
 
 // Commands, one registration function per group.
 void addCodecCommands(CLI::App& app, Runner& selected);
+void addChoiceCommands(CLI::App& app, Runner& selected);
 
 } // namespace rw::cli

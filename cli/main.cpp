@@ -22,6 +22,7 @@ int main(int argc, char** argv)
 
     Runner selected;
     addCodecCommands(app, selected);
+    addChoiceCommands(app, selected);
 
     try {
         app.parse(argc, argv);

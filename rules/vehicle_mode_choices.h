@@ -11,7 +11,9 @@
 namespace rw {
 
 void buildVehicleChoices(MemoryStream& design, VehicleChoiceList& list);
-// Fills slots 0 to 33; the last slot is left as it is.
+// Fills slots 0 to 33; the last slot is left as it is. A vehicle code past
+// the class table (possible when the vehicle rule has not run first) counts
+// as one that is never offered.
 void buildOpModeChoices(MemoryStream& design, OpModeChoiceList& list);
 
 } // namespace rw

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_runner.h"
+#include "design/track_codec.h"
+#include "support/expected_choices.h"
+#include "support/test_support.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+using test::Codes;
+using test::runCli;
+
+// A .TD4 file as the game would save it: the decoded design run-length
+// encoded, with the checksum trailer.
+Bytes trackFile(std::uint8_t rideType, std::uint8_t vehicle, std::uint8_t mode, const Bytes& elementPairs)
+{
+    Bytes design(196, 0);
+    design[0] = rideType;
+    design[1] = vehicle;
+    design[6] = mode;
+    design[7] = 0x04; // expansion layout
+    design.insert(design.end(), elementPairs.begin(), elementPairs.end());
+    design.push_back(255);
+    design.push_back(0);
+    design.resize(design.size() + 100, 0);
+    MemoryStream stream(design);
+    encodeTrackFile(stream);
+    appendTrackChecksum(stream);
+    return Bytes(stream.bytes().begin(), stream.bytes().end());
+}
+
+Codes codesIn(const nlohmann::json& list)
+{
+    Codes codes;
+    for (const auto& item : list)
+        codes.push_back(item.at("code").get<int>());
+    return codes;
+}
+
+class ChoiceCommands : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    // Writes the file, runs the command on it, and checks the file was left alone.
+    test::CliResult choices(const Bytes& file, std::vector<std::string> options = {})
+    {
+        test::writeFile(dir.file("ride.TD4"), file);
+        options.insert(options.begin(), "choices");
+        options.push_back("ride.TD4");
+        auto r = runCli(options, dir.path().string());
+        EXPECT_EQ(test::readFile(dir.file("ride.TD4")), file);
+        return r;
+    }
+};
+
+TEST_F(ChoiceCommands, TextListsTheCorrectedChoicesAndMarksTheSelectedOnes)
+{
+    // A maze with a vehicle and a mode it cannot have.
+    auto r = choices(trackFile(20, 5, 3, {0, 0, 213, 0}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Ride types:\n"
+                     "* 20 Hedge Maze\n"
+                     "Vehicles:\n"
+                     "  (none)\n"
+                     "Operating modes:\n"
+                     "* 11 Maze Mode\n");
+
+    // A steam train on a miniature railroad with a mode to be corrected.
+    r = choices(trackFile(5, 13, 0, {0, 0, 1, 0}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = r.out;
+    const auto vehicles = out.find("Vehicles:\n");
+    const auto modes = out.find("Operating modes:\n");
+    ASSERT_EQ(out.rfind("Ride types:\n", 0), 0u) << out;
+    ASSERT_NE(vehicles, std::string::npos);
+    ASSERT_NE(modes, std::string::npos);
+    EXPECT_NE(out.find("\n* 5 Miniature Railroad\n"), std::string::npos);
+    EXPECT_NE(out.find("\n  72 Cycle Railway\nVehicles:"), std::string::npos);
+    EXPECT_NE(out.find("\n  12 Rowing Boats\n* 13 Steam Train\n  14 Mouse Cars\n"), std::string::npos);
+    EXPECT_EQ(out.substr(modes), "Operating modes:\n"
+                                 "* 1 Continuous Circuit Mode\n"
+                                 "  2 Reverse-Incline Launched Shuttle Mode\n"
+                                 "  3 Powered Launch Mode\n"
+                                 "  4 Shuttle Mode\n"
+                                 "  5 Boat Hire Mode\n"
+                                 "  8 Station to Station Mode\n"
+                                 "  12 Race Mode\n"
+                                 "  23 LIM-Powered Launch Mode\n");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '*'), 3);
+}
+
+TEST_F(ChoiceCommands, JsonHasExactlyTheAgreedKeysAndListsInOrder)
+{
+    // A Ferris Wheel vehicle in Normal Mode on flat track.
+    const auto r = choices(trackFile(0, 42, 0, {0, 0, 1, 0, 2, 0, 3, 0}), {"--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items())
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"flatGround", "mode", "modes", "rideType", "rideTypes", "vehicle",
+                                              "vehicles"}));
+
+    EXPECT_EQ(codesIn(j["rideTypes"]), test::without(test::AllRideTypes, {12, 14, 20, 69}));
+    EXPECT_EQ(codesIn(j["vehicles"]), test::GeneralVehicles);
+    EXPECT_EQ(codesIn(j["modes"]), test::GeneralModes);
+    EXPECT_EQ(j["rideTypes"][0], (nlohmann::json{{"code", 0}, {"name", "Wooden Roller Coaster"}}));
+    EXPECT_EQ(j["vehicles"][62]["name"], "Bicycles");
+    EXPECT_EQ(j["modes"][6]["name"], "LIM-Powered Launch Mode");
+    EXPECT_EQ(j["flatGround"], false);
+    EXPECT_EQ(j["rideType"], 0);
+    EXPECT_EQ(j["vehicle"], 0);
+    EXPECT_EQ(j["mode"], 1);
+}
+
+TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
+{
+    // Spiral Slide is never offered; element 213 fits no ride type.
+    const Bytes file = trackFile(21, 78, 4, {0, 0, 213, 0});
+
+    auto r = choices(file);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("This ride can not be built on flat ground.\n"
+                          "Ride types:\n"
+                          "* 21 Spiral Slide\n"
+                          "Vehicles:\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("\n* 78 Bicycles\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n* 4 Shuttle Mode\n"), std::string::npos);
+
+    r = choices(file, {"--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["rideTypes"], (nlohmann::json{{{"code", 21}, {"name", "Spiral Slide"}}}));
+    EXPECT_EQ(j["flatGround"], true);
+    EXPECT_EQ(j["rideType"], 21);
+    EXPECT_EQ(j["vehicle"], 78);
+    EXPECT_EQ(j["mode"], 4);
+}
+
+TEST_F(ChoiceCommands, ARideTypeOutsideTheListIsShownWithNothingSelected)
+{
+    const auto r = choices(trackFile(21, 0, 1, {0, 0}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string rideTypes = r.out.substr(0, r.out.find("Vehicles:"));
+    EXPECT_EQ(rideTypes.find('*'), std::string::npos) << rideTypes;
+    EXPECT_NE(rideTypes.find("\n  22 Go Karts\n"), std::string::npos);
+}
+
+TEST_F(ChoiceCommands, UnreadableFileAndUsageErrors)
+{
+    auto r = runCli({"choices", "missing.TD4"}, dir.path().string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ridewright-cli: missing.TD4: No such file or directory\n");
+    EXPECT_EQ(r.out, "");
+
+    r = runCli({"choices"});
+    EXPECT_EQ(r.status, 2);
+
+    r = runCli({"--help"});
+    EXPECT_NE(r.out.find("choices"), std::string::npos);
+}
+
+} // namespace
+} // namespace rw
