@@ -4,8 +4,18 @@
 
 namespace rw {
 
+// The walk never follows more elements than this, so a list without an end
+// marker still ends.
+inline constexpr int MaxHeightWalkElements = 5001;
+
 // The height range of the track, in the units of the ride types' height
-// limits. Reads the design only.
+// limits: the track starts at height 0, each element adds its rise, and the
+// highest and lowest levels reached (with the clearance some elements need
+// above or below) are kept. Reads the design only.
+//
+// The walk stops after the end marker, after MaxHeightWalkElements elements,
+// or at the end of the design, whichever comes first; a code byte without its
+// flags byte at the very end is not an element.
 int trackHeightRange(MemoryStream& design);
 
 } // namespace rw
