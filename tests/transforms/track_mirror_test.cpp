@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "design/track_design.h"
+#include "rules/element_heights.h"
+#include "rules/element_ride_type_matrix.h"
 #include "support/test_support.h"
 #include "transforms/track_mirror.h"
 
@@ -49,6 +51,20 @@ TEST(MirrorElementCode, KnownCodes)
     };
     for (const auto& s : swapped)
         EXPECT_EQ(mirrorElementCode(std::uint8_t(s.from)), s.to) << s.from;
+}
+
+// Mirroring must change neither the height range nor the ride types offered,
+// so the map, the height table and the ride-type matrix must agree on every
+// pair: three tables written separately, checked against one another.
+TEST(MirrorElementCode, PartnersShareHeightsAndRideTypes)
+{
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t m = mirrorElementCode(std::uint8_t(c));
+        const ElementHeight& a = ElementHeightTable[std::size_t(c)];
+        const ElementHeight& b = ElementHeightTable[m];
+        EXPECT_TRUE(a.rise == b.rise && a.above == b.above && a.below == b.below) << c << " and " << int(m);
+        EXPECT_EQ(ElementRideTypeMatrix[std::size_t(c)], ElementRideTypeMatrix[m]) << c << " and " << int(m);
+    }
 }
 
 // A design of the given layout whose track holds the given pairs; every byte
