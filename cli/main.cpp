@@ -22,6 +22,8 @@ int main(int argc, char** argv)
 
     Runner selected;
     addCodecCommands(app, selected);
+    addDesignCommands(app, selected);
+    addPreviewCommands(app, selected);
 
     try {
         app.parse(argc, argv);

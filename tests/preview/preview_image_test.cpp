@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "preview/preview_image.h"
-#include "preview_test_files.h"
+#include "support/preview_files.h"
 
 namespace rw {
 namespace {

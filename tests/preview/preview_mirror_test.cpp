@@ -2,7 +2,7 @@
 
 #include "preview/preview_image.h"
 #include "preview/preview_mirror.h"
-#include "preview_test_files.h"
+#include "support/preview_files.h"
 
 namespace rw {
 namespace {

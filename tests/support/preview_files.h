@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "preview/preview_image.h"
 #include "support/test_support.h"
 
 namespace rw::test {
