@@ -51,5 +51,7 @@ void checkCanWrite(const std::string& path, bool force);
 // Commands, one registration function per group.
 void addCodecCommands(CLI::App& app, Runner& selected);
 void addChoiceCommands(CLI::App& app, Runner& selected);
+void addDesignCommands(CLI::App& app, Runner& selected);
+void addPreviewCommands(CLI::App& app, Runner& selected);
 
 } // namespace rw::cli

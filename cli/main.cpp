@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     Runner selected;
     addCodecCommands(app, selected);
     addChoiceCommands(app, selected);
+    addDesignCommands(app, selected);
+    addPreviewCommands(app, selected);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/indexed_picture.h"
+
+namespace rw::cli {
+
+// The picture as an 8-bit indexed PNG whose palette is the game's 256
+// colours, so every pixel keeps its exact colour. Throws std::runtime_error
+// when the encoder fails.
+std::vector<std::uint8_t> encodePalettePng(const IndexedPicture& picture);
+
+} // namespace rw::cli

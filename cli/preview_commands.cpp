@@ -1,0 +1,54 @@
+// preview: the .TP4 picture of a design as a PNG.
+
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_support.h"
+#include "cli/design_files.h"
+#include "cli/png_file.h"
+#include "platform/indexed_picture.h"
+#include "preview/preview_image.h"
+
+namespace rw::cli {
+
+namespace {
+
+struct PreviewOptions {
+    std::string input;
+    std::string output;
+    bool force = false;
+};
+
+int runPreview(const PreviewOptions& o)
+{
+    std::string previewPath = o.input;
+    if (isDesignFileName(o.input)) {
+        previewPath = findCompanionPreview(o.input);
+        if (previewPath.empty())
+            throw CliError(o.input, "No preview (.TP4) beside this design");
+    }
+    checkCanWrite(o.output, o.force);
+
+    MemoryStream preview(readWholeFile(previewPath));
+    IndexedPicture picture;
+    loadPreviewImage(preview, picture);
+    writeFileAtomically(o.output, encodePalettePng(picture), o.force);
+    return Success;
+}
+
+} // namespace
+
+void addPreviewCommands(CLI::App& app, Runner& selected)
+{
+    auto options = std::make_shared<PreviewOptions>();
+    CLI::App* p = app.add_subcommand(
+        "preview", "Write a preview picture as a PNG in the game's colours.\n"
+                   "IN is a .TP4 file, or a .TD4 design whose .TP4 preview beside it is used.");
+    p->add_option("IN", options->input, "Preview (.TP4) or track design (.TD4)")->required();
+    p->add_option("-o,--output", options->output, "PNG file to write")->required();
+    p->add_flag("-f,--force", options->force, "Replace the PNG file if it exists");
+    p->callback([&selected, options] { selected = [options] { return runPreview(*options); }; });
+}
+
+} // namespace rw::cli

@@ -1,0 +1,38 @@
+#pragma once
+
+// One row of a .TP4 file: two segments of 127 pixels, each behind a two-byte
+// header (pixel count, x position). The rows follow a 400-byte table of row
+// offsets, which nothing here reads: rows are taken strictly in sequence.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/memory_stream.h"
+
+namespace rw {
+
+inline constexpr std::size_t PreviewRowTableSize = 400;
+inline constexpr std::size_t PreviewRowSize = 258;
+inline constexpr std::size_t PreviewSegmentPixels = 127;
+// Where each segment's pixels start within a row.
+inline constexpr std::size_t PreviewFirstPixels = 2;
+inline constexpr std::size_t PreviewSecondPixels = 131;
+
+using PreviewRow = std::array<std::uint8_t, PreviewRowSize>;
+
+// Reads rows one after the other from the stream's position. A preview file
+// may be cut short: every byte the stream no longer holds repeats the last
+// byte read before it (0 when none was), as a byte-by-byte read into one
+// variable would leave it.
+class PreviewRowReader {
+public:
+    explicit PreviewRowReader(MemoryStream& stream) : stream_(stream) {}
+    PreviewRow next();
+
+private:
+    MemoryStream& stream_;
+    std::uint8_t last_ = 0;
+};
+
+} // namespace rw

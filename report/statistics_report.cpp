@@ -1,0 +1,193 @@
+#include "report/statistics_report.h"
+
+#include <bit>
+
+#include "design/track_design.h"
+#include "rules/ride_names.h"
+
+namespace rw {
+
+namespace {
+
+// Rounds value / 2^shift to the nearest integer, an exact half to the even
+// neighbour. shift is 1 to 63.
+std::uint64_t roundShiftHalfEven(std::uint64_t value, int shift)
+{
+    const std::uint64_t quotient = value >> shift;
+    const std::uint64_t remainder = value & ((std::uint64_t(1) << shift) - 1);
+    const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+    return quotient + (remainder > half || (remainder == half && (quotient & 1)));
+}
+
+// Feet per the game's length unit, 1.09, as an 80-bit extended constant:
+// 1.09 rounded to a 64-bit significand, held as the integer 1.09 x 2^63. It
+// lies slightly above 1.09, and for a few lengths that excess decides a half.
+constexpr std::uint64_t feetConstant()
+{
+    // 1.09 x 2^63 = 2^63 + 9 x 2^63 / 100, worked in 64 bits.
+    constexpr std::uint64_t Two63 = std::uint64_t(1) << 63;
+    const std::uint64_t quotient = Two63 / 100;
+    const std::uint64_t remainder = Two63 % 100;
+    const std::uint64_t whole = 9 * quotient + 9 * remainder / 100;
+    const std::uint64_t left = 9 * remainder % 100; // of 100
+    return Two63 + whole + (left > 50 || (left == 50 && (whole & 1)));
+}
+constexpr std::uint64_t FeetConstant = feetConstant();
+constexpr int FeetConstantScale = 63;
+
+// A binary value significand x 2^(exponent - 63), as the product of a
+// 16-bit integer and FeetConstant is held before and after it is rounded.
+struct Scaled {
+    std::uint64_t high = 0; // bits 64 and up of the significand
+    std::uint64_t low = 0;
+    int exponent = 0;
+};
+
+Scaled timesFeetConstant(std::uint16_t value)
+{
+    // value < 2^16 and the constant < 2^64: the exact product fits in 80 bits.
+    const std::uint64_t lowPart = value * (FeetConstant & 0xFFFFFFFFu);
+    const std::uint64_t highPart = value * (FeetConstant >> 32);
+    Scaled product;
+    product.low = lowPart + (highPart << 32);
+    product.high = (highPart >> 32) + (product.low < lowPart);
+    return product;
+}
+
+int bitLength(const Scaled& v)
+{
+    return v.high ? 64 + std::bit_width(v.high) : std::bit_width(v.low);
+}
+
+// Rounds the significand to the given number of bits (at most 64), halves to
+// even, as the floating-point unit does after each operation.
+Scaled roundToSignificand(const Scaled& v, int bits)
+{
+    // Significands here are at most 80 bits, so fewer than 64 are dropped.
+    const int excess = bitLength(v) - bits;
+    if (excess <= 0)
+        return v;
+    const std::uint64_t kept = (v.low >> excess) | (v.high << (64 - excess));
+    const std::uint64_t dropped = v.low & ((std::uint64_t(1) << excess) - 1);
+    const std::uint64_t half = std::uint64_t(1) << (excess - 1);
+    Scaled rounded;
+    rounded.exponent = v.exponent + excess;
+    rounded.low = kept + (dropped > half || (dropped == half && (kept & 1)));
+    if (rounded.low < kept) { // rounded up past the top bit: 2^64
+        rounded.low = std::uint64_t(1) << 63;
+        rounded.exponent += 1;
+    }
+    return rounded;
+}
+
+// The rounded value as an integer, halves to even. v must already fit in
+// 64 bits and lie below 2^63 after scaling (true for every figure here).
+std::uint64_t toIntegerHalfEven(const Scaled& v)
+{
+    const int shift = FeetConstantScale - v.exponent;
+    if (shift <= 0)
+        return v.low << -shift;
+    if (shift >= 64)
+        return 0;
+    return roundShiftHalfEven(v.low, shift);
+}
+
+// Length x 1.09 in 80-bit extended precision (64-bit significand), then to
+// the nearest foot.
+std::uint64_t rideLengthFeet(std::uint16_t length)
+{
+    return toIntegerHalfEven(roundToSignificand(timesFeetConstant(length), 64));
+}
+
+// The same extended product, stored as a single-precision float (24-bit
+// significand) before it is rounded to the nearest foot.
+std::uint64_t dropFeet(std::uint8_t height)
+{
+    return toIntegerHalfEven(roundToSignificand(roundToSignificand(timesFeetConstant(height), 64), 24));
+}
+
+// hundredths as "0.00" with the given decimal separator.
+std::string fixedPoint(unsigned hundredths, std::string_view separator)
+{
+    const unsigned fraction = hundredths % 100;
+    std::string text = std::to_string(hundredths / 100);
+    text += separator;
+    text += char('0' + fraction / 10);
+    text += char('0' + fraction % 10);
+    return text;
+}
+
+// G forces are stored in units of 0.32 G.
+std::string gForce(unsigned units, std::string_view separator) { return fixedPoint(units * 32, separator); }
+
+// Ratings are tenths; the game stores an unrated 0 but shows it as 0.10.
+std::string rating(std::uint8_t tenths, std::string_view separator)
+{
+    return fixedPoint(tenths == 0 ? 10u : tenths * 10u, separator);
+}
+
+std::string colourScheme(std::uint8_t flags)
+{
+    switch (flags & 0x03) {
+    case 0: return "All vehicles are same color";
+    case 1: return "Trains have different colors";
+    case 2: return "Each car has different colors";
+    default: return "?";
+    }
+}
+
+// The speed byte counts guests on a maze or a spiral slide, and laps on go karts.
+std::string speedLine(std::uint8_t rideType, std::uint8_t speed)
+{
+    constexpr std::uint8_t HedgeMaze = 20, SpiralSlide = 21, GoKarts = 22;
+    if (rideType == HedgeMaze || rideType == SpiralSlide)
+        return "max # on ride = " + std::to_string(speed);
+    if (rideType == GoKarts)
+        return "# laps = " + std::to_string(speed);
+    return "Speed = " + std::to_string(byteToMph(speed)) + " mph";
+}
+
+} // namespace
+
+int byteToMph(std::uint8_t value)
+{
+    // value x 2.25 = value x 9 / 4, exactly.
+    return int(roundShiftHalfEven(std::uint64_t(value) * 9, 2));
+}
+
+std::vector<std::string> buildStatisticsReport(MemoryStream& design, std::string_view decimalSeparator)
+{
+    // Every field is read afresh; a short design reads its missing ones as 0.
+    auto field = [&design](std::size_t at) { return readDesignByte(design, at); };
+    const std::uint8_t rideType = field(offset::RideType);
+    const std::uint8_t flags = field(offset::DesignFlags);
+    const std::uint16_t length = std::uint16_t(field(offset::RideLength) | field(offset::RideLength + 1) << 8);
+    const std::uint8_t negativeG = field(offset::NegativeG);
+    // The magnitude of the signed byte, within the byte: -128 shows as 128.
+    const unsigned negativeMagnitude = negativeG & 0x80 ? 256u - negativeG : negativeG;
+
+    return {
+        std::string("File Format = ") + (flags & ExpansionFormatBit ? "1st Expansion pack (AA/CF)" : "Original RCT"),
+        "Ride type = " + rideTypeName(rideType),
+        "Vehicle type = " + vehicleName(field(offset::VehicleType)),
+        "Operating Mode = " + opModeName(field(offset::OperatingMode)),
+        "Color scheme = " + colourScheme(flags),
+        "# of Trains = " + std::to_string(field(offset::TrainCount)),
+        "# Cars/Trains = " + std::to_string(field(offset::CarsPerTrain)),
+        speedLine(rideType, field(offset::SpeedSetting)),
+        "Max Speed =    " + std::to_string(byteToMph(field(offset::MaxSpeed))) + " mph",
+        "Avg Speed =    " + std::to_string(byteToMph(field(offset::AverageSpeed))) + " mph",
+        "Ride Length =  " + std::to_string(rideLengthFeet(length)) + " feet",
+        "Pos G's =     " + gForce(field(offset::PositiveG), decimalSeparator),
+        "Neg G's =     " + gForce(negativeMagnitude, decimalSeparator),
+        "Lat G's =     " + gForce(field(offset::LateralG), decimalSeparator),
+        "# Inversions = " + std::to_string(field(offset::Inversions) & 0x1F),
+        "# drops =      " + std::to_string(field(offset::Drops) & 0x3F),
+        "Highest drop = " + std::to_string(dropFeet(field(offset::HighestDrop))) + " feet",
+        "Excitement =   " + rating(field(offset::Excitement), decimalSeparator),
+        "Intensity =    " + rating(field(offset::Intensity), decimalSeparator),
+        "Nausea =       " + rating(field(offset::Nausea), decimalSeparator),
+    };
+}
+
+} // namespace rw
