@@ -166,6 +166,19 @@ private:
     QImage shownPreview() { return child<QLabel>("TP4Image")->pixmap().toImage(); }
 
 private slots:
+    void initTestCase()
+    {
+        // The offscreen platform cannot pass a fixed window size on to a
+        // window manager and says so for every fixed-size window; that is the
+        // test platform talking, not the program.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text == QLatin1String("This plugin does not support propagateSizeHints()"))
+                return;
+            previous(type, context, text);
+        });
+    }
+
     void init()
     {
         dir = std::make_unique<rw::test::TempDir>();
@@ -575,9 +588,13 @@ private slots:
         // is not, and the fingerprint is not taken.
         const QString other = writeDesign("other.TD4", {.speed = 20});
         QDir().mkdir(path("other.TP4"));
+        // The emptied design differs from the one last loaded, so it counts
+        // as a change to abandon.
+        dialogs->yesNoAnswers << true;
         open(other);
-        QCOMPARE(dialogs->take().last(),
-                 QStringLiteral("error: Cannot open file ") + path("other.TP4") + QStringLiteral("."));
+        const QStringList shown = dialogs->take();
+        QCOMPARE(shown.first(), QStringLiteral("question: Abandon changes to missing.TD4 ?"));
+        QCOMPARE(shown.last(), QStringLiteral("error: Cannot open file ") + path("other.TP4") + QStringLiteral("."));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("other.TD4 loaded"));
         QCOMPARE(designOf(*form)[40], std::uint8_t(20));
         QVERIFY(!form->document().previewLoaded);
