@@ -93,6 +93,7 @@ AboutBox::AboutBox(QWidget* parent)
     memo1_->setObjectName(QStringLiteral("Memo1"));
     memo1_->setGeometry(8, 120, 305, 81);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo1_->setPlainText(aboutText());
 

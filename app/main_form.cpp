@@ -270,6 +270,7 @@ void MainForm::createControls()
     statsMemo_->setReadOnly(true);
     statsMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     statsMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    statsMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     statsMemo_->setFont(namedFont({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
                                    QStringLiteral("DejaVu Sans Mono")},
                                   QFont::TypeWriter, 11));
