@@ -1,10 +1,9 @@
 #include "app/file_access.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/companion_preview.h"
 #include "platform/path_names.h"
 
 namespace rw {
@@ -38,24 +37,12 @@ void saveFile(const QString& path, std::span<const std::uint8_t> bytes)
 
 QString companionPreviewName(const QString& designPath)
 {
-    return QString::fromStdString(withoutExtension(designPath.toStdString())) + QStringLiteral(".TP4");
+    return QString::fromStdString(rw::companionPreviewName(designPath.toStdString()));
 }
 
 QString findCompanionPreview(const QString& designPath)
 {
-    const QString exact = companionPreviewName(designPath);
-    if (QFileInfo::exists(exact))
-        return exact;
-
-    const QFileInfo info(exact);
-    const QString stem = info.completeBaseName();
-    const QStringList names = info.absoluteDir().entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        if (name.size() == stem.size() + 4 && name.startsWith(stem)
-            && name.endsWith(QStringLiteral(".tp4"), Qt::CaseInsensitive))
-            return info.path() + QLatin1Char('/') + name;
-    }
-    return QString();
+    return QString::fromStdString(rw::findCompanionPreview(designPath.toStdString()));
 }
 
 QString fileNamePart(const QString& path)

@@ -17,16 +17,9 @@ void loadFile(const QString& path, MemoryStream& stream);
 // Throws FileError (Create) when it cannot.
 void saveFile(const QString& path, std::span<const std::uint8_t> bytes);
 
-// The design's preview: the path without its extension plus ".TP4", or, on a
-// case-sensitive file system where that file does not exist, a file of the
-// same stem whose extension is ".tp4" in another letter case. Empty when
-// there is none.
+// The path helpers of platform/, for Qt strings.
 QString findCompanionPreview(const QString& designPath);
-
-// The path without its extension plus ".TP4", whether or not it exists.
 QString companionPreviewName(const QString& designPath);
-
-// The text after the last "/", "\" or ":".
 QString fileNamePart(const QString& path);
 
 } // namespace rw

@@ -116,7 +116,7 @@ int runMirror(const TransformOptions& o)
 
     const std::string output = o.output.empty() ? mirrorFileName(o.input).name : o.output;
     const std::string previewInput = findCompanionPreview(o.input);
-    const std::string previewOutput = previewInput.empty() ? std::string() : companionPreviewPath(output);
+    const std::string previewOutput = previewInput.empty() ? std::string() : companionPreviewName(output);
     if (!previewOutput.empty() && previewOutput == output)
         throw CliError(output, "The mirrored preview would be written over the design");
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "design/track_design.h"
+#include "platform/path_names.h"
 
 namespace rw {
 
@@ -44,8 +45,6 @@ constexpr std::array<std::uint8_t, 256> makeMirrorMap()
 
 constexpr std::array<std::uint8_t, 256> MirrorMap = makeMirrorMap();
 
-bool isPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
-
 constexpr std::string_view MirrorSuffix = "Mirror";
 
 } // namespace
@@ -69,25 +68,15 @@ void mirrorTrackData(MemoryStream& design)
 
 MirroredName mirrorFileName(const std::string& name)
 {
-    std::size_t fileStart = 0;
-    for (std::size_t i = name.size(); i > 0; --i) {
-        if (isPathSeparator(name[i - 1])) {
-            fileStart = i;
-            break;
-        }
-    }
-    const std::size_t dot = name.rfind('.');
-    const std::size_t stemEnd = (dot != std::string::npos && dot >= fileStart) ? dot : name.size();
-    const std::string_view stem(name.data(), stemEnd);
-    const std::string_view extension(name.data() + stemEnd, name.size() - stemEnd);
+    const std::string stem = withoutExtension(name);
+    const std::size_t fileNameLength = fileNamePart(stem).size();
 
     // Removing the suffix must leave a file name: "Mirror.TD4" gains a second
     // suffix rather than becoming ".TD4", and loses it again next time.
     MirroredName result;
-    result.undone = stem.size() - fileStart > MirrorSuffix.size() && stem.ends_with(MirrorSuffix);
-    result.name = result.undone ? std::string(stem.substr(0, stem.size() - MirrorSuffix.size()))
-                                : std::string(stem) + std::string(MirrorSuffix);
-    result.name += extension;
+    result.undone = fileNameLength > MirrorSuffix.size() && stem.ends_with(MirrorSuffix);
+    result.name = result.undone ? stem.substr(0, stem.size() - MirrorSuffix.size()) : stem + std::string(MirrorSuffix);
+    result.name += fileExtension(name);
     return result;
 }
 

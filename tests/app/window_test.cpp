@@ -587,7 +587,9 @@ private slots:
         // A companion that cannot be read: the design is loaded, the preview
         // is not, and the fingerprint is not taken.
         const QString other = writeDesign("other.TD4", {.speed = 20});
-        QDir().mkdir(path("other.TP4"));
+        // A regular file that cannot be read, even by root: reading the first
+        // page of a process's own memory fails.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("other.TP4")));
         // The emptied design differs from the one last loaded, so it counts
         // as a change to abandon.
         dialogs->yesNoAnswers << true;

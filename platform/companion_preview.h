@@ -1,0 +1,20 @@
+#pragma once
+
+// A design's preview picture lives beside it: same folder, same stem,
+// extension .TP4. Designs come from Windows, where letter case does not
+// matter, so on a case-sensitive file system "loop.tp4" serves too.
+
+#include <string>
+#include <string_view>
+
+namespace rw {
+
+// The path without its extension, plus ".TP4", whether or not it exists.
+std::string companionPreviewName(std::string_view designPath);
+
+// The companion preview that exists: companionPreviewName() itself, or else a
+// file of exactly the same stem whose extension is ".tp4" in another letter
+// case (the first in name order). Empty when there is none.
+std::string findCompanionPreview(std::string_view designPath);
+
+} // namespace rw
