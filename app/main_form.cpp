@@ -21,6 +21,8 @@
 #include <QTime>
 #include <QToolButton>
 
+#include <span>
+
 #include "app/dialogs.h"
 #include "app/file_access.h"
 #include "app/icons.h"
@@ -81,6 +83,21 @@ QString longTimeOfDay()
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return locale.toString(QTime::currentTime(), format.trimmed());
+}
+
+// Shows the names of a packed choice list and selects the code the design
+// holds; nothing is selected when the list does not offer it.
+void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current,
+             std::string (*name)(unsigned))
+{
+    box->clear();
+    int selected = -1;
+    for (std::size_t i = 0; i < choices.size() && choices[i] != NoChoice; ++i) {
+        box->addItem(QString::fromStdString(name(choices[i])));
+        if (choices[i] == current)
+            selected = int(i);
+    }
+    box->setCurrentIndex(selected);
 }
 
 template <typename Widget>
@@ -669,63 +686,31 @@ void MainForm::about1Click()
 void MainForm::fillRideTypeBox()
 {
     buildRideTypeChoices(doc_.designStream, doc_.rideTypeChoices);
-    rideTypeComboBox_->clear();
     const std::uint8_t current = getRideType(doc_.designStream);
-    int selected = -1;
-    for (std::size_t i = 0; i < doc_.rideTypeChoices.size(); ++i) {
-        const std::uint8_t code = doc_.rideTypeChoices[i];
-        if (code == NoChoice)
-            continue;
-        rideTypeComboBox_->addItem(QString::fromStdString(rideTypeName(code)));
-        if (code == current)
-            selected = int(i);
-    }
-    rideTypeComboBox_->setCurrentIndex(selected);
+    fillBox(rideTypeComboBox_, doc_.rideTypeChoices, current, rideTypeName);
 
     if (doc_.rideTypeChoices[0] == NoChoice) {
         withDialog([&] {
             dialogs_.information(this, QStringLiteral("This ride can not be built on flat ground."));
             return true;
         });
+        // The user can still change vehicle and mode of what the ride is.
         doc_.rideTypeChoices[0] = current;
-        rideTypeComboBox_->addItem(QString::fromStdString(rideTypeName(current)));
-        rideTypeComboBox_->setCurrentIndex(0);
+        fillBox(rideTypeComboBox_, doc_.rideTypeChoices, current, rideTypeName);
     }
 }
 
 void MainForm::fillVehicleBox()
 {
     buildVehicleChoices(doc_.designStream, doc_.vehicleChoices);
-    vehicleTypeComboBox_->clear();
-    const std::uint8_t current = getVehicleType(doc_.designStream);
-    int selected = -1;
-    for (std::size_t i = 0; i < doc_.vehicleChoices.size(); ++i) {
-        const std::uint8_t code = doc_.vehicleChoices[i];
-        if (code == NoChoice)
-            continue;
-        vehicleTypeComboBox_->addItem(QString::fromStdString(vehicleName(code)));
-        if (code == current)
-            selected = int(i);
-    }
-    vehicleTypeComboBox_->setCurrentIndex(selected);
+    fillBox(vehicleTypeComboBox_, doc_.vehicleChoices, getVehicleType(doc_.designStream), vehicleName);
 }
 
 void MainForm::fillOpModeBox()
 {
     doc_.opModeChoices.fill(NoChoice);
     buildOpModeChoices(doc_.designStream, doc_.opModeChoices);
-    opModeComboBox_->clear();
-    const std::uint8_t current = getOperatingMode(doc_.designStream);
-    int selected = -1;
-    for (std::size_t i = 0; i + 1 < doc_.opModeChoices.size(); ++i) {
-        const std::uint8_t code = doc_.opModeChoices[i];
-        if (code == NoChoice)
-            continue;
-        opModeComboBox_->addItem(QString::fromStdString(opModeName(code)));
-        if (code == current)
-            selected = int(i);
-    }
-    opModeComboBox_->setCurrentIndex(selected);
+    fillBox(opModeComboBox_, doc_.opModeChoices, getOperatingMode(doc_.designStream), opModeName);
 }
 
 void MainForm::rebuildStatistics()

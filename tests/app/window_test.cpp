@@ -18,6 +18,7 @@
 #include "app/preview_view.h"
 #include "design/track_codec.h"
 #include "scripted_dialogs.h"
+#include "support/preview_files.h"
 #include "support/test_support.h"
 
 using rw::test::Bytes;
@@ -29,7 +30,7 @@ struct Element {
     std::uint8_t flags = 0;
 };
 
-struct DesignSpec {
+struct DesignFields {
     std::uint8_t rideType = 0;
     std::uint8_t vehicle = 0;
     std::uint8_t mode = 1;
@@ -39,16 +40,16 @@ struct DesignSpec {
 };
 
 // A design of the size the game writes, with the fields the window reads.
-Bytes makeDesign(const DesignSpec& spec)
+Bytes makeDesign(const DesignFields& fields)
 {
-    Bytes d(spec.expansion ? 8198 : 8058, 0);
-    d[0] = spec.rideType;
-    d[1] = spec.vehicle;
-    d[6] = spec.mode;
-    d[7] = spec.expansion ? 0x04 : 0x00;
-    d[40] = spec.speed;
-    std::size_t at = spec.expansion ? 196 : 56;
-    for (const Element& e : spec.elements) {
+    Bytes d(fields.expansion ? 8198 : 8058, 0);
+    d[0] = fields.rideType;
+    d[1] = fields.vehicle;
+    d[6] = fields.mode;
+    d[7] = fields.expansion ? 0x04 : 0x00;
+    d[40] = fields.speed;
+    std::size_t at = fields.expansion ? 196 : 56;
+    for (const Element& e : fields.elements) {
         d[at++] = e.code;
         d[at++] = e.flags;
     }
@@ -72,29 +73,9 @@ Bytes decodeFile(const QString& path)
     return Bytes(design.bytes().begin(), design.bytes().end());
 }
 
-std::uint8_t previewByte(int x, int y) { return std::uint8_t((x * 3 + y * 5) % 256); }
+std::uint8_t previewByte(int x, int y) { return rw::test::samplePixel(x, y); }
 
-// A .TP4 image whose pixel bytes differ across each row.
-Bytes makePreview()
-{
-    Bytes p;
-    for (int i = 0; i < 200; ++i) {
-        const int offset = 400 + 258 * i;
-        p.push_back(std::uint8_t(offset));
-        p.push_back(std::uint8_t(offset >> 8));
-    }
-    for (int y = 0; y < 200; ++y) {
-        p.push_back(127);
-        p.push_back(0);
-        for (int x = 0; x < 127; ++x)
-            p.push_back(previewByte(x, y));
-        p.push_back(255);
-        p.push_back(127);
-        for (int x = 127; x < 254; ++x)
-            p.push_back(previewByte(x, y));
-    }
-    return p;
-}
+Bytes makePreview() { return rw::test::samplePreviewFile(); }
 
 Bytes designOf(const rw::MainForm& form)
 {
@@ -122,9 +103,9 @@ private:
 
     QString path(const char* name) const { return QString::fromStdString(dir->file(name)); }
 
-    QString writeDesign(const char* name, const DesignSpec& spec)
+    QString writeDesign(const char* name, const DesignFields& fields)
     {
-        rw::test::writeFile(dir->file(name), encodeFile(makeDesign(spec)));
+        rw::test::writeFile(dir->file(name), encodeFile(makeDesign(fields)));
         return path(name);
     }
 

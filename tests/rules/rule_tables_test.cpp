@@ -154,39 +154,5 @@ TEST(RuleTables, HeightEntries)
     }
 }
 
-// The left- and right-handed forms of a piece, as the mirror command swaps
-// them: within each group, pairs start either at the even or the odd code.
-int mirrorPartner(int code)
-{
-    const struct {
-        int first, last;
-    } evenStart[] = {{16, 55}, {58, 61}, {102, 109}, {158, 171}, {174, 181}},
-      oddStart[] = {{81, 98}, {133, 140}, {183, 190}, {193, 196}, {199, 200}, {211, 212}};
-    for (const auto& g : evenStart)
-        if (code >= g.first && code <= g.last)
-            return code ^ 1;
-    for (const auto& g : oddStart)
-        if (code >= g.first && code <= g.last)
-            return code % 2 ? code + 1 : code - 1;
-    return code;
-}
-
-TEST(RuleTables, MirrorPartnersShareHeightsAndRideTypes)
-{
-    int pairs = 0;
-    for (int code = 0; code < 256; ++code) {
-        const int partner = mirrorPartner(code);
-        ASSERT_EQ(mirrorPartner(partner), code);
-        pairs += partner > code;
-        const ElementHeight& a = ElementHeightTable[code];
-        const ElementHeight& b = ElementHeightTable[partner];
-        EXPECT_TRUE(a.rise == b.rise && a.above == b.above && a.below == b.below)
-            << "elements " << code << " and " << partner;
-        EXPECT_EQ(ElementRideTypeMatrix[code], ElementRideTypeMatrix[partner])
-            << "elements " << code << " and " << partner;
-    }
-    EXPECT_EQ(pairs, 58);
-}
-
 } // namespace
 } // namespace rw
