@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
 
 #include <unistd.h>
 
+#include "app/about_box.h"
 #include "app/main_form.h"
 #include "app/preview_view.h"
 #include "design/track_codec.h"
@@ -582,6 +585,55 @@ private slots:
         QCOMPARE(designOf(*form)[40], std::uint8_t(20));
         QVERIFY(!form->document().previewLoaded);
         QCOMPARE(form->document().savedFingerprint, saved);
+    }
+
+    void statusLineFollowsTheHints()
+    {
+        open(writeDesign("loop.TD4", {}));
+        QCOMPARE(child<QToolButton>("SaveBtn")->toolTip(), QStringLiteral("Save"));
+        QCOMPARE(child<QToolButton>("TP4Btn")->toolTip(), QStringLiteral("View TP4 image"));
+
+        auto enter = [](QWidget* w) {
+            QEnterEvent event(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+            QCoreApplication::sendEvent(w, &event);
+        };
+        auto leave = [](QWidget* w) {
+            QEvent event(QEvent::Leave);
+            QCoreApplication::sendEvent(w, &event);
+        };
+        // A button whose hint has no status part leaves the command's message.
+        enter(child<QWidget>("OpenBtn"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded"));
+        // TP4Btn's hint is its status text too; leaving it empties the line.
+        enter(child<QWidget>("TP4Btn"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("View TP4 image"));
+        leave(child<QWidget>("TP4Btn"));
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+
+        // A highlighted menu item shows its hint; closing the menu clears it.
+        child<QAction>("SaveItem")->showStatusText(form.get());
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Save current file"));
+        emit child<QMenu>("FileMenu")->aboutToHide();
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+    }
+
+    void aboutBoxTextAndShowing()
+    {
+        rw::AboutBox about;
+        QCOMPARE(about.windowTitle(), QStringLiteral(" About Ridewright"));
+        QCOMPARE(about.size(), QSize(322, 240));
+        const QString text = about.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+        QCOMPARE(text, rw::AboutBox::aboutText());
+        QVERIFY(!text.contains(QLatin1Char('\n')));
+        QVERIFY(text.contains(QStringLiteral("nonsensical for the ride type.  The ride type can also")));
+        QVERIFY(text.contains(QStringLiteral("which are present. Some track elements")));
+        QVERIFY(text.contains(QStringLiteral("Rollercoaster Tycoon as  well as those from the expansion pack.  ")));
+        QVERIFY(!text.endsWith(QLatin1Char(' ')));
+        QVERIFY(about.findChild<QPushButton*>(QStringLiteral("OKButton"))->isDefault());
+
+        rw::MainForm withAbout(*dialogs, &about);
+        withAbout.findChild<QAction*>(QStringLiteral("About1"))->trigger();
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("modal")});
     }
 
     void realDesignOpensAndSavesAsTheGameWrites()
