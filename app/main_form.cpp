@@ -100,6 +100,8 @@ void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t
     box->setCurrentIndex(selected);
 }
 
+using QWidgets = std::initializer_list<QWidget*>;
+
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
@@ -326,13 +328,10 @@ void MainForm::formPaint()
     case Document::Editing:
         statsMemo_->hide();
         tp4Image_->hide();
-        for (QWidget* w : {static_cast<QWidget*>(rideTypeLabel_), static_cast<QWidget*>(rideTypeComboBox_),
-                           static_cast<QWidget*>(opModeLabel_), static_cast<QWidget*>(opModeComboBox_)})
+        for (QWidget* w : QWidgets{rideTypeLabel_, rideTypeComboBox_, opModeLabel_, opModeComboBox_})
             w->show();
         if (rideType == HedgeMaze) {
-            for (QWidget* w : {static_cast<QWidget*>(vehicleTypeComboBox_), static_cast<QWidget*>(labelVehicle_),
-                               static_cast<QWidget*>(speedLabel_), static_cast<QWidget*>(speedEdit_),
-                               static_cast<QWidget*>(speedSpinButton_)})
+            for (QWidget* w : QWidgets{vehicleTypeComboBox_, labelVehicle_, speedLabel_, speedEdit_, speedSpinButton_})
                 w->hide();
         } else {
             vehicleTypeComboBox_->show();
@@ -363,10 +362,8 @@ void MainForm::formPaint()
     if (doc_.fileLoaded) {
         for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewEditingItem_, viewStatisticsItem_})
             a->setEnabled(true);
-        for (QWidget* w : {static_cast<QWidget*>(saveBtn_), static_cast<QWidget*>(statisticsBtn_),
-                           static_cast<QWidget*>(editBtn_), static_cast<QWidget*>(tp4Btn_),
-                           static_cast<QWidget*>(mirrorBtn_), static_cast<QWidget*>(rideTypeComboBox_),
-                           static_cast<QWidget*>(vehicleTypeComboBox_), static_cast<QWidget*>(opModeComboBox_)})
+        for (QWidget* w : QWidgets{saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_, rideTypeComboBox_,
+                                   vehicleTypeComboBox_, opModeComboBox_})
             w->setEnabled(true);
         const bool expansion = readDesignByte(design, offset::DesignFlags) & ExpansionFormatBit;
         convertToOriginalRCTItem_->setEnabled(expansion);
@@ -376,11 +373,8 @@ void MainForm::formPaint()
     } else {
         for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_})
             a->setEnabled(false);
-        for (QWidget* w : {static_cast<QWidget*>(speedEdit_), static_cast<QWidget*>(saveBtn_),
-                           static_cast<QWidget*>(statisticsBtn_), static_cast<QWidget*>(editBtn_),
-                           static_cast<QWidget*>(tp4Btn_), static_cast<QWidget*>(mirrorBtn_),
-                           static_cast<QWidget*>(rideTypeComboBox_), static_cast<QWidget*>(vehicleTypeComboBox_),
-                           static_cast<QWidget*>(opModeComboBox_)})
+        for (QWidget* w : QWidgets{speedEdit_, saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_,
+                                   rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
             w->setEnabled(false);
     }
 

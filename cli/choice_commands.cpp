@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
-#include "design/track_codec.h"
+#include "cli/design_files.h"
 #include "design/track_design.h"
 #include "rules/choice_lists.h"
 #include "rules/ride_names.h"
@@ -100,9 +100,7 @@ nlohmann::ordered_json jsonList(const std::vector<std::uint8_t>& codes, NameOf n
 
 int runChoices(const ChoiceOptions& o)
 {
-    MemoryStream file(readWholeFile(o.input));
-    MemoryStream design;
-    decodeTrackFile(file, design);
+    MemoryStream design = readDesignFile(o.input);
     const OpeningChoices c = choicesOnOpening(design);
 
     if (o.json) {

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/design_files.h"
 #include "design/track_codec.h"
 
 namespace rw::cli {
@@ -22,19 +23,13 @@ struct TransferOptions {
 
 int runDecode(const TransferOptions& o)
 {
-    MemoryStream file(readWholeFile(o.input));
-    MemoryStream design;
-    decodeTrackFile(file, design);
-    writeFileAtomically(o.output, design.bytes(), o.force);
+    writeFileAtomically(o.output, readDesignFile(o.input).bytes(), o.force);
     return Success;
 }
 
 int runEncode(const TransferOptions& o)
 {
-    MemoryStream stream(readWholeFile(o.input));
-    encodeTrackFile(stream);
-    appendTrackChecksum(stream);
-    writeFileAtomically(o.output, stream.bytes(), o.force);
+    writeFileAtomically(o.output, encodeDesignFile(MemoryStream(readWholeFile(o.input))), o.force);
     return Success;
 }
 

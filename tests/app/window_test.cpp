@@ -19,10 +19,10 @@
 #include "app/about_box.h"
 #include "app/main_form.h"
 #include "app/preview_view.h"
-#include "design/track_codec.h"
 #include "scripted_dialogs.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
+#include "support/track_files.h"
 
 using rw::test::Bytes;
 
@@ -60,22 +60,6 @@ Bytes makeDesign(const DesignFields& fields)
     return d;
 }
 
-Bytes encodeFile(const Bytes& design)
-{
-    rw::MemoryStream s(design);
-    rw::encodeTrackFile(s);
-    rw::appendTrackChecksum(s);
-    return Bytes(s.bytes().begin(), s.bytes().end());
-}
-
-Bytes decodeFile(const QString& path)
-{
-    rw::MemoryStream file(rw::test::readFile(path.toStdString()));
-    rw::MemoryStream design;
-    rw::decodeTrackFile(file, design);
-    return Bytes(design.bytes().begin(), design.bytes().end());
-}
-
 std::uint8_t previewByte(int x, int y) { return rw::test::samplePixel(x, y); }
 
 Bytes makePreview() { return rw::test::samplePreviewFile(); }
@@ -108,7 +92,7 @@ private:
 
     QString writeDesign(const char* name, const DesignFields& fields)
     {
-        rw::test::writeFile(dir->file(name), encodeFile(makeDesign(fields)));
+        rw::test::writeFile(dir->file(name), rw::test::encodeDesign(makeDesign(fields)));
         return path(name);
     }
 
@@ -398,7 +382,7 @@ private slots:
         dialogs->saveAnswers << path("copy.TD4");
         trigger("SaveItem");
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("save: ") + path("loop.TD4")});
-        QCOMPARE(decodeFile(path("copy.TD4")), designOf(*form));
+        QCOMPARE(rw::test::readDesign(dir->file("copy.TD4")), designOf(*form));
         QVERIFY(!QFileInfo::exists(path("copy.TP4")));
         QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - copy.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("copy.TD4 saved"));
@@ -410,7 +394,7 @@ private slots:
         dialogs->saveAnswers << path("copyMirror.TD4");
         trigger("SaveItem");
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("save: ") + path("copyMirror.TD4")});
-        QCOMPARE(decodeFile(path("copyMirror.TD4"))[56], std::uint8_t(17));
+        QCOMPARE(rw::test::readDesign(dir->file("copyMirror.TD4"))[56], std::uint8_t(17));
         const Bytes written = rw::test::readFile(dir->file("copyMirror.TP4"));
         QCOMPARE(written.size(), std::size_t(52000));
         QCOMPARE(written[400 + 2], previewByte(253, 0));
@@ -426,7 +410,7 @@ private slots:
         trigger("SaveItem");
         QCOMPARE(dialogs->take(), (QStringList{QStringLiteral("save: ") + path("copy.TD4"),
                                               QStringLiteral("question: Overwrite loop.TP4 ?")}));
-        QCOMPARE(decodeFile(path("loop.TD4"))[56], std::uint8_t(16));
+        QCOMPARE(rw::test::readDesign(dir->file("loop.TD4"))[56], std::uint8_t(16));
         QCOMPARE(rw::test::readFile(dir->file("loop.TP4")), preview);
         QVERIFY(!form->document().mirrored);
         QVERIFY(closesWithoutAsking());

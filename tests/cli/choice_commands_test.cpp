@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
-#include "design/track_codec.h"
 #include "support/expected_choices.h"
 #include "support/test_support.h"
+#include "support/track_files.h"
 
 namespace rw {
 namespace {
@@ -29,10 +29,7 @@ Bytes trackFile(std::uint8_t rideType, std::uint8_t vehicle, std::uint8_t mode, 
     design.push_back(255);
     design.push_back(0);
     design.resize(design.size() + 100, 0);
-    MemoryStream stream(design);
-    encodeTrackFile(stream);
-    appendTrackChecksum(stream);
-    return Bytes(stream.bytes().begin(), stream.bytes().end());
+    return test::encodeDesign(design);
 }
 
 Codes codesIn(const nlohmann::json& list)

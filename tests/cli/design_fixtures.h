@@ -2,29 +2,9 @@
 
 // Track design files built in place for the command tests.
 
-#include "design/track_codec.h"
-#include "support/test_support.h"
+#include "support/track_files.h"
 
 namespace rw::test {
-
-// The .TD4 file the window's Save would write for a decoded design.
-inline Bytes encodeDesign(const Bytes& design)
-{
-    MemoryStream stream(design);
-    encodeTrackFile(stream);
-    appendTrackChecksum(stream);
-    return Bytes(stream.bytes().begin(), stream.bytes().end());
-}
-
-inline Bytes decodeDesign(const Bytes& file)
-{
-    MemoryStream source(file);
-    MemoryStream design;
-    decodeTrackFile(source, design);
-    return Bytes(design.bytes().begin(), design.bytes().end());
-}
-
-inline Bytes readDesign(const std::string& path) { return decodeDesign(readFile(path)); }
 
 // An original-layout design: the given head bytes, then the track pairs at 56
 // ended by the end marker, then some trailing scenery bytes.

@@ -1,0 +1,30 @@
+#pragma once
+
+// .TD4 file images made and read back with the project's own codec, for tests
+// that need design files rather than the codec itself.
+
+#include "design/track_codec.h"
+#include "support/test_support.h"
+
+namespace rw::test {
+
+// The .TD4 file the window's Save would write for a decoded design.
+inline Bytes encodeDesign(const Bytes& design)
+{
+    MemoryStream stream(design);
+    encodeTrackFile(stream);
+    appendTrackChecksum(stream);
+    return Bytes(stream.bytes().begin(), stream.bytes().end());
+}
+
+inline Bytes decodeDesign(const Bytes& file)
+{
+    MemoryStream source(file);
+    MemoryStream design;
+    decodeTrackFile(source, design);
+    return Bytes(design.bytes().begin(), design.bytes().end());
+}
+
+inline Bytes readDesign(const std::string& path) { return decodeDesign(readFile(path)); }
+
+} // namespace rw::test
