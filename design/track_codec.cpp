@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace rw {
@@ -16,18 +17,20 @@ constexpr std::size_t MaxBlock = 125;
 
 } // namespace
 
-void decodeTrackFile(MemoryStream& source, MemoryStream& design)
+std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> in, std::size_t cap)
 {
-    const std::span<const std::uint8_t> in = source.bytes();
     const std::ptrdiff_t n = std::ptrdiff_t(in.size());
-    std::vector<std::uint8_t>& out = design.buffer();
-    out.clear();
+    std::vector<std::uint8_t> out;
 
     // Signed on purpose: a file shorter than the trailer decodes to nothing.
     std::ptrdiff_t at = 0;
     std::uint8_t last = 0; // the last data byte read, for blocks cut short by the end of the file
     while (at < n - std::ptrdiff_t(TrailerSize)) {
         const auto control = std::int8_t(in[std::size_t(at++)]);
+        // Every block adds at most 129 bytes: checking before it is added
+        // keeps the buffer from ever growing far past the cap.
+        if (out.size() > cap)
+            return std::nullopt;
         if (control >= 0) {
             const std::ptrdiff_t length = control + 1;
             const std::ptrdiff_t present = std::min(length, n - at);
@@ -44,7 +47,15 @@ void decodeTrackFile(MemoryStream& source, MemoryStream& design)
             at += 1;
         }
     }
-    design.setPosition(out.size());
+    if (out.size() > cap)
+        return std::nullopt;
+    return out;
+}
+
+void decodeTrackFile(MemoryStream& source, MemoryStream& design)
+{
+    design.buffer() = *decodeTrackBytes(source.bytes(), std::numeric_limits<std::size_t>::max());
+    design.setPosition(design.size());
 }
 
 namespace {
@@ -170,6 +181,14 @@ void appendTrackChecksum(MemoryStream& stream)
         std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
     stream.setPosition(stream.size());
     stream.write(trailer, sizeof trailer);
+}
+
+std::vector<std::uint8_t> encodeDesignFile(std::span<const std::uint8_t> design)
+{
+    MemoryStream work(std::vector<std::uint8_t>(design.begin(), design.end()));
+    encodeTrackFile(work);
+    appendTrackChecksum(work);
+    return std::move(work.buffer());
 }
 
 } // namespace rw

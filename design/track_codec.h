@@ -13,8 +13,11 @@
 // (no carry out of that byte), rotating the register left by three bits after
 // each byte, and subtracts a constant that tells the game's editions apart.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/memory_stream.h"
 
@@ -25,6 +28,13 @@ namespace rw {
 inline constexpr std::uint32_t OriginalChecksumConstant = 108156;
 // The constant files saved by the second expansion pack carry.
 inline constexpr std::uint32_t SecondExpansionChecksumConstant = 120001;
+
+// The design encoded in a file image, or nothing when it would decode to more
+// than cap bytes (then no more than cap plus one block is ever held). Never
+// fails otherwise: a file of four bytes or fewer decodes to nothing, the
+// trailer is never checked, and a block that runs past the end of the file is
+// completed with the last byte read.
+std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> file, std::size_t cap);
 
 // Replaces design with the design encoded in the whole of source (read from
 // its start, whatever its position). Never fails: a file of four bytes or
@@ -38,6 +48,10 @@ void encodeTrackFile(MemoryStream& stream);
 
 // Appends the four-byte trailer the original game expects.
 void appendTrackChecksum(MemoryStream& stream);
+
+// The whole .TD4 file image of a decoded design: its encoding and the
+// trailer the original game expects. This is what every save writes.
+std::vector<std::uint8_t> encodeDesignFile(std::span<const std::uint8_t> design);
 
 // The trailer value for the given encoded bytes and edition constant.
 std::uint32_t trackChecksum(std::span<const std::uint8_t> encoded,

@@ -7,10 +7,9 @@ namespace rw {
 static_assert(PreviewRowTableSize + PreviewRowSize * PreviewHeight == PreviewFileSize);
 static_assert(2 * PreviewSegmentPixels == PreviewWidth);
 
-void loadPreviewImage(MemoryStream& preview, IndexedPicture& picture)
+void loadPreviewImage(std::span<const std::uint8_t> preview, IndexedPicture& picture)
 {
     picture.setSize(PreviewWidth, PreviewHeight);
-    preview.setPosition(PreviewRowTableSize);
     PreviewRowReader rows(preview);
     for (int y = 0; y < PreviewHeight; ++y) {
         // The segment headers are skipped, whatever they say.
@@ -22,7 +21,7 @@ void loadPreviewImage(MemoryStream& preview, IndexedPicture& picture)
     }
 }
 
-std::vector<std::uint8_t> savePreviewImage(MemoryStream& preview)
+std::vector<std::uint8_t> savePreviewImage(std::span<const std::uint8_t> preview)
 {
     std::vector<std::uint8_t> file;
     file.reserve(PreviewFileSize);
@@ -33,7 +32,6 @@ std::vector<std::uint8_t> savePreviewImage(MemoryStream& preview)
     }
     // The rows go out as they are held, headers included; the table above
     // replaces whatever table the stream came with.
-    preview.setPosition(PreviewRowTableSize);
     PreviewRowReader rows(preview);
     for (int y = 0; y < PreviewHeight; ++y) {
         const PreviewRow row = rows.next();

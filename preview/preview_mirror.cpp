@@ -49,9 +49,7 @@ void mirrorRows(MemoryStream& preview)
     // Read from a copy: rows of a short stream are completed from the bytes
     // read before them, and those must be the old ones. Writing the rows
     // lengthens a short stream to a whole file.
-    MemoryStream copy;
-    copy.copyFrom(preview);
-    copy.setPosition(PreviewRowTableSize);
+    const std::vector<std::uint8_t> copy(preview.bytes().begin(), preview.bytes().end());
     preview.setPosition(PreviewRowTableSize);
     PreviewRowReader rows(copy);
     for (int y = 0; y < PreviewHeight; ++y) {

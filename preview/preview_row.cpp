@@ -7,7 +7,9 @@ namespace rw {
 PreviewRow PreviewRowReader::next()
 {
     PreviewRow row;
-    const std::size_t delivered = stream_.read(row.data(), row.size());
+    const std::size_t delivered = at_ < file_.size() ? std::min(row.size(), file_.size() - at_) : 0;
+    std::copy_n(file_.begin() + std::ptrdiff_t(std::min(at_, file_.size())), delivered, row.begin());
+    at_ += row.size();
     if (delivered > 0)
         last_ = row[delivered - 1];
     std::fill(row.begin() + std::ptrdiff_t(delivered), row.end(), last_);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/memory_stream.h"
+#include <span>
 
 namespace rw {
 
@@ -21,17 +21,18 @@ inline constexpr std::size_t PreviewSecondPixels = 131;
 
 using PreviewRow = std::array<std::uint8_t, PreviewRowSize>;
 
-// Reads rows one after the other from the stream's position. A preview file
-// may be cut short: every byte the stream no longer holds repeats the last
-// byte read before it (0 when none was), as a byte-by-byte read into one
-// variable would leave it.
+// Reads rows one after the other from the start of the rows (behind the
+// offset table). A preview file may be cut short: every byte the file does
+// not hold repeats the last byte read before it (0 when none was), as a
+// byte-by-byte read into one variable would leave it.
 class PreviewRowReader {
 public:
-    explicit PreviewRowReader(MemoryStream& stream) : stream_(stream) {}
+    explicit PreviewRowReader(std::span<const std::uint8_t> file) : file_(file) {}
     PreviewRow next();
 
 private:
-    MemoryStream& stream_;
+    std::span<const std::uint8_t> file_;
+    std::size_t at_ = PreviewRowTableSize;
     std::uint8_t last_ = 0;
 };
 

@@ -1,9 +1,8 @@
 #include "rules/ride_type_choices.h"
 
-#include "design/track_design.h"
 #include "rules/element_ride_type_matrix.h"
+#include "rules/game_codes.h"
 #include "rules/ride_type_table.h"
-#include "rules/track_elements.h"
 #include "rules/track_height_range.h"
 
 namespace rw {
@@ -14,16 +13,12 @@ namespace {
 
 using Candidates = std::array<bool, RideTypePositions>;
 
-// Drops every position that one of the track's elements rules out. Stops at
-// the end marker, or at the end of the design when there is none.
-void dropByElements(MemoryStream& design, Candidates& candidates)
+// Drops every position that one of the track's elements rules out.
+void dropByElements(DesignView design, Candidates& candidates)
 {
-    seekTrackData(design);
-    while (const auto element = readTrackElement(design)) {
-        if (element->code == TrackEndMarker)
-            return;
-        const bool flagged = (element->flags & ElementFlagBit7) != 0;
-        const ElementRideTypeRow& row = ElementRideTypeMatrix[element->code];
+    for (const TrackElement element : design.elements()) {
+        const bool flagged = (element.flags & ElementFlagBit7) != 0;
+        const ElementRideTypeRow& row = ElementRideTypeMatrix[element.code];
         for (std::size_t p = 0; p < RideTypePositions; ++p) {
             if (row[p] == ElementNotAllowed || (flagged && row[p] < FlaggedElementMinimum))
                 candidates[p] = false;
@@ -33,15 +28,14 @@ void dropByElements(MemoryStream& design, Candidates& candidates)
 
 } // namespace
 
-void buildRideTypeChoices(MemoryStream& design, RideTypeChoiceList& list)
+void buildRideTypeChoices(DesignView design, RideTypeChoiceList& list)
 {
     Candidates candidates;
     candidates.fill(true);
     int heightRange = 0;
-
     // A maze has no track to measure: whatever its element list holds, it
     // can only stay a maze.
-    if (getRideType(design) == HedgeMaze) {
+    if (design.rideType() == ride::HedgeMaze) {
         candidates.fill(false);
         candidates[MazePosition] = true;
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/memory_stream.h"
+#include "design/design_view.h"
 #include "rules/choice_lists.h"
 
 namespace rw {
@@ -10,9 +10,9 @@ namespace rw {
 // and the track's height range must not exceed the ride type's limit. A maze
 // can only stay a maze, whatever its element list holds.
 //
-// Reads the design only; never changes the ride type. The element scan stops
-// at the end marker, or at the end of the design when there is none. An empty
-// list means none qualifies: the caller decides what to offer then.
-void buildRideTypeChoices(MemoryStream& design, RideTypeChoiceList& list);
+// The element scan stops at the end marker, or at the end of the design when
+// there is none. An empty list means none qualifies: the caller decides what
+// to offer then.
+void buildRideTypeChoices(DesignView design, RideTypeChoiceList& list);
 
 } // namespace rw

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "rules/game_codes.h"
+
 namespace rw {
 
 inline constexpr std::size_t RideTypePositions = 41;
@@ -177,7 +179,6 @@ inline constexpr std::array<std::uint8_t, RideTypePositions> RideTypeHeightLimit
     detail::rideTypeColumn(&RideTypeRow::heightLimit);
 
 inline constexpr std::size_t MazePosition = 20;
-inline constexpr std::uint8_t HedgeMaze = 20;
-static_assert(RideTypeList[MazePosition] == HedgeMaze);
+static_assert(RideTypeList[MazePosition] == ride::HedgeMaze);
 
 } // namespace rw

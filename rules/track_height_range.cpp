@@ -1,8 +1,6 @@
 #include "rules/track_height_range.h"
 
-#include "design/track_design.h"
 #include "rules/element_heights.h"
-#include "rules/track_elements.h"
 
 namespace rw {
 
@@ -23,17 +21,18 @@ static_assert(levelBelow(0) == -1 && levelBelow(-1) == -1 && levelBelow(-3) == -
 
 } // namespace
 
-int trackHeightRange(MemoryStream& design)
+int trackHeightRange(DesignView design)
 {
-    seekTrackData(design);
     int height = 0; // in half units, exact
     int top = 0;
     int bottom = 0;
-    for (int walked = 0; walked < MaxHeightWalkElements; ++walked) {
-        const auto element = readTrackElement(design);
-        if (!element)
+    int walked = 0;
+    // The end marker itself neither rises nor reaches: stopping before it
+    // gives the same levels as walking onto it.
+    for (const TrackElement element : design.elements()) {
+        if (walked++ == MaxHeightWalkElements)
             break;
-        const ElementHeight& e = ElementHeightTable[element->code];
+        const ElementHeight& e = ElementHeightTable[element.code];
         height += e.rise;
         // The comparisons see the exact heights and the levels keep the
         // clearance, so a height that only equals the level does not raise it.
@@ -43,8 +42,6 @@ int trackHeightRange(MemoryStream& design)
             bottom = levelBelow(height);
         if (2 * bottom > height - e.below)
             bottom = levelBelow(height - e.below);
-        if (element->code == TrackEndMarker)
-            break;
     }
     return top - bottom;
 }

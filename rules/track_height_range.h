@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/memory_stream.h"
+#include "design/design_view.h"
 
 namespace rw {
 
@@ -11,11 +11,11 @@ inline constexpr int MaxHeightWalkElements = 5001;
 // The height range of the track, in the units of the ride types' height
 // limits: the track starts at height 0, each element adds its rise, and the
 // highest and lowest levels reached (with the clearance some elements need
-// above or below) are kept. Reads the design only.
+// above or below) are kept.
 //
-// The walk stops after the end marker, after MaxHeightWalkElements elements,
-// or at the end of the design, whichever comes first; a code byte without its
+// The walk stops at the end marker, after MaxHeightWalkElements elements, or
+// at the end of the design, whichever comes first; a code byte without its
 // flags byte at the very end is not an element.
-int trackHeightRange(MemoryStream& design);
+int trackHeightRange(DesignView design);
 
 } // namespace rw

@@ -14,7 +14,7 @@ IndexedPicture load(const Bytes& file)
 {
     MemoryStream stream(file);
     IndexedPicture picture;
-    loadPreviewImage(stream, picture);
+    loadPreviewImage(stream.bytes(), picture);
     return picture;
 }
 
@@ -98,7 +98,7 @@ TEST(LoadPreviewImage, AShortFileRepeatsTheLastByteRead)
     for (const Bytes& nothing : {Bytes{}, Bytes(300, 0x55), Bytes(400, 0x55)}) {
         MemoryStream stream(nothing);
         IndexedPicture picture = pictureOf(samplePixel);
-        loadPreviewImage(stream, picture);
+        loadPreviewImage(stream.bytes(), picture);
         EXPECT_EQ(picture, filled(0));
     }
 }
@@ -111,7 +111,7 @@ TEST(SavePreviewImage, WritesTheCanonicalTableAndTheRowsAsHeld)
     held[rowStart(3) + 129] = 0x42; // an odd header is written as it is
     held.insert(held.end(), 100, 0xCD);
     MemoryStream stream(held);
-    const Bytes file = savePreviewImage(stream);
+    const Bytes file = savePreviewImage(stream.bytes());
 
     ASSERT_EQ(file.size(), 52000u);
     EXPECT_EQ(file[0], 0x90);
@@ -131,7 +131,7 @@ TEST(SavePreviewImage, AShortStreamGivesAWholeFileThatLoadsTheSamePicture)
         Bytes held = test::samplePreviewFile();
         held.resize(size);
         MemoryStream stream(held);
-        const Bytes file = savePreviewImage(stream);
+        const Bytes file = savePreviewImage(stream.bytes());
         ASSERT_EQ(file.size(), 52000u);
         if (size > 400) {
             EXPECT_TRUE(std::equal(held.begin() + 400, held.end(), file.begin() + 400));

@@ -17,7 +17,7 @@ IndexedPicture load(const Bytes& file)
 {
     MemoryStream stream(file);
     IndexedPicture picture;
-    loadPreviewImage(stream, picture);
+    loadPreviewImage(stream.bytes(), picture);
     return picture;
 }
 

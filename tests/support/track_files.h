@@ -9,13 +9,7 @@
 namespace rw::test {
 
 // The .TD4 file the window's Save would write for a decoded design.
-inline Bytes encodeDesign(const Bytes& design)
-{
-    MemoryStream stream(design);
-    encodeTrackFile(stream);
-    appendTrackChecksum(stream);
-    return Bytes(stream.bytes().begin(), stream.bytes().end());
-}
+inline Bytes encodeDesign(const Bytes& design) { return encodeDesignFile(design); }
 
 inline Bytes decodeDesign(const Bytes& file)
 {

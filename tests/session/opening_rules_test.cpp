@@ -10,6 +10,7 @@
 #include "rules/ride_type_choices.h"
 #include "rules/track_height_range.h"
 #include "rules/vehicle_mode_choices.h"
+#include "session/opening_rules.h"
 #include "support/test_support.h"
 
 namespace rw {
@@ -216,16 +217,22 @@ TEST_P(RideRules, OpeningADesignOffersAndCorrects)
     EXPECT_EQ(trackHeightRange(design), c.heightRange);
     EXPECT_EQ(contentOf(design), original) << "the ride type rule and the walk only read";
 
+    // The vehicle and mode rules are queries too; lists left over from
+    // another design must not show through them either.
     VehicleChoiceList vehicles;
     vehicles.fill(0x42);
     buildVehicleChoices(design, vehicles);
     OpModeChoiceList modes;
     modes.fill(0x42);
     buildOpModeChoices(design, modes);
+    EXPECT_EQ(contentOf(design), original) << "the vehicle and mode rules only read";
+    EXPECT_EQ(modes[34], NoChoice) << "the mode list's last slot stays empty";
 
-    EXPECT_EQ(packed(vehicles), c.vehicles);
-    EXPECT_EQ(packed(modes, 34), c.modes);
-    EXPECT_EQ(modes[34], 0x42) << "the mode rule fills 34 slots only";
+    const ChoiceLists lists = applyOpeningRules(design);
+    EXPECT_EQ(packed(lists.rideTypes), c.rideTypes.empty() ? Codes{c.design.rideType} : c.rideTypes);
+    EXPECT_EQ(lists.flatGround, c.rideTypes.empty());
+    EXPECT_EQ(packed(lists.vehicles), c.vehicles);
+    EXPECT_EQ(packed(lists.modes, 34), c.modes);
 
     Bytes corrected = original;
     corrected[1] = c.vehicle;
@@ -233,12 +240,9 @@ TEST_P(RideRules, OpeningADesignOffersAndCorrects)
     EXPECT_EQ(contentOf(design), corrected);
 
     // Running the rules again finds nothing left to correct.
-    const auto firstVehicles = vehicles;
-    const auto firstModes = modes;
-    buildVehicleChoices(design, vehicles);
-    buildOpModeChoices(design, modes);
-    EXPECT_EQ(vehicles, firstVehicles);
-    EXPECT_EQ(modes, firstModes);
+    const ChoiceLists again = applyOpeningRules(design);
+    EXPECT_EQ(again.vehicles, lists.vehicles);
+    EXPECT_EQ(again.modes, lists.modes);
     EXPECT_EQ(contentOf(design), corrected);
 }
 
@@ -250,12 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RideRules, ::testing::ValuesIn(Cases),
 TEST(RideRulesAlone, ModeRuleWithoutTheVehicleRuleTreatsUnknownVehiclesAsNeverOffered)
 {
     for (const std::uint8_t vehicle : {80, 200, 255}) {
-        MemoryStream design(buildDesign({.rideType = 0, .vehicle = vehicle, .mode = 4}));
+        const Bytes original = buildDesign({.rideType = 0, .vehicle = vehicle, .mode = 4});
         OpModeChoiceList modes;
-        buildOpModeChoices(design, modes);
+        buildOpModeChoices(DesignView(original), modes);
         EXPECT_EQ(packed(modes, 34), test::GeneralModes) << int(vehicle);
-        EXPECT_EQ(getOperatingMode(design), 1);
-        EXPECT_EQ(getVehicleType(design), vehicle);
+        EXPECT_EQ(listedOrFirst(modes, 4), 1);
     }
 }
 
@@ -268,10 +271,7 @@ TEST(RideRulesAlone, AnEmptyDesignIsReadAsZerosAndGrowsOnlyByTheCorrections)
     EXPECT_EQ(trackHeightRange(design), 0);
     EXPECT_EQ(design.size(), 0u);
 
-    VehicleChoiceList vehicles;
-    OpModeChoiceList modes;
-    buildVehicleChoices(design, vehicles);
-    buildOpModeChoices(design, modes);
+    applyOpeningRules(design);
     EXPECT_EQ(contentOf(design), (Bytes{0, 0, 0, 0, 0, 0, 1}));
 }
 

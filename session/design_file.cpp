@@ -1,0 +1,113 @@
+#include "session/design_file.h"
+
+#include "design/design_view.h"
+#include <algorithm>
+#include <iterator>
+
+#include "design/track_codec.h"
+
+namespace rw {
+
+namespace {
+
+constexpr std::size_t TrailerSize = 4;
+constexpr std::uint8_t GenerationBits = 0x0C;
+constexpr int GenerationShift = 2;
+constexpr std::size_t SecondGameSizes[] = {24735, 19235};
+
+std::string withThousands(std::size_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+ChecksumEdition checksumEdition(std::span<const std::uint8_t> file, std::uint32_t* stored, std::uint32_t* expected)
+{
+    if (file.size() < TrailerSize)
+        return ChecksumEdition::Missing;
+    const std::size_t n = file.size() - TrailerSize;
+    const std::uint32_t value = std::uint32_t(file[n]) | std::uint32_t(file[n + 1]) << 8
+                              | std::uint32_t(file[n + 2]) << 16 | std::uint32_t(file[n + 3]) << 24;
+    const auto encoded = file.first(n);
+    const std::uint32_t original = trackChecksum(encoded, OriginalChecksumConstant);
+    if (stored)
+        *stored = value;
+    if (expected)
+        *expected = original;
+    if (value == original)
+        return ChecksumEdition::Original;
+    if (value == trackChecksum(encoded, SecondExpansionChecksumConstant))
+        return ChecksumEdition::SecondExpansion;
+    return ChecksumEdition::Mismatch;
+}
+
+DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
+{
+    DesignFileCheck check;
+    check.checksum = checksumEdition(file, &check.storedChecksum, &check.expectedChecksum);
+    std::optional<std::vector<std::uint8_t>> decoded = decodeTrackBytes(file, MaxDecodedDesignSize);
+    if (!decoded)
+        return check; // NotADesign
+    const DesignView design(*decoded);
+    const int generation = (design.flags() & GenerationBits) >> GenerationShift;
+    const std::size_t size = decoded->size();
+    if (generation == 2 || std::find(std::begin(SecondGameSizes), std::end(SecondGameSizes), size)
+                               != std::end(SecondGameSizes)) {
+        check.kind = DesignFileKind::SecondGameDesign;
+        return check;
+    }
+    if (generation == 3) {
+        check.kind = DesignFileKind::LaterFormat;
+        return check;
+    }
+    // Room for the head and at least the end marker's pair.
+    if (size < design.trackDataStart() + 2)
+        return check; // NotADesign
+    check.kind = DesignFileKind::Design;
+    const std::size_t expected = design.isExpansionLayout() ? ExpansionDesignSize : OriginalDesignSize;
+    if (size != expected)
+        check.unusualSize = size;
+    check.design = std::move(*decoded);
+    return check;
+}
+
+std::string refusalText(DesignFileKind kind, const std::string& name)
+{
+    switch (kind) {
+    case DesignFileKind::Design:
+        return {};
+    case DesignFileKind::SecondGameDesign:
+        return name + " is a RollerCoaster Tycoon 2 track design (.TD6). "
+                      "Ridewright edits designs of the first game (.TD4).";
+    case DesignFileKind::LaterFormat:
+        return name + " is a track design in a later game's format (.TD7). "
+                      "Ridewright edits designs of the first game (.TD4).";
+    case DesignFileKind::NotADesign:
+        break;
+    }
+    return name + " is not a track design (damaged or another kind of file).";
+}
+
+std::vector<std::string> fileNotices(const DesignFileCheck& check, const std::string& name)
+{
+    std::vector<std::string> notices;
+    if (check.unusualSize) {
+        const bool expansion = DesignView(check.design).isExpansionLayout();
+        notices.push_back(name + " is not the size the game saves (" + withThousands(*check.unusualSize)
+                          + " bytes instead of " + withThousands(expansion ? ExpansionDesignSize : OriginalDesignSize)
+                          + "); it was opened as it is.");
+    }
+    if (check.checksum == ChecksumEdition::Mismatch || check.checksum == ChecksumEdition::Missing)
+        notices.push_back(name + "'s checksum matches no edition of the game; saving writes a correct one.");
+    return notices;
+}
+
+} // namespace rw

@@ -1,0 +1,67 @@
+#pragma once
+
+// What counts as a design of the first game, decided once for every front
+// before a file is opened.
+//
+// The game saves a design that decodes to exactly 8,058 bytes (original
+// layout) or 8,198 bytes (expansion layout). Bits 2 and 3 of the flags byte
+// give the file's generation: 0 the original layout, 1 the expansion layout,
+// 2 a RollerCoaster Tycoon 2 design (.TD6, which decodes to 24,735 or 19,235
+// bytes), 3 a later format (.TD7). The container and its checksum are the
+// same for all of them, so only these facts tell them apart.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+inline constexpr std::size_t OriginalDesignSize = 8058;
+inline constexpr std::size_t ExpansionDesignSize = 8198;
+// Far above any design and far below trouble: a file that would decode to
+// more is not a design, and decoding stops there.
+inline constexpr std::size_t MaxDecodedDesignSize = 64 * 1024;
+
+enum class DesignFileKind {
+    Design,           // the first game's: opens
+    SecondGameDesign, // RollerCoaster Tycoon 2 (.TD6): refused
+    LaterFormat,      // generation 3 (.TD7): refused
+    NotADesign,       // too short for a track, or decodes past the cap: refused
+};
+
+enum class ChecksumEdition {
+    Original,        // the original game and its first expansion pack
+    SecondExpansion, // the second expansion pack
+    Mismatch,
+    Missing,         // a file too short to hold one
+};
+
+struct DesignFileCheck {
+    DesignFileKind kind = DesignFileKind::NotADesign;
+    ChecksumEdition checksum = ChecksumEdition::Missing;
+    std::uint32_t storedChecksum = 0;
+    std::uint32_t expectedChecksum = 0; // what the original game would store
+    // The decoded design; empty unless kind is Design.
+    std::vector<std::uint8_t> design;
+    // Set when the design decodes to another length than its layout's.
+    std::optional<std::size_t> unusualSize;
+};
+
+// Decodes the file image (never past MaxDecodedDesignSize) and says what it is.
+DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file);
+
+// The checksum trailer alone: which edition wrote it.
+ChecksumEdition checksumEdition(std::span<const std::uint8_t> file, std::uint32_t* stored = nullptr,
+                                std::uint32_t* expected = nullptr);
+
+// The player's sentence for a refused kind: "NAME is ...". Empty for Design.
+std::string refusalText(DesignFileKind kind, const std::string& name);
+
+// The notices opening such a file gives: an unusual size, a checksum that
+// matches no edition. Empty when there is nothing to say.
+std::vector<std::string> fileNotices(const DesignFileCheck& check, const std::string& name);
+
+} // namespace rw

@@ -1,0 +1,230 @@
+#include "session/design_session.h"
+
+#include "design/track_codec.h"
+#include "design/track_fingerprint.h"
+#include "platform/companion_preview.h"
+#include "platform/file_io.h"
+#include "platform/path_names.h"
+#include "report/statistics_report.h"
+#include "rules/game_codes.h"
+#include "rules/op_mode_classes.h"
+#include "rules/ride_names.h"
+#include "rules/vehicle_classes.h"
+#include "transforms/original_format.h"
+#include "transforms/speed_setting.h"
+#include "transforms/track_mirror.h"
+
+namespace rw {
+
+namespace {
+
+const char* const MazeRefusal = "Sorry... unable to change Mazes";
+
+CommandResult refused(std::string why) { return {false, std::move(why), NothingChanged}; }
+
+// Opening keeps the rules' silent corrections, but a value the tables do not
+// know at all is the player's to hear about: the file said something this
+// program cannot show.
+std::vector<std::string> unknownValueNotices(DesignView before, DesignView after)
+{
+    std::vector<std::string> notices;
+    const auto code = [](unsigned value) { return "(code " + std::to_string(value) + ")"; };
+    if (before.rideType() > ride::LastRideType)
+        notices.push_back("This design's ride type " + code(before.rideType())
+                          + " is not one Ridewright knows; it is kept as it is.");
+    if (before.vehicleType() >= VehicleClass.size() && after.vehicleType() != before.vehicleType())
+        notices.push_back("This design's vehicle " + code(before.vehicleType())
+                          + " is not one Ridewright knows; saving will store " + vehicleName(after.vehicleType())
+                          + " instead.");
+    if (before.operatingMode() >= OpModeClass.size() && after.operatingMode() != before.operatingMode())
+        notices.push_back("This design's operating mode " + code(before.operatingMode())
+                          + " is not one Ridewright knows; saving will store " + opModeName(after.operatingMode())
+                          + " instead.");
+    return notices;
+}
+
+} // namespace
+
+OpenResult DesignSession::openFile(const std::string& path)
+{
+    const std::vector<std::uint8_t> file = readFileCapped(path, MaxInputFileSize);
+    std::optional<PreviewSource> preview;
+    std::string previewProblem;
+    if (const std::string companion = findCompanionPreview(path); !companion.empty()) {
+        try {
+            preview = PreviewSource{companion, readFileCapped(companion, MaxInputFileSize)};
+        } catch (const FileError& e) {
+            previewProblem = std::string(e.what()) + ": " + e.reason() + ". The design opens without its preview.";
+        }
+    }
+    OpenResult result = open(path, file, std::move(preview));
+    if (result.opened && !previewProblem.empty())
+        result.notices.push_back(previewProblem);
+    return result;
+}
+
+OpenResult DesignSession::open(const std::string& path, std::span<const std::uint8_t> file,
+                               std::optional<PreviewSource> preview)
+{
+    const std::string name = fileNamePart(path);
+    DesignFileCheck check = checkDesignFile(file);
+    OpenResult result;
+    if (check.kind != DesignFileKind::Design) {
+        result.refusal = refusalText(check.kind, name);
+        return result;
+    }
+    result.opened = true;
+    result.notices = fileNotices(check, name);
+
+    MemoryStream design(std::move(check.design));
+    const std::vector<std::uint8_t> before(design.bytes().begin(), design.bytes().end());
+    ChoiceLists lists = applyOpeningRules(design);
+    const auto unknown = unknownValueNotices(DesignView(before), design);
+    result.notices.insert(result.notices.end(), unknown.begin(), unknown.end());
+
+    design_ = std::move(design);
+    lists_ = lists;
+    fileName_ = path;
+    preview_.reset();
+    if (preview)
+        preview_ = TrackPreview::fromFile(preview->bytes);
+    loaded_ = true;
+    mirrored_ = false;
+    // The corrections opening makes are not changes of the player's.
+    savedFingerprint_ = trackFingerprint(design_.bytes());
+    return result;
+}
+
+IndexedPicture DesignSession::previewPicture() const
+{
+    return preview_ ? preview_->picture() : IndexedPicture();
+}
+
+bool DesignSession::isModified() const
+{
+    return loaded_ && trackFingerprint(design_.bytes()) != savedFingerprint_;
+}
+
+bool DesignSession::isMaze() const { return design().rideType() == ride::HedgeMaze; }
+
+bool DesignSession::showsSpeed() const { return !isMaze() && modeShowsSpeed(design().operatingMode()); }
+
+bool DesignSession::offersHighSpeed() const { return loaded_ && rw::offersHighSpeed(listedCodes(lists_.modes)); }
+
+bool DesignSession::canConvertToOriginal() const { return loaded_ && design().isExpansionLayout(); }
+
+int DesignSession::speedMph() const { return byteToMph(design().speedSetting()); }
+
+CommandResult DesignSession::refuseUnlessLoaded() const
+{
+    return loaded_ ? CommandResult{} : refused("No design is open");
+}
+
+CommandResult DesignSession::chooseRideType(std::uint8_t code)
+{
+    if (!loaded_ || !isListed(lists_.rideTypes, code))
+        return refused(rideTypeName(code) + " is not offered for this track");
+    setRideType(design_, code);
+    applyVehicleAndModeRules(design_, lists_);
+    return {true, {}, DesignChanged | VehicleListChanged | ModeListChanged};
+}
+
+CommandResult DesignSession::chooseVehicle(std::uint8_t code)
+{
+    if (!loaded_ || !isListed(lists_.vehicles, code))
+        return refused(vehicleName(code) + " is not offered for this ride");
+    setVehicleType(design_, code);
+    applyModeRule(design_, lists_);
+    return {true, {}, DesignChanged | ModeListChanged};
+}
+
+CommandResult DesignSession::chooseMode(std::uint8_t code)
+{
+    if (!loaded_ || !isListed(lists_.modes, code))
+        return refused(opModeName(code) + " is not offered for this ride");
+    setOperatingMode(design_, code);
+    return {true, {}, DesignChanged};
+}
+
+CommandResult DesignSession::mirror()
+{
+    if (!loaded_)
+        return refuseUnlessLoaded();
+    if (isMaze())
+        return refused(MazeRefusal);
+    mirrorTrackData(design_);
+    const MirroredName renamed = mirrorFileName(fileName_);
+    fileName_ = renamed.name;
+    mirrored_ = !mirrored_;
+    unsigned changes = DesignChanged | NameChanged;
+    if (preview_) {
+        preview_->mirror();
+        changes |= PreviewChanged;
+    }
+    return {true, renamed.undone ? "Mirror version undone" : "Mirror version done", changes};
+}
+
+CommandResult DesignSession::convertToOriginal()
+{
+    if (!loaded_)
+        return refuseUnlessLoaded();
+    if (!canConvertToOriginal())
+        return refused("Already in the original game's layout");
+    convertToOriginalFormat(design_);
+    return {true, {}, DesignChanged};
+}
+
+CommandResult DesignSession::increaseSpeed()
+{
+    if (!loaded_)
+        return refuseUnlessLoaded();
+    const std::uint8_t before = design().speedSetting();
+    rw::increaseSpeed(design_);
+    return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged};
+}
+
+CommandResult DesignSession::decreaseSpeed()
+{
+    if (!loaded_)
+        return refuseUnlessLoaded();
+    const std::uint8_t before = design().speedSetting();
+    rw::decreaseSpeed(design_);
+    return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged};
+}
+
+CommandResult DesignSession::makeHighSpeed()
+{
+    if (!offersHighSpeed())
+        return refused(rideTypeName(design().rideType()) + " cannot run " + opModeName(mode::PoweredLaunch));
+    rw::makeHighSpeed(design_);
+    // The mode list stays as it is; only the vehicle is put right for the ride.
+    applyVehicleRule(design_, lists_);
+    return {true, {}, DesignChanged | VehicleListChanged};
+}
+
+std::vector<std::uint8_t> DesignSession::designFile() const { return encodeDesignFile(design_.bytes()); }
+
+SavePlan DesignSession::planSave(const std::string& path) const
+{
+    SavePlan plan;
+    plan.designPath = path;
+    plan.designFile = designFile();
+    // The preview goes with the design only when it has been turned; an
+    // unmirrored one is already on disk beside the design it came with.
+    if (preview_ && mirrored_) {
+        const std::string existing = findCompanionPreview(path);
+        plan.previewExists = !existing.empty();
+        plan.previewPath = plan.previewExists ? existing : companionPreviewName(path);
+        plan.previewFile = preview_->fileImage();
+    }
+    return plan;
+}
+
+void DesignSession::markSaved(const std::string& path)
+{
+    fileName_ = path;
+    mirrored_ = false;
+    savedFingerprint_ = trackFingerprint(design_.bytes());
+}
+
+} // namespace rw

@@ -1,0 +1,126 @@
+#pragma once
+
+// One open design and everything done to it between opening and saving: the
+// steps both the window and the command-line tool take, written once. The
+// session holds the decoded design, its preview, its name and its choice
+// lists; a front shows them and asks for commands, and writes the file
+// images the session gives it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "design/design_view.h"
+#include "platform/memory_stream.h"
+#include "preview/track_preview.h"
+#include "session/design_file.h"
+#include "session/opening_rules.h"
+
+namespace rw {
+
+// What a command or an open changed, for a front to bring its views up to date.
+enum Change : unsigned {
+    NothingChanged = 0,
+    RideTypeListChanged = 1u << 0,
+    VehicleListChanged = 1u << 1,
+    ModeListChanged = 1u << 2,
+    NameChanged = 1u << 3,
+    PreviewChanged = 1u << 4,
+    DesignChanged = 1u << 5, // any byte of the design, the statistics and speed among them
+    EverythingChanged = 0x3Fu,
+};
+
+struct CommandResult {
+    bool done = true;
+    // Refused: why, in the player's words. Done: the status line's text, or empty.
+    std::string message;
+    unsigned changes = NothingChanged;
+};
+
+struct OpenResult {
+    bool opened = false;
+    // Refused: one sentence naming the file.
+    std::string refusal;
+    // Opened: what the player should be told once (an unusual size, a bad
+    // checksum, a preview that could not be read, values replaced).
+    std::vector<std::string> notices;
+};
+
+// The files a save writes, decided before anything is written.
+struct SavePlan {
+    std::string designPath;
+    std::vector<std::uint8_t> designFile;
+    // Set when the preview is to be written too (after a mirroring).
+    std::optional<std::string> previewPath;
+    std::vector<std::uint8_t> previewFile;
+    // The preview target exists already: the front asks before replacing it.
+    bool previewExists = false;
+};
+
+struct PreviewSource {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
+class DesignSession {
+public:
+    // Opens path and the preview beside it (its .TP4 in any letter case).
+    // A file that cannot be read gives FileError and leaves the session as it
+    // was; so does a refused file, with a result saying why. A preview that
+    // cannot be read is a notice: the design opens without it.
+    OpenResult openFile(const std::string& path);
+
+    // The same from bytes already read. The session changes only when the
+    // design is opened.
+    OpenResult open(const std::string& path, std::span<const std::uint8_t> file,
+                    std::optional<PreviewSource> preview = std::nullopt);
+
+    bool isLoaded() const { return loaded_; }
+    DesignView design() const { return DesignView(design_); }
+    const std::string& fileName() const { return fileName_; }
+    const ChoiceLists& choices() const { return lists_; }
+    bool hasPreview() const { return preview_.has_value(); }
+    // The preview as it stands (mirrored when the design is); empty without one.
+    IndexedPicture previewPicture() const;
+    bool isMirrored() const { return mirrored_; }
+    bool isModified() const;
+
+    // The rules that decide what a front offers.
+    bool isMaze() const;
+    bool showsSpeed() const;
+    bool offersHighSpeed() const;
+    bool canConvertToOriginal() const;
+    int speedMph() const;
+
+    // Commands. A code the matching list does not offer is refused.
+    CommandResult chooseRideType(std::uint8_t code);
+    CommandResult chooseVehicle(std::uint8_t code);
+    CommandResult chooseMode(std::uint8_t code);
+    CommandResult mirror();
+    CommandResult convertToOriginal();
+    CommandResult increaseSpeed();
+    CommandResult decreaseSpeed();
+    CommandResult makeHighSpeed();
+
+    // The files saving under path writes, and after they are written, the
+    // session's part of it: the new name, nothing unsaved, not mirrored.
+    SavePlan planSave(const std::string& path) const;
+    void markSaved(const std::string& path);
+    // The .TD4 file image of the design as it stands.
+    std::vector<std::uint8_t> designFile() const;
+
+private:
+    CommandResult refuseUnlessLoaded() const;
+
+    MemoryStream design_;
+    std::optional<TrackPreview> preview_;
+    std::string fileName_;
+    ChoiceLists lists_;
+    bool loaded_ = false;
+    bool mirrored_ = false;
+    std::uint32_t savedFingerprint_ = 0;
+};
+
+} // namespace rw
