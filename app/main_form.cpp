@@ -24,38 +24,25 @@
 #include <span>
 
 #include "app/dialogs.h"
-#include "app/file_access.h"
 #include "app/icons.h"
 #include "app/preview_view.h"
 #include "app/spin_button.h"
-#include "design/track_codec.h"
-#include "design/track_design.h"
-#include "design/track_fingerprint.h"
-#include "preview/preview_image.h"
-#include "preview/preview_mirror.h"
+#include "platform/file_io.h"
+#include "platform/path_names.h"
 #include "report/statistics_report.h"
 #include "rules/ride_names.h"
-#include "rules/ride_type_choices.h"
-#include "rules/vehicle_mode_choices.h"
-#include "transforms/original_format.h"
-#include "transforms/speed_setting.h"
-#include "transforms/track_mirror.h"
 
 namespace rw {
 
 namespace {
 
-constexpr std::uint8_t HedgeMaze = 20;
-constexpr std::uint8_t PoweredLaunchMode = 3;
+const QString BaseTitle = QStringLiteral("Ridewright");
 
 // Qt matches patterns by letter case on Linux; the game's files come from
 // Windows, where "loop.td4" and "LOOP.TD4" are both track designs.
 const QString FileFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*)");
 
-bool showsSpeed(std::uint8_t mode)
-{
-    return mode == 3 || mode == 6 || mode == 8 || mode == 31;
-}
+QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
 
 // A hint is "tooltip|status text"; a hint without "|" serves as both.
 void setHint(QWidget* widget, const QString& hint)
@@ -85,19 +72,24 @@ QString longTimeOfDay()
     return locale.toString(QTime::currentTime(), format.trimmed());
 }
 
+// Selects the item of the code the design holds; nothing when the list does
+// not offer it.
+void selectIn(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current)
+{
+    const auto codes = listedCodes(choices);
+    const auto found = std::find(codes.begin(), codes.end(), current);
+    box->setCurrentIndex(found == codes.end() ? -1 : int(found - codes.begin()));
+}
+
 // Shows the names of a packed choice list and selects the code the design
 // holds; nothing is selected when the list does not offer it.
 void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current,
              std::string (*name)(unsigned))
 {
     box->clear();
-    int selected = -1;
-    for (std::size_t i = 0; i < choices.size() && choices[i] != NoChoice; ++i) {
-        box->addItem(QString::fromStdString(name(choices[i])));
-        if (choices[i] == current)
-            selected = int(i);
-    }
-    box->setCurrentIndex(selected);
+    for (const std::uint8_t code : listedCodes(choices))
+        box->addItem(QString::fromStdString(name(code)));
+    selectIn(box, choices, current);
 }
 
 using QWidgets = std::initializer_list<QWidget*>;
@@ -127,9 +119,9 @@ QLabel* rightAlignedLabel(QWidget* parent, const char* name, const QString& text
 template <typename F>
 auto MainForm::withDialog(F&& show)
 {
-    formPaint();
+    updateActions();
     auto result = show();
-    formPaint();
+    updateActions();
     return result;
 }
 
@@ -140,26 +132,15 @@ MainForm::MainForm(Dialogs& dialogs, QDialog* aboutBox, QWidget* parent)
     , aboutBox_(aboutBox)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(doc_.baseTitle);
+    setWindowTitle(BaseTitle);
     setWindowIcon(icons::window());
     setFont(namedFont({QStringLiteral("System"), QStringLiteral("DejaVu Sans")}, QFont::SansSerif, 13));
 
     createMenus();
     createControls();
-    formCreate();
-    formPaint();
-}
-
-void MainForm::formCreate()
-{
-    // The document starts as Document's constructor leaves it; what remains
-    // is the window's share of it.
-    doc_ = Document();
     statusBar()->clearMessage();
-    rideTypeComboBox_->clear();
-    vehicleTypeComboBox_->clear();
-    opModeComboBox_->clear();
     gamePalette_ = createGamePalette();
+    updateActions();
 }
 
 void MainForm::createMenus()
@@ -205,7 +186,7 @@ void MainForm::createMenus()
 
     QMenu* help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     help1->setObjectName(QStringLiteral("Help1"));
-    about1_ = action(help1, "About1", QStringLiteral("&About..."), QString(), &MainForm::about1Click);
+    about1_ = action(help1, "About1", QStringLiteral("&About..."), QString(), &MainForm::about);
 
     for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, convertToOriginalRCTItem_,
                        makeMirrorImageItem_})
@@ -315,61 +296,57 @@ void MainForm::createControls()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void MainForm::formPaint()
+void MainForm::updateActions()
 {
-    MemoryStream& design = doc_.designStream;
-    const std::uint8_t rideType = getRideType(design);
-    const std::uint8_t mode = getOperatingMode(design);
+    const DesignSession& session = doc_.session;
 
     QWidget* const editingControls[] = {rideTypeLabel_, rideTypeComboBox_, labelVehicle_, vehicleTypeComboBox_,
                                         opModeLabel_,   opModeComboBox_,   speedLabel_,   speedEdit_,
                                         speedSpinButton_};
-    switch (doc_.viewMode) {
-    case Document::Editing:
+    switch (view_) {
+    case View::Editing:
         statsMemo_->hide();
         tp4Image_->hide();
         for (QWidget* w : QWidgets{rideTypeLabel_, rideTypeComboBox_, opModeLabel_, opModeComboBox_})
             w->show();
-        if (rideType == HedgeMaze) {
+        if (session.isMaze()) {
             for (QWidget* w : QWidgets{vehicleTypeComboBox_, labelVehicle_, speedLabel_, speedEdit_, speedSpinButton_})
                 w->hide();
         } else {
             vehicleTypeComboBox_->show();
             labelVehicle_->show();
-            const bool speed = showsSpeed(mode);
+            const bool speed = session.showsSpeed();
             speedLabel_->setVisible(speed);
             speedEdit_->setEnabled(speed);
             speedEdit_->setVisible(speed);
             speedSpinButton_->setVisible(speed);
         }
         break;
-    case Document::Statistics:
+    case View::Statistics:
         statsMemo_->show();
         for (QWidget* w : editingControls)
             w->hide();
         tp4Image_->hide();
         break;
-    case Document::Preview:
+    case View::Preview:
         for (QWidget* w : editingControls)
             w->hide();
         statsMemo_->hide();
         tp4Image_->show();
-        tp4Image_->setPixmap(QPixmap::fromImage(
-            previewImage(doc_.previewLoaded ? doc_.previewBitmap : IndexedPicture(), gamePalette_)));
+        tp4Image_->setPixmap(QPixmap::fromImage(previewImage(session.previewPicture(), gamePalette_)));
         break;
     }
 
-    if (doc_.fileLoaded) {
+    if (session.isLoaded()) {
         for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewEditingItem_, viewStatisticsItem_})
             a->setEnabled(true);
         for (QWidget* w : QWidgets{saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_, rideTypeComboBox_,
                                    vehicleTypeComboBox_, opModeComboBox_})
             w->setEnabled(true);
-        const bool expansion = readDesignByte(design, offset::DesignFlags) & ExpansionFormatBit;
-        convertToOriginalRCTItem_->setEnabled(expansion);
-        oldFormatBtn_->setEnabled(expansion);
-        speedUpBtn_->setEnabled(std::find(doc_.opModeChoices.begin(), doc_.opModeChoices.end(), PoweredLaunchMode)
-                                != doc_.opModeChoices.end());
+        const bool convertible = session.canConvertToOriginal();
+        convertToOriginalRCTItem_->setEnabled(convertible);
+        oldFormatBtn_->setEnabled(convertible);
+        speedUpBtn_->setEnabled(session.offersHighSpeed());
     } else {
         for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_})
             a->setEnabled(false);
@@ -378,12 +355,12 @@ void MainForm::formPaint()
             w->setEnabled(false);
     }
 
-    setHint(mirrorBtn_, doc_.mirrored ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
+    setHint(mirrorBtn_, session.isMirrored() ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
 }
 
 void MainForm::repaintNow()
 {
-    formPaint();
+    updateActions();
     repaint();
 }
 
@@ -391,8 +368,15 @@ void MainForm::command(const std::function<void()>& body)
 {
     try {
         body();
+    } catch (const FileError& e) {
+        // "Cannot open file PATH." with the system's reason below it.
+        const QString text = QString::fromStdString(e.what()) + QStringLiteral(".\n")
+                           + QString::fromStdString(e.reason());
+        withDialog([&] {
+            dialogs_.error(this, text);
+            return true;
+        });
     } catch (const std::exception& e) {
-        // FileError's text already names the file: "Cannot open file PATH".
         const QString text = QString::fromStdString(e.what()) + QLatin1Char('.');
         withDialog([&] {
             dialogs_.error(this, text);
@@ -409,7 +393,7 @@ void MainForm::setStatusText(const QString& text)
 
 void MainForm::setCaption()
 {
-    setWindowTitle(doc_.baseTitle + QStringLiteral(" - ") + fileNamePart(doc_.fileName));
+    setWindowTitle(BaseTitle + QStringLiteral(" - ") + shownName(doc_.session.fileName()));
 }
 
 void MainForm::showHint(const QString& hint)
@@ -445,19 +429,18 @@ void MainForm::showEvent(QShowEvent* event)
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
-    if (formCloseQuery())
+    if (confirmAbandon())
         event->accept();
     else
         event->ignore();
 }
 
-bool MainForm::formCloseQuery()
+bool MainForm::confirmAbandon()
 {
-    const std::uint32_t f = trackFingerprint(doc_.designStream);
-    if (!doc_.fileLoaded || f == doc_.savedFingerprint)
+    if (!doc_.session.isModified())
         return true;
     return withDialog([&] {
-        return dialogs_.askYesNo(this, QStringLiteral("Abandon changes to ") + fileNamePart(doc_.fileName)
+        return dialogs_.askYesNo(this, QStringLiteral("Abandon changes to ") + shownName(doc_.session.fileName())
                                            + QStringLiteral(" ?"));
     });
 }
@@ -465,84 +448,91 @@ bool MainForm::formCloseQuery()
 void MainForm::openItemClick()
 {
     command([this] {
-        const std::uint32_t f = trackFingerprint(doc_.designStream);
-        if (doc_.fileLoaded && f != doc_.savedFingerprint) {
-            const bool abandon = withDialog([&] {
-                return dialogs_.askYesNo(this, QStringLiteral("Abandon changes to ") + fileNamePart(doc_.fileName)
-                                                   + QStringLiteral(" ?"));
-            });
-            if (!abandon)
-                return;
-        }
-
+        if (!confirmAbandon())
+            return;
+        // Cancelling the file dialog keeps the design, unsaved changes and all.
         const QString path = withDialog([&] { return dialogs_.openFileName(this, FileFilter); });
-        if (!path.isEmpty()) {
-            doc_.previewLoaded = false;
-            setStatusText(QString());
-            doc_.fileName = path;
-            setCaption();
+        if (!path.isEmpty())
+            openPath(path);
+    });
+}
 
-            doc_.designStream.clear();
-            doc_.workStream.clear();
-            loadFile(path, doc_.workStream);
-            decodeTrackFile(doc_.workStream, doc_.designStream);
+void MainForm::openPath(const QString& path)
+{
+    // A file that cannot be read throws and a refused one returns before the
+    // window changes: the design that was open stays as it was.
+    DesignSession& session = doc_.session;
+    const OpenResult result = session.openFile(path.toStdString());
+    if (!result.opened) {
+        withDialog([&] {
+            dialogs_.error(this, QString::fromStdString(result.refusal));
+            return true;
+        });
+        return;
+    }
 
-            fillRideTypeBox();
-            fillVehicleBox();
-            fillOpModeBox();
-            showSpeed();
+    setStatusText(QString());
+    setCaption();
+    fillRideTypeBox();
+    if (session.choices().flatGround) {
+        withDialog([&] {
+            dialogs_.information(this, QStringLiteral("This ride can not be built on flat ground."));
+            return true;
+        });
+    }
+    fillVehicleBox();
+    fillOpModeBox();
+    showSpeed();
+    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded"));
+    mirrorBtn_->setChecked(false);
+    if (view_ == View::Statistics)
+        statisticsBtnClick();
+    showNotices(result.notices);
+}
 
-            doc_.fileLoaded = true;
-            setStatusText(fileNamePart(doc_.fileName) + QStringLiteral(" loaded"));
-            doc_.mirrored = false;
-            mirrorBtn_->setChecked(false);
-
-            const QString companion = findCompanionPreview(doc_.fileName);
-            doc_.previewFileName = companion.isEmpty() ? companionPreviewName(doc_.fileName) : companion;
-            doc_.previewLoaded = false;
-            if (!companion.isEmpty()) {
-                loadFile(companion, doc_.previewStream);
-                doc_.previewLoaded = true;
-            }
-            if (doc_.previewLoaded)
-                loadPreviewImage(doc_.previewStream, doc_.previewBitmap);
-            if (doc_.viewMode == Document::Statistics)
-                statisticsBtnClick();
-        }
-        // Also when the dialog was cancelled: changes the user agreed to
-        // abandon no longer count as unsaved.
-        doc_.savedFingerprint = trackFingerprint(doc_.designStream);
+void MainForm::showNotices(const std::vector<std::string>& notices)
+{
+    if (notices.empty())
+        return;
+    QStringList lines;
+    for (const std::string& notice : notices)
+        lines << QString::fromStdString(notice);
+    withDialog([&] {
+        dialogs_.information(this, lines.join(QLatin1Char('\n')));
+        return true;
     });
 }
 
 void MainForm::saveItemClick()
 {
     command([this] {
+        DesignSession& session = doc_.session;
         setStatusText(QString());
-        const QString path = withDialog([&] { return dialogs_.saveFileName(this, doc_.fileName, FileFilter); });
+        const QString path = withDialog([&] {
+            return dialogs_.saveFileName(this, QString::fromStdString(session.fileName()), FileFilter);
+        });
         if (path.isEmpty())
             return;
 
-        doc_.fileName = path;
-        setCaption();
-        doc_.workStream.copyFrom(doc_.designStream);
-        encodeTrackFile(doc_.workStream);
-        appendTrackChecksum(doc_.workStream);
-        saveFile(doc_.fileName, doc_.workStream.bytes());
-        setStatusText(fileNamePart(doc_.fileName) + QStringLiteral(" saved"));
-
-        if (doc_.previewLoaded && doc_.mirrored) {
-            const QString preview = companionPreviewName(doc_.fileName);
-            const bool write = !QFileInfo::exists(preview) || withDialog([&] {
-                return dialogs_.askYesNo(this, QStringLiteral("Overwrite ") + fileNamePart(preview)
+        SavePlan plan = session.planSave(path.toStdString());
+        if (plan.previewPath && plan.previewExists) {
+            const bool replace = withDialog([&] {
+                return dialogs_.askYesNo(this, QStringLiteral("Overwrite ") + shownName(*plan.previewPath)
                                                    + QStringLiteral(" ?"));
             });
-            if (write)
-                saveFile(preview, savePreviewImage(doc_.previewStream));
+            if (!replace)
+                plan.previewPath.reset();
         }
-        doc_.mirrored = false;
+        if (plan.previewPath) {
+            const FileToWrite files[] = {{plan.designPath, plan.designFile}, {*plan.previewPath, plan.previewFile}};
+            writeFilesAtomically(files);
+        } else {
+            writeFileAtomically(plan.designPath, plan.designFile);
+        }
+        session.markSaved(plan.designPath);
+        setCaption();
+        setStatusText(shownName(session.fileName()) + QStringLiteral(" saved"));
         mirrorBtn_->setChecked(false);
-        doc_.savedFingerprint = trackFingerprint(doc_.designStream);
     });
 }
 
@@ -557,18 +547,18 @@ void MainForm::statisticsBtnClick()
         statisticsBtn_->setChecked(true);
         statsMemo_->hide();
         statsMemo_->clear();
-        if (doc_.fileLoaded)
+        if (doc_.session.isLoaded())
             rebuildStatistics();
         else
             statsMemo_->setPlainText(QStringLiteral("No File Loaded.\nThe time is  ") + longTimeOfDay());
-        doc_.viewMode = Document::Statistics;
+        view_ = View::Statistics;
     });
 }
 
 void MainForm::editBtnClick()
 {
     command([this] {
-        doc_.viewMode = Document::Editing;
+        view_ = View::Editing;
         editBtn_->setChecked(true);
     });
 }
@@ -577,7 +567,7 @@ void MainForm::tp4BtnClick()
 {
     command([this] {
         tp4Btn_->setChecked(true);
-        doc_.viewMode = Document::Preview;
+        view_ = View::Preview;
     });
 }
 
@@ -585,30 +575,25 @@ void MainForm::mirrorButtonClick()
 {
     command([this] {
         setStatusText(QString());
-        if (getRideType(doc_.designStream) == HedgeMaze) {
+        const CommandResult result = doc_.session.mirror();
+        if (!result.done) {
             withDialog([&] {
-                dialogs_.message(this, QStringLiteral("Sorry... unable to change Mazes"));
+                dialogs_.message(this, QString::fromStdString(result.message));
                 return true;
             });
         } else {
-            mirrorTrackData(doc_.designStream);
-            const MirroredName renamed = mirrorFileName(doc_.fileName.toStdString());
-            doc_.fileName = QString::fromStdString(renamed.name);
-            setStatusText(renamed.undone ? QStringLiteral("Mirror version undone")
-                                         : QStringLiteral("Mirror version done"));
+            setStatusText(QString::fromStdString(result.message));
             setCaption();
-            doc_.mirrored = !doc_.mirrored;
-            mirrorPreview(doc_.previewBitmap, doc_.previewStream);
         }
-        // The button toggles itself when clicked; it must show the document.
-        mirrorBtn_->setChecked(doc_.mirrored);
+        // The button toggles itself when clicked; it must show the design.
+        mirrorBtn_->setChecked(doc_.session.isMirrored());
     });
 }
 
 void MainForm::oldFormatItemClick()
 {
     command([this] {
-        convertToOriginalFormat(doc_.designStream);
+        doc_.session.convertToOriginal();
         statsMemo_->hide();
         rebuildStatistics();
     });
@@ -617,10 +602,9 @@ void MainForm::oldFormatItemClick()
 void MainForm::speedUpBtnClick()
 {
     command([this] {
-        makeHighSpeed(doc_.designStream);
-        for (int i = 0; i < int(doc_.opModeChoices.size()); ++i)
-            if (doc_.opModeChoices[std::size_t(i)] == PoweredLaunchMode)
-                opModeComboBox_->setCurrentIndex(i);
+        if (!doc_.session.makeHighSpeed().done)
+            return;
+        selectIn(opModeComboBox_, doc_.session.choices().modes, doc_.session.design().operatingMode());
         showSpeed();
         fillVehicleBox();
         statsMemo_->hide();
@@ -630,22 +614,23 @@ void MainForm::speedUpBtnClick()
 
 void MainForm::speedSpinButtonUpClick()
 {
-    increaseSpeed(doc_.designStream);
+    doc_.session.increaseSpeed();
     showSpeed();
 }
 
 void MainForm::speedSpinButtonDownClick()
 {
-    decreaseSpeed(doc_.designStream);
+    doc_.session.decreaseSpeed();
     showSpeed();
 }
 
 void MainForm::rideTypeComboBoxChange(int index)
 {
-    if (index < 0 || index >= int(doc_.rideTypeChoices.size()))
+    const auto codes = listedCodes(doc_.session.choices().rideTypes);
+    if (index < 0 || index >= int(codes.size()))
         return;
-    command([this, index] {
-        setRideType(doc_.designStream, doc_.rideTypeChoices[std::size_t(index)]);
+    command([this, code = codes[std::size_t(index)]] {
+        doc_.session.chooseRideType(code);
         fillVehicleBox();
         fillOpModeBox();
     });
@@ -653,22 +638,24 @@ void MainForm::rideTypeComboBoxChange(int index)
 
 void MainForm::vehicleTypeComboBoxChange(int index)
 {
-    if (index < 0 || index >= int(doc_.vehicleChoices.size()))
+    const auto codes = listedCodes(doc_.session.choices().vehicles);
+    if (index < 0 || index >= int(codes.size()))
         return;
-    command([this, index] {
-        setVehicleType(doc_.designStream, doc_.vehicleChoices[std::size_t(index)]);
+    command([this, code = codes[std::size_t(index)]] {
+        doc_.session.chooseVehicle(code);
         fillOpModeBox();
     });
 }
 
 void MainForm::opModeComboBoxChange(int index)
 {
-    if (index < 0 || index >= int(doc_.opModeChoices.size()))
+    const auto codes = listedCodes(doc_.session.choices().modes);
+    if (index < 0 || index >= int(codes.size()))
         return;
-    command([this, index] { setOperatingMode(doc_.designStream, doc_.opModeChoices[std::size_t(index)]); });
+    command([this, code = codes[std::size_t(index)]] { doc_.session.chooseMode(code); });
 }
 
-void MainForm::about1Click()
+void MainForm::about()
 {
     if (aboutBox_)
         withDialog([&] {
@@ -679,46 +666,32 @@ void MainForm::about1Click()
 
 void MainForm::fillRideTypeBox()
 {
-    buildRideTypeChoices(doc_.designStream, doc_.rideTypeChoices);
-    const std::uint8_t current = getRideType(doc_.designStream);
-    fillBox(rideTypeComboBox_, doc_.rideTypeChoices, current, rideTypeName);
-
-    if (doc_.rideTypeChoices[0] == NoChoice) {
-        withDialog([&] {
-            dialogs_.information(this, QStringLiteral("This ride can not be built on flat ground."));
-            return true;
-        });
-        // The user can still change vehicle and mode of what the ride is.
-        doc_.rideTypeChoices[0] = current;
-        fillBox(rideTypeComboBox_, doc_.rideTypeChoices, current, rideTypeName);
-    }
+    fillBox(rideTypeComboBox_, doc_.session.choices().rideTypes, doc_.session.design().rideType(), rideTypeName);
 }
 
 void MainForm::fillVehicleBox()
 {
-    buildVehicleChoices(doc_.designStream, doc_.vehicleChoices);
-    fillBox(vehicleTypeComboBox_, doc_.vehicleChoices, getVehicleType(doc_.designStream), vehicleName);
+    fillBox(vehicleTypeComboBox_, doc_.session.choices().vehicles, doc_.session.design().vehicleType(),
+            vehicleName);
 }
 
 void MainForm::fillOpModeBox()
 {
-    doc_.opModeChoices.fill(NoChoice);
-    buildOpModeChoices(doc_.designStream, doc_.opModeChoices);
-    fillBox(opModeComboBox_, doc_.opModeChoices, getOperatingMode(doc_.designStream), opModeName);
+    fillBox(opModeComboBox_, doc_.session.choices().modes, doc_.session.design().operatingMode(), opModeName);
 }
 
 void MainForm::rebuildStatistics()
 {
     const std::string separator = QLocale().decimalPoint().toStdString();
     QStringList lines;
-    for (const std::string& line : buildStatisticsReport(doc_.designStream, separator))
+    for (const std::string& line : buildStatisticsReport(doc_.session.design(), separator))
         lines.append(QString::fromStdString(line));
     statsMemo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void MainForm::showSpeed()
 {
-    speedEdit_->setText(QString::number(byteToMph(getSpeedSetting(doc_.designStream))));
+    speedEdit_->setText(QString::number(doc_.session.speedMph()));
 }
 
 } // namespace rw

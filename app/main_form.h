@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QList>
 #include <QMainWindow>
@@ -23,9 +25,10 @@ namespace rw {
 class Dialogs;
 class SpinButton;
 
-// The program's one working window. Commands change the document, then
-// formPaint() derives every control's visibility and enabled state from it;
-// nothing else shows, hides, enables or disables a control.
+// The program's one working window. Commands go to the document's design
+// session, then updateActions() derives every control's visibility and
+// enabled state from it; nothing else shows, hides, enables or disables a
+// control.
 class MainForm : public QMainWindow {
     Q_OBJECT
 
@@ -36,7 +39,7 @@ public:
     const Document& document() const { return doc_; }
 
     // Applies the view, enabling and hint rules to every control.
-    void formPaint();
+    void updateActions();
 
 public slots:
     void openItemClick();
@@ -53,7 +56,7 @@ public slots:
     void rideTypeComboBoxChange(int index);
     void vehicleTypeComboBoxChange(int index);
     void opModeComboBoxChange(int index);
-    void about1Click();
+    void about();
 
 protected:
     bool event(QEvent* event) override;
@@ -61,10 +64,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void formCreate();
+    enum class View { Editing, Statistics, Preview };
+
     void createControls();
     void createMenus();
-    bool formCloseQuery();
+    // Asks whether unsaved changes may be dropped; true when there are none.
+    bool confirmAbandon();
+    void openPath(const QString& path);
 
     void fillRideTypeBox();
     void fillVehicleBox();
@@ -74,11 +80,12 @@ private:
 
     void setStatusText(const QString& text);
     void setCaption();
+    void showNotices(const std::vector<std::string>& notices);
     void showHint(const QString& hint);
     void repaintNow();
 
-    // Runs a command; a file error stops it where it stands and is shown in
-    // an error box, after which the window is brought up to date.
+    // Runs a command; an error stops it where it stands and is shown in an
+    // error box, after which the window is brought up to date.
     void command(const std::function<void()>& body);
     // Brings the window up to date around a modal dialog, which may repaint
     // the window while it is open.
@@ -88,6 +95,7 @@ private:
     Dialogs& dialogs_;
     QDialog* aboutBox_;
     Document doc_;
+    View view_ = View::Editing;
     QList<QRgb> gamePalette_;
     QString applicationHint_;
     bool centred_ = false;

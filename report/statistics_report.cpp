@@ -2,7 +2,6 @@
 
 #include <bit>
 
-#include "design/track_design.h"
 #include "rules/ride_names.h"
 
 namespace rw {
@@ -92,20 +91,6 @@ std::uint64_t toIntegerHalfEven(const Scaled& v)
     return roundShiftHalfEven(v.low, shift);
 }
 
-// Length x 1.09 in 80-bit extended precision (64-bit significand), then to
-// the nearest foot.
-std::uint64_t rideLengthFeet(std::uint16_t length)
-{
-    return toIntegerHalfEven(roundToSignificand(timesFeetConstant(length), 64));
-}
-
-// The same extended product, stored as a single-precision float (24-bit
-// significand) before it is rounded to the nearest foot.
-std::uint64_t dropFeet(std::uint8_t height)
-{
-    return toIntegerHalfEven(roundToSignificand(roundToSignificand(timesFeetConstant(height), 64), 24));
-}
-
 // hundredths as "0.00" with the given decimal separator.
 std::string fixedPoint(unsigned hundredths, std::string_view separator)
 {
@@ -117,18 +102,9 @@ std::string fixedPoint(unsigned hundredths, std::string_view separator)
     return text;
 }
 
-// G forces are stored in units of 0.32 G.
-std::string gForce(unsigned units, std::string_view separator) { return fixedPoint(units * 32, separator); }
-
-// Ratings are tenths; the game stores an unrated 0 but shows it as 0.10.
-std::string rating(std::uint8_t tenths, std::string_view separator)
+std::string colourSchemeText(int scheme)
 {
-    return fixedPoint(tenths == 0 ? 10u : tenths * 10u, separator);
-}
-
-std::string colourScheme(std::uint8_t flags)
-{
-    switch (flags & 0x03) {
+    switch (scheme) {
     case 0: return "All vehicles are same color";
     case 1: return "Trains have different colors";
     case 2: return "Each car has different colors";
@@ -136,15 +112,15 @@ std::string colourScheme(std::uint8_t flags)
     }
 }
 
-// The speed byte counts guests on a maze or a spiral slide, and laps on go karts.
-std::string speedLine(std::uint8_t rideType, std::uint8_t speed)
+std::string speedLine(const DesignStatistics& s)
 {
-    constexpr std::uint8_t HedgeMaze = 20, SpiralSlide = 21, GoKarts = 22;
-    if (rideType == HedgeMaze || rideType == SpiralSlide)
-        return "max # on ride = " + std::to_string(speed);
-    if (rideType == GoKarts)
-        return "# laps = " + std::to_string(speed);
-    return "Speed = " + std::to_string(byteToMph(speed)) + " mph";
+    const std::string figure = std::to_string(s.speedShown());
+    switch (s.speedMeaning()) {
+    case DesignStatistics::SpeedMeaning::MaxGuests: return "max # on ride = " + figure;
+    case DesignStatistics::SpeedMeaning::Laps: return "# laps = " + figure;
+    case DesignStatistics::SpeedMeaning::Mph: break;
+    }
+    return "Speed = " + figure + " mph";
 }
 
 } // namespace
@@ -155,39 +131,45 @@ int byteToMph(std::uint8_t value)
     return int(roundShiftHalfEven(std::uint64_t(value) * 9, 2));
 }
 
-std::vector<std::string> buildStatisticsReport(MemoryStream& design, std::string_view decimalSeparator)
+int lengthToFeet(std::uint16_t units)
 {
-    // Every field is read afresh; a short design reads its missing ones as 0.
-    auto field = [&design](std::size_t at) { return readDesignByte(design, at); };
-    const std::uint8_t rideType = field(offset::RideType);
-    const std::uint8_t flags = field(offset::DesignFlags);
-    const std::uint16_t length = std::uint16_t(field(offset::RideLength) | field(offset::RideLength + 1) << 8);
-    const std::uint8_t negativeG = field(offset::NegativeG);
-    // The magnitude of the signed byte, within the byte: -128 shows as 128.
-    const unsigned negativeMagnitude = negativeG & 0x80 ? 256u - negativeG : negativeG;
+    return int(toIntegerHalfEven(roundToSignificand(timesFeetConstant(units), 64)));
+}
 
+int dropToFeet(std::uint8_t units)
+{
+    return int(toIntegerHalfEven(roundToSignificand(roundToSignificand(timesFeetConstant(units), 64), 24)));
+}
+
+std::vector<std::string> statisticsReportLines(const DesignStatistics& s, std::string_view separator)
+{
     return {
-        std::string("File Format = ") + (flags & ExpansionFormatBit ? "1st Expansion pack (AA/CF)" : "Original RCT"),
-        "Ride type = " + rideTypeName(rideType),
-        "Vehicle type = " + vehicleName(field(offset::VehicleType)),
-        "Operating Mode = " + opModeName(field(offset::OperatingMode)),
-        "Color scheme = " + colourScheme(flags),
-        "# of Trains = " + std::to_string(field(offset::TrainCount)),
-        "# Cars/Trains = " + std::to_string(field(offset::CarsPerTrain)),
-        speedLine(rideType, field(offset::SpeedSetting)),
-        "Max Speed =    " + std::to_string(byteToMph(field(offset::MaxSpeed))) + " mph",
-        "Avg Speed =    " + std::to_string(byteToMph(field(offset::AverageSpeed))) + " mph",
-        "Ride Length =  " + std::to_string(rideLengthFeet(length)) + " feet",
-        "Pos G's =     " + gForce(field(offset::PositiveG), decimalSeparator),
-        "Neg G's =     " + gForce(negativeMagnitude, decimalSeparator),
-        "Lat G's =     " + gForce(field(offset::LateralG), decimalSeparator),
-        "# Inversions = " + std::to_string(field(offset::Inversions) & 0x1F),
-        "# drops =      " + std::to_string(field(offset::Drops) & 0x3F),
-        "Highest drop = " + std::to_string(dropFeet(field(offset::HighestDrop))) + " feet",
-        "Excitement =   " + rating(field(offset::Excitement), decimalSeparator),
-        "Intensity =    " + rating(field(offset::Intensity), decimalSeparator),
-        "Nausea =       " + rating(field(offset::Nausea), decimalSeparator),
+        std::string("File Format = ") + (s.isExpansionLayout() ? "1st Expansion pack (AA/CF)" : "Original RCT"),
+        "Ride type = " + rideTypeName(s.rideType),
+        "Vehicle type = " + vehicleName(s.vehicleType),
+        "Operating Mode = " + opModeName(s.operatingMode),
+        "Color scheme = " + colourSchemeText(s.colourScheme()),
+        "# of Trains = " + std::to_string(s.trainCount),
+        "# Cars/Trains = " + std::to_string(s.carsPerTrain),
+        speedLine(s),
+        "Max Speed =    " + std::to_string(s.maxSpeedMph()) + " mph",
+        "Avg Speed =    " + std::to_string(s.averageSpeedMph()) + " mph",
+        "Ride Length =  " + std::to_string(s.rideLengthFeet()) + " feet",
+        "Pos G's =     " + fixedPoint(unsigned(s.positiveGHundredths()), separator),
+        "Neg G's =     " + fixedPoint(unsigned(s.negativeGHundredths()), separator),
+        "Lat G's =     " + fixedPoint(unsigned(s.lateralGHundredths()), separator),
+        "# Inversions = " + std::to_string(s.inversions),
+        "# drops =      " + std::to_string(s.drops),
+        "Highest drop = " + std::to_string(s.highestDropFeet()) + " feet",
+        "Excitement =   " + fixedPoint(unsigned(s.excitementHundredths()), separator),
+        "Intensity =    " + fixedPoint(unsigned(s.intensityHundredths()), separator),
+        "Nausea =       " + fixedPoint(unsigned(s.nauseaHundredths()), separator),
     };
+}
+
+std::vector<std::string> buildStatisticsReport(DesignView design, std::string_view decimalSeparator)
+{
+    return statisticsReportLines(readStatistics(design), decimalSeparator);
 }
 
 } // namespace rw

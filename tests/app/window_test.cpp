@@ -66,7 +66,7 @@ Bytes makePreview() { return rw::test::samplePreviewFile(); }
 
 Bytes designOf(const rw::MainForm& form)
 {
-    const auto bytes = form.document().designStream.bytes();
+    const auto bytes = form.document().session.design().bytes();
     return Bytes(bytes.begin(), bytes.end());
 }
 
@@ -214,7 +214,7 @@ private slots:
         writeDesign("bare.TD4", {});
 
         open(file);
-        QVERIFY(form->document().previewLoaded);
+        QVERIFY(form->document().session.hasPreview());
         trigger("ViewTP4imageItem");
         QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
         QVERIFY(!child<QWidget>("TP4Image")->isHidden());
@@ -226,7 +226,7 @@ private slots:
             QCOMPARE(shown.pixel(p), palette[previewByte(p.x(), p.y())]);
 
         open(path("bare.TD4"));
-        QVERIFY(!form->document().previewLoaded);
+        QVERIFY(!form->document().session.hasPreview());
         shown = shownPreview();
         QCOMPARE(shown.size(), QSize(254, 200));
         QCOMPARE(shown.pixel(10, 10), qRgb(0, 0, 0));
@@ -251,13 +251,15 @@ private slots:
         QVERIFY(!form->close());
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("question: Abandon changes to loop.TD4 ?")});
 
-        // Yes, then cancel the file dialog: the design stays, but it no
-        // longer counts as changed.
+        // Yes, then cancel the file dialog: the design stays, and so do its
+        // unsaved changes; closing still asks.
         dialogs->yesNoAnswers << true;
         trigger("OpenItem");
         QCOMPARE(dialogs->take().size(), 2);
         QCOMPARE(designOf(*form), changed);
-        QVERIFY(closesWithoutAsking());
+        dialogs->yesNoAnswers << false;
+        QVERIFY(!form->close());
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("question: Abandon changes to loop.TD4 ?")});
     }
 
     void rideTypeChangeRefillsVehiclesThenModes()
@@ -398,7 +400,7 @@ private slots:
         const Bytes written = rw::test::readFile(dir->file("copyMirror.TP4"));
         QCOMPARE(written.size(), std::size_t(52000));
         QCOMPARE(written[400 + 2], previewByte(253, 0));
-        QVERIFY(!form->document().mirrored);
+        QVERIFY(!form->document().session.isMirrored());
         QVERIFY(!child<QToolButton>("MirrorBtn")->isChecked());
         QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Make Mirror Image"));
 
@@ -412,7 +414,7 @@ private slots:
                                               QStringLiteral("question: Overwrite loop.TP4 ?")}));
         QCOMPARE(rw::test::readDesign(dir->file("loop.TD4"))[56], std::uint8_t(16));
         QCOMPARE(rw::test::readFile(dir->file("loop.TP4")), preview);
-        QVERIFY(!form->document().mirrored);
+        QVERIFY(!form->document().session.isMirrored());
         QVERIFY(closesWithoutAsking());
     }
 
@@ -421,17 +423,19 @@ private slots:
         open(writeDesign("loop.TD4", {}));
         dialogs->take();
         form->speedSpinButtonUpClick();
-        const std::uint32_t saved = form->document().savedFingerprint;
+        QVERIFY(form->document().session.isModified());
 
         // A folder that is really a file cannot hold the design.
         rw::test::writeFile(dir->file("notafolder"), Bytes{1});
         const QString target = path("notafolder") + QStringLiteral("/loop.TD4");
         dialogs->saveAnswers << target;
         trigger("SaveItem");
-        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot create file ") + target + QStringLiteral("."));
+        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot create file ") + target
+                                             + QStringLiteral(".\nNot a directory"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QString());
-        QCOMPARE(form->document().savedFingerprint, saved);
+        QVERIFY(form->document().session.isModified());
+        QCOMPARE(form->document().session.fileName(), dir->file("loop.TD4"));
 
         if (::geteuid() != 0) {
             // A read-only folder: the file already there stays as it was.
@@ -536,39 +540,60 @@ private slots:
         QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
     }
 
-    void unreadableFilesLeaveTheDocumentAsDescribed()
+    void failedOpensLeaveTheOpenDesignAsItWas()
     {
-        open(writeDesign("loop.TD4", {}));
+        open(writeDesign("loop.TD4", {.speed = 10}));
+        form->speedSpinButtonUpClick(); // an unsaved change
         dialogs->take();
-        const std::uint32_t saved = form->document().savedFingerprint;
+        const Bytes before = designOf(*form);
+        const QStringList rideTypes = items(child<QComboBox>("RideTypeComboBox"));
+        const QString status = form->statusBar()->currentMessage();
 
-        const QString missing = path("missing.TD4");
-        open(missing);
-        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot open file ") + missing + QStringLiteral("."));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - missing.TD4"));
-        QCOMPARE(form->statusBar()->currentMessage(), QString());
-        QVERIFY(form->document().fileLoaded);
-        QVERIFY(!form->document().previewLoaded);
-        QCOMPARE(form->document().designStream.size(), std::size_t(0));
-        QCOMPARE(form->document().savedFingerprint, saved);
+        Bytes rct2 = makeDesign({});
+        rct2[7] = 0x08; // generation 2: a RollerCoaster Tycoon 2 design
+        rw::test::writeFile(dir->file("park.TD6"), rw::test::encodeDesign(rct2));
+        rw::test::writeFile(dir->file("tiny.TD4"), Bytes(11, 0x20));
+        const struct {
+            QString file;
+            QString shown;
+        } failures[] = {
+            {path("missing.TD4"),
+             QStringLiteral("error: Cannot open file ") + path("missing.TD4") + QStringLiteral(".\nNo such file or directory")},
+            {path("park.TD6"), QStringLiteral("error: park.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                                              "Ridewright edits designs of the first game (.TD4).")},
+            {path("tiny.TD4"), QStringLiteral("error: tiny.TD4 is not a track design (damaged or another kind of file).")},
+            {QString::fromStdString(dir->path().string()),
+             QStringLiteral("error: Cannot open file ") + QString::fromStdString(dir->path().string())},
+        };
+        for (const auto& f : failures) {
+            dialogs->yesNoAnswers << true;
+            open(f.file);
+            const QStringList shown = dialogs->take();
+            QCOMPARE(shown.first(), QStringLiteral("question: Abandon changes to loop.TD4 ?"));
+            QVERIFY2(shown.last().startsWith(f.shown), qPrintable(shown.last()));
+            QCOMPARE(designOf(*form), before);
+            QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+            QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), rideTypes);
+            QCOMPARE(form->statusBar()->currentMessage(), status);
+            QVERIFY(form->document().session.isModified());
+        }
 
-        // A companion that cannot be read: the design is loaded, the preview
-        // is not, and the fingerprint is not taken.
+        // A companion that cannot be read: the design opens without it, says
+        // so, and counts as unchanged.
         const QString other = writeDesign("other.TD4", {.speed = 20});
         // A regular file that cannot be read, even by root: reading the first
         // page of a process's own memory fails.
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("other.TP4")));
-        // The emptied design differs from the one last loaded, so it counts
-        // as a change to abandon.
         dialogs->yesNoAnswers << true;
         open(other);
         const QStringList shown = dialogs->take();
-        QCOMPARE(shown.first(), QStringLiteral("question: Abandon changes to missing.TD4 ?"));
-        QCOMPARE(shown.last(), QStringLiteral("error: Cannot open file ") + path("other.TP4") + QStringLiteral("."));
+        QCOMPARE(shown.first(), QStringLiteral("question: Abandon changes to loop.TD4 ?"));
+        QVERIFY2(shown.last().startsWith(QStringLiteral("information: Cannot open file ") + path("other.TP4")),
+                 qPrintable(shown.last()));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("other.TD4 loaded"));
         QCOMPARE(designOf(*form)[40], std::uint8_t(20));
-        QVERIFY(!form->document().previewLoaded);
-        QCOMPARE(form->document().savedFingerprint, saved);
+        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(closesWithoutAsking());
     }
 
     void statusLineFollowsTheHints()
