@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "design/track_design.h"
-#include "rules/ride_type_choices.h"
-#include "rules/vehicle_mode_choices.h"
+#include "session/opening_rules.h"
 
 namespace {
 
@@ -48,22 +46,15 @@ Bytes coasterDesign()
 void OpenTimeRules(benchmark::State& state)
 {
     rw::MemoryStream design(coasterDesign());
-    rw::RideTypeChoiceList rideTypes;
-    rw::VehicleChoiceList vehicles;
-    rw::OpModeChoiceList modes;
+    rw::ChoiceLists lists;
     for (auto _ : state) {
-        rw::buildRideTypeChoices(design, rideTypes);
-        rw::buildVehicleChoices(design, vehicles);
-        modes.fill(rw::NoChoice);
-        rw::buildOpModeChoices(design, modes);
-        benchmark::DoNotOptimize(rideTypes.data());
-        benchmark::DoNotOptimize(vehicles.data());
-        benchmark::DoNotOptimize(modes.data());
+        lists = rw::applyOpeningRules(design);
+        benchmark::DoNotOptimize(lists);
         benchmark::ClobberMemory();
     }
     // The design must be the realistic one it claims to be: a coaster that
     // several ride types accept.
-    if (rideTypes[0] == rw::NoChoice || rideTypes[4] == rw::NoChoice)
+    if (lists.rideTypes[0] == rw::NoChoice || lists.rideTypes[4] == rw::NoChoice)
         state.SkipWithError("the benchmark design qualifies for too few ride types");
 }
 BENCHMARK(OpenTimeRules);
