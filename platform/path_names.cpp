@@ -1,5 +1,7 @@
 #include "platform/path_names.h"
 
+#include <algorithm>
+
 namespace rw {
 
 namespace {
@@ -16,10 +18,23 @@ std::size_t extensionStart(std::string_view path)
     return dot == std::string_view::npos || dot < fileNameStart(path) ? path.size() : dot;
 }
 
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 } // namespace
 
 std::string fileNamePart(std::string_view path) { return std::string(path.substr(fileNameStart(path))); }
 std::string fileExtension(std::string_view path) { return std::string(path.substr(extensionStart(path))); }
 std::string withoutExtension(std::string_view path) { return std::string(path.substr(0, extensionStart(path))); }
+
+bool hasExtension(std::string_view path, std::string_view extension)
+{
+    const std::string_view found = path.substr(extensionStart(path));
+    return found.size() == extension.size()
+        && std::equal(found.begin(), found.end(), extension.begin(),
+                      [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+}
+
+bool isDesignFileName(std::string_view path) { return hasExtension(path, ".TD4"); }
+bool isPreviewFileName(std::string_view path) { return hasExtension(path, ".TP4"); }
 
 } // namespace rw

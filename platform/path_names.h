@@ -18,4 +18,12 @@ std::string fileExtension(std::string_view path);
 // The path without its extension.
 std::string withoutExtension(std::string_view path);
 
+// Whether fileExtension(path) is extension (dot included), ignoring ASCII
+// case: designs made on Windows come as .TD4, .td4 and .Td4 alike.
+bool hasExtension(std::string_view path, std::string_view extension);
+
+// A design (.TD4) or preview picture (.TP4) by its name.
+bool isDesignFileName(std::string_view path);
+bool isPreviewFileName(std::string_view path);
+
 } // namespace rw

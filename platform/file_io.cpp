@@ -1,0 +1,546 @@
+#include "platform/file_io.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <optional>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rw {
+
+namespace {
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+std::string notRegular(mode_t mode)
+{
+    const char* what = S_ISDIR(mode)                     ? "a folder"
+                     : S_ISFIFO(mode)                    ? "a named pipe"
+                     : S_ISCHR(mode) || S_ISBLK(mode)    ? "a device"
+                     : S_ISSOCK(mode)                    ? "a socket"
+                                                         : "an unusual kind of file";
+    return std::string("Not a regular file (") + what + ")";
+}
+
+// 1073741824 -> "1,073,741,824": sizes are read by people here.
+std::string grouped(std::uintmax_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, 1, ',');
+    return digits;
+}
+
+std::string tooLarge(const std::string& size, std::size_t cap)
+{
+    return "File too large (" + size + " bytes; at most " + grouped(cap) + " are read)";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// ---- Temporary files the signal handler removes --------------------------
+//
+// A fixed table, so that the handler reads nothing that may be half-built by
+// an allocation. A slot is claimed, filled and only then marked live; the
+// handler touches live slots only. A save whose path is too long or that
+// finds the table full still works, its temporary file is just not removed
+// by a signal.
+
+enum SlotState : int { Free, Claimed, Live };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    char path[4096];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slot states");
+
+Slot slots[16];
+
+int track(const std::string& path) noexcept
+{
+    if (path.size() >= sizeof slots[0].path)
+        return -1;
+    for (int i = 0; i < int(std::size(slots)); ++i) {
+        int expected = Free;
+        if (slots[i].state.compare_exchange_strong(expected, Claimed, std::memory_order_acquire)) {
+            std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+            slots[i].state.store(Live, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void untrack(int slot) noexcept
+{
+    if (slot >= 0)
+        slots[slot].state.store(Free, std::memory_order_release);
+}
+
+void removeTemporariesAndDie(int signal)
+{
+    removeLiveTemporaryFiles();
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    // Still blocked while this handler runs: it is delivered, with the
+    // default action, the moment the handler returns.
+    ::raise(signal);
+}
+
+// Holds SIGINT and SIGTERM off in this thread while a temporary file exists
+// but is not in the table yet, and while targets are being replaced.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// ---- Names beside the target ----------------------------------------------
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Short on purpose: a name derived from the target's would not fit beside a
+// target whose own name is near the 255-byte limit.
+std::string hiddenNameIn(const std::string& folder)
+{
+    static std::atomic<std::uint64_t> counter{0};
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t x = std::uint64_t(::getpid()) << 40 ^ std::uint64_t(now.tv_nsec) ^ std::uint64_t(now.tv_sec) << 20
+                    ^ (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15u;
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9u;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBu;
+    x ^= x >> 31;
+
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = folder == "/" ? "/.rw-" : folder + "/.rw-";
+    for (int i = 0; i < 6; ++i) {
+        name += alphabet[x % (sizeof alphabet - 1)];
+        x /= sizeof alphabet - 1;
+    }
+    return name;
+}
+
+constexpr int NameAttempts = 100;
+
+// Symbolic links are written through, so the link a user made survives.
+std::string resolvedTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+// A hidden file being written beside its target: removed unless it was
+// renamed into place.
+class Temporary {
+public:
+    Temporary() = default;
+    ~Temporary() { discard(); }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Mode 0666 lets the umask (and a default ACL) give it the permissions
+    // any new file gets in that folder; O_EXCL never takes over a file that
+    // is already there. Returns 0 or the system's error.
+    int create(const std::string& folder)
+    {
+        for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+            std::string candidate = hiddenNameIn(folder);
+            const HeldSignals held;
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return errno;
+            }
+            fd_ = fd;
+            path_ = std::move(candidate);
+            slot_ = track(path_);
+            return 0;
+        }
+        return EEXIST;
+    }
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Returns 0 or the system's error; the descriptor is gone either way.
+    int close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        // After EINTR the descriptor is released all the same, and the data
+        // has been flushed already.
+        if (::close(fd) != 0 && errno != EINTR)
+            return errno;
+        return 0;
+    }
+
+    void renamedIntoPlace()
+    {
+        path_.clear();
+        untrack(slot_);
+        slot_ = -1;
+    }
+
+    void discard() noexcept
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        path_.clear();
+        untrack(slot_);
+        slot_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    int slot_ = -1;
+};
+
+// The earlier file of a target, kept while a group of files is replaced.
+// Preferably a second hard link, so the target itself stays in place; where
+// the folder has no hard links, an empty placeholder whose name the old file
+// is moved onto just before its replacement.
+struct Backup {
+    std::string path;
+    bool aside = false;     // a placeholder, not a hard link
+    bool movedOnto = false; // the old file has been moved onto it
+    bool keep = false;      // the earlier content could not be put back: leave it
+
+    Backup() = default;
+    ~Backup()
+    {
+        if (!path.empty() && !keep)
+            ::unlink(path.c_str());
+    }
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+};
+
+struct Pending {
+    std::string path;   // as given, for messages
+    std::string target; // with symbolic links resolved
+    bool existed = false;
+    bool replaced = false;
+    Temporary temporary;
+    Backup backup;
+
+    FileError failure(int error) const { return failure(systemReason(error)); }
+    FileError failure(std::string reason) const { return FileError(FileError::Kind::Create, path, std::move(reason)); }
+};
+
+void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes)
+{
+    p.target = resolvedTarget(p.path);
+    struct stat old {};
+    if (::stat(p.target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            throw p.failure(notRegular(old.st_mode));
+        p.existed = true;
+    } else if (errno != ENOENT) {
+        throw p.failure(errno);
+    }
+
+    if (const int error = p.temporary.create(folderOf(p.target)))
+        throw p.failure(error);
+    const int fd = p.temporary.fd();
+
+    if (p.existed) {
+        // The owner goes first, since changing it clears set-user-ID bits
+        // that the mode then puts back. Only the owner or root may give a
+        // file away; for anyone else the new file is simply theirs.
+        struct stat mine {};
+        if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            throw p.failure(errno);
+    }
+
+    const std::uint8_t* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw p.failure(n < 0 ? errno : EIO);
+        next += n;
+        left -= std::size_t(n);
+    }
+    int synced;
+    while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    if (synced != 0)
+        throw p.failure(errno);
+    if (const int error = p.temporary.close())
+        throw p.failure(error);
+}
+
+void takeBackup(Pending& p)
+{
+    const std::string folder = folderOf(p.target);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder);
+        if (::link(p.target.c_str(), candidate.c_str()) == 0) {
+            p.backup.path = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw p.failure(errno);
+        }
+        ::close(fd);
+        p.backup.path = std::move(candidate);
+        p.backup.aside = true;
+        return;
+    }
+    throw p.failure(EEXIST);
+}
+
+// Returns 0 or the system's error, with the target as it was before.
+int replace(Pending& p, std::string& trouble)
+{
+    if (p.backup.aside) {
+        if (::rename(p.target.c_str(), p.backup.path.c_str()) != 0)
+            return errno;
+        p.backup.movedOnto = true;
+    }
+    if (::rename(p.temporary.path().c_str(), p.target.c_str()) != 0) {
+        const int error = errno;
+        if (p.backup.movedOnto) {
+            if (::rename(p.backup.path.c_str(), p.target.c_str()) == 0) {
+                p.backup.path.clear();
+            } else {
+                p.backup.keep = true;
+                trouble += "; its previous content is kept as " + p.backup.path;
+            }
+        }
+        return error;
+    }
+    p.temporary.renamedIntoPlace();
+    p.replaced = true;
+    return 0;
+}
+
+// Undoes the replacements before the failed one, the latest first. Returns
+// what could not be undone, for the error's reason.
+std::string putBack(std::span<Pending> done)
+{
+    std::string trouble;
+    for (auto p = done.rbegin(); p != done.rend(); ++p) {
+        if (!p->replaced)
+            continue;
+        if (!p->existed) {
+            if (::unlink(p->target.c_str()) != 0)
+                trouble += "; " + p->path + " could not be removed again";
+        } else if (::rename(p->backup.path.c_str(), p->target.c_str()) == 0) {
+            p->backup.path.clear();
+        } else {
+            p->backup.keep = true;
+            trouble += "; the previous " + p->path + " is kept as " + p->backup.path;
+        }
+    }
+    return trouble;
+}
+
+// So that the renames themselves survive a power cut; a folder that cannot
+// be flushed does not make the save a failure.
+void syncFolders(std::span<const Pending> pending)
+{
+    std::vector<std::string> folders;
+    for (const Pending& p : pending) {
+        std::string folder = folderOf(p.target);
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end())
+            continue;
+        const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() >= 0)
+            ::fsync(fd.get());
+        folders.push_back(std::move(folder));
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap)
+{
+    const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Open, path, std::move(reason)); };
+
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw failure(errno == EISDIR ? notRegular(S_IFDIR) : systemReason(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw failure(systemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        throw failure(notRegular(st.st_mode));
+    const std::uintmax_t size = st.st_size > 0 ? std::uintmax_t(st.st_size) : 0;
+    if (size > cap)
+        throw failure(tooLarge(grouped(size), cap));
+    // Non-blocking was for pipes and devices; on a regular file it could only
+    // turn a wait for a lock into a spurious EAGAIN.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+    // One byte more than allowed tells a file that grew past cap (or that
+    // reports no size, as /proc does) from one that fits exactly.
+    const std::size_t limit = cap == SIZE_MAX ? cap : cap + 1;
+    std::vector<std::uint8_t> bytes(std::min<std::uintmax_t>(limit, std::max<std::uintmax_t>(size + 1, 4096)));
+    std::size_t total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total == limit)
+                break;
+            bytes.resize(total > limit / 2 ? limit : total * 2);
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + total, bytes.size() - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw failure(systemReason(errno));
+        }
+        if (n == 0)
+            break;
+        total += std::size_t(n);
+    }
+    if (total > cap)
+        throw failure(tooLarge("more than " + grouped(cap), cap));
+    bytes.resize(total);
+    return bytes;
+}
+
+void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const FileToWrite one[] = {{path, bytes}};
+    writeFilesAtomically(one);
+}
+
+void writeFilesAtomically(std::span<const FileToWrite> files)
+{
+    // Declared first so that it is released last, after the temporary files
+    // and backups have been cleaned up.
+    std::optional<HeldSignals> held;
+    std::vector<Pending> pending(files.size());
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        pending[i].path = files[i].path;
+        writeTemporary(pending[i], files[i].bytes);
+    }
+    if (file_io_hooks::afterTemporariesWritten)
+        file_io_hooks::afterTemporariesWritten();
+
+    held.emplace();
+    // A single file is replaced in one rename and needs nothing to go back to.
+    if (pending.size() > 1) {
+        for (Pending& p : pending) {
+            if (p.existed)
+                takeBackup(p);
+        }
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (file_io_hooks::beforeReplacing)
+            file_io_hooks::beforeReplacing(i);
+        std::string trouble;
+        if (const int error = replace(pending[i], trouble)) {
+            trouble += putBack(std::span(pending).first(i));
+            throw pending[i].failure(systemReason(error) + trouble);
+        }
+    }
+    syncFolders(pending);
+}
+
+void removeTemporaryFilesOnSignals()
+{
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0)
+            continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction cleanup {};
+        cleanup.sa_handler = removeTemporariesAndDie;
+        sigemptyset(&cleanup.sa_mask);
+        sigaddset(&cleanup.sa_mask, SIGINT);
+        sigaddset(&cleanup.sa_mask, SIGTERM);
+        ::sigaction(signal, &cleanup, nullptr);
+    }
+}
+
+void removeLiveTemporaryFiles() noexcept
+{
+    for (Slot& slot : slots) {
+        if (slot.state.load(std::memory_order_acquire) == Live)
+            ::unlink(slot.path);
+    }
+}
+
+} // namespace rw

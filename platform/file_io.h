@@ -1,0 +1,78 @@
+#pragma once
+
+// Reading and writing whole files, for the window and the tool alike. Every
+// failure is a FileError naming the file, with the system's reason.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/memory_stream.h"
+
+namespace rw {
+
+// Real designs are a few hundred bytes and previews 52,000; anything near a
+// mebibyte is not one of ours, and reading it whole would only waste memory.
+inline constexpr std::size_t MaxInputFileSize = std::size_t(1) << 20;
+
+// The whole content of a regular file of at most cap bytes. A folder, a pipe
+// or a device is refused without waiting on it, a file larger than cap is
+// refused before any of it is read, and one that grows past cap while it is
+// being read is refused too; no more than cap + 1 bytes are ever held.
+// Throws FileError (Open).
+std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap);
+
+// Replaces path with bytes, or creates it, so that path always holds either
+// the old content or the whole new one. The bytes go to a hidden temporary
+// file beside it that is flushed to disk and then renamed over path; the new
+// file keeps the mode (and, where allowed, the owner) of the file it replaces,
+// or gets the usual 0666 less the umask. A symbolic link is written through:
+// the file it points to is replaced and the link stays. An existing folder,
+// pipe or device at path is refused before anything is written.
+// Throws FileError (Create); the temporary file never outlives a failure.
+void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+struct FileToWrite {
+    std::string path;
+    std::span<const std::uint8_t> bytes;
+};
+
+// Writes files that belong together (a design and its preview) so that they
+// all change or, as far as the system allows, none does.
+//
+// First every file's temporary is written and flushed to disk; a full disk, a
+// missing or read-only folder or a refused target fails here, and then no
+// target has been touched and no temporary is left. Only then are the targets
+// replaced, one by one in the given order, with SIGINT and SIGTERM held off in
+// the calling thread. If a replacement fails, the targets already replaced are
+// put back: one that existed gets its previous file back, one that did not is
+// removed. If even putting one back fails, its previous content is left in a
+// hidden file beside it, and the error's reason names that file.
+//
+// Not guaranteed: another program looking between two replacements sees the
+// new first file with the old second, and a crash or SIGKILL at that moment
+// leaves them so. Throws FileError (Create) naming the file that failed.
+void writeFilesAtomically(std::span<const FileToWrite> files);
+
+// Installs, once, a handler for SIGINT and SIGTERM that removes the temporary
+// files being written at that moment and then lets the signal take its
+// default course. A signal whose handler a front has already set is left
+// alone; that front can call removeLiveTemporaryFiles() from its own handler.
+// The temporary files are tracked whether or not this was called.
+void removeTemporaryFilesOnSignals();
+
+// Removes the temporary files being written right now. Async-signal-safe.
+void removeLiveTemporaryFiles() noexcept;
+
+// Seams for the tests to act at the two moments that matter; both are null in
+// the programs.
+namespace file_io_hooks {
+// Every temporary file is complete and no target has been touched yet.
+inline void (*afterTemporariesWritten)() = nullptr;
+// Called before the index-th target is replaced, with the signals held off.
+inline void (*beforeReplacing)(std::size_t index) = nullptr;
+} // namespace file_io_hooks
+
+} // namespace rw

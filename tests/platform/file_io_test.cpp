@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_io.h"
+#include "platform/path_names.h"
+#include "support/test_support.h"
+
+namespace rw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using namespace std::chrono_literals;
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+template <class Action>
+std::optional<FileError> failureOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat statOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST(FileIo, ReadsARegularFileOfUpToCapBytes)
+{
+    const test::TempDir dir;
+    const struct {
+        std::size_t size;
+        const char* refusal;
+    } cases[] = {
+        {0, nullptr},
+        {16, nullptr},
+        {17, "File too large (17 bytes; at most 16 are read)"},
+    };
+    for (const auto& c : cases) {
+        Bytes content(c.size);
+        for (std::size_t i = 0; i < c.size; ++i)
+            content[i] = std::uint8_t(i * 37 + 1);
+        const std::string path = dir.file(std::to_string(c.size) + ".bin");
+        test::writeFile(path, content);
+
+        const auto failure = failureOf([&] { EXPECT_EQ(readFileCapped(path, 16), content) << c.size; });
+        if (c.refusal) {
+            ASSERT_TRUE(failure) << c.size;
+            EXPECT_EQ(failure->kind(), FileError::Kind::Open);
+            EXPECT_EQ(failure->reason(), c.refusal);
+        } else {
+            EXPECT_FALSE(failure) << c.size << ": " << failure->reason();
+        }
+    }
+}
+
+TEST(FileIo, ReadingStopsAtTheCapWhenTheSizeIsNotKnownInAdvance)
+{
+    // /proc reports a size of 0 for its files, as a file that is still
+    // growing would report less than it holds: only the reading loop can
+    // enforce the cap. smaps is well over one read buffer long.
+    const Bytes whole = readFileCapped("/proc/self/smaps", MaxInputFileSize);
+    EXPECT_GT(whole.size(), 4096u);
+    EXPECT_EQ(whole.back(), '\n');
+
+    const auto failure = failureOf([] { readFileCapped("/proc/self/smaps", 16); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), "File too large (more than 16 bytes; at most 16 are read)");
+}
+
+TEST(FileIo, RefusesAFileOverTheCapBeforeReadingIt)
+{
+    const test::TempDir dir;
+    const std::string path = dir.file("huge.TD4");
+    test::writeFile(path, {});
+    ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 30), 0);
+
+    const auto failure = failureOf([&] { readFileCapped(path, MaxInputFileSize); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), FileError::Kind::Open);
+    EXPECT_EQ(failure->path(), path);
+    EXPECT_EQ(failure->reason(), "File too large (1,073,741,824 bytes; at most 1,048,576 are read)");
+}
+
+TEST(FileIo, RefusesWhatIsNotARegularFileWithoutWaiting)
+{
+    const test::TempDir dir;
+    const std::string folder = dir.file("folder.TD4");
+    const std::string fifo = dir.file("fifo.TD4");
+    const std::string missing = dir.file("missing.TD4");
+    fs::create_directory(folder);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    // A reader that waits for a writer on the pipe is released by one after a
+    // while, so that the fault shows as a slow answer instead of a hung test.
+    std::promise<void> finished;
+    std::thread rescuer([&fifo, done = finished.get_future()] {
+        if (done.wait_for(5s) == std::future_status::timeout) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {folder, "Not a regular file (a folder)"},
+        {fifo, "Not a regular file (a named pipe)"},
+        {"/dev/null", "Not a regular file (a device)"},
+        {missing, std::strerror(ENOENT)},
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& c : cases) {
+        const auto failure = failureOf([&] { readFileCapped(c.path, MaxInputFileSize); });
+        if (!failure) {
+            ADD_FAILURE() << c.path << " was read";
+            continue;
+        }
+        EXPECT_EQ(failure->kind(), FileError::Kind::Open);
+        EXPECT_EQ(failure->path(), c.path);
+        EXPECT_EQ(failure->reason(), c.reason);
+        EXPECT_STREQ(failure->what(), ("Cannot open file " + c.path).c_str());
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    finished.set_value();
+    rescuer.join();
+    EXPECT_LT(elapsed, 2s);
+}
+
+TEST(FileIo, ReplacesAFileInOneStepKeepingItsModeAndGivesANewOneTheUmask)
+{
+    const test::TempDir dir;
+    const std::string path = dir.file("loop.TD4");
+    test::writeFile(path, bytesOf("old design"));
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    const ino_t oldInode = statOf(path).st_ino;
+    const int oldFile = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(oldFile, 0);
+
+    writeFileAtomically(path, bytesOf("new"));
+
+    EXPECT_EQ(test::readFile(path), bytesOf("new"));
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0604u);
+    // A new file took the name: one who had the old one open still reads it
+    // whole, never a mix of the two.
+    EXPECT_NE(statOf(path).st_ino, oldInode);
+    char seen[32] = {};
+    EXPECT_EQ(::pread(oldFile, seen, sizeof seen, 0), 10);
+    EXPECT_STREQ(seen, "old design");
+    ::close(oldFile);
+
+    const mode_t previousMask = ::umask(027);
+    const std::string fresh = dir.file("fresh.TP4");
+    writeFileAtomically(fresh, bytesOf("preview"));
+    ::umask(previousMask);
+    EXPECT_EQ(statOf(fresh).st_mode & 07777, 0640u);
+
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"fresh.TP4", "loop.TD4"}));
+}
+
+TEST(FileIo, WritesThroughASymbolicLink)
+{
+    const test::TempDir dir;
+    const std::string real = dir.file("real.TD4");
+    const std::string link = dir.file("link.TD4");
+    test::writeFile(real, bytesOf("old"));
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink("real.TD4", link);
+
+    writeFileAtomically(link, bytesOf("new"));
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test::readFile(real), bytesOf("new"));
+    EXPECT_EQ(statOf(real).st_mode & 07777, 0600u);
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"link.TD4", "real.TD4"}));
+}
+
+TEST(FileIo, WritesAFileWhoseNameIsNearTheLengthLimit)
+{
+    const test::TempDir dir;
+    const std::string name = std::string(246, 'n') + ".TD4";
+    ASSERT_EQ(name.size(), 250u);
+
+    writeFileAtomically(dir.file(name), bytesOf("design"));
+
+    EXPECT_EQ(test::readFile(dir.file(name)), bytesOf("design"));
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{name});
+}
+
+TEST(FileIo, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile)
+{
+    const test::TempDir dir;
+    fs::create_directory(dir.file("folder.TD4"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.TD4").c_str(), 0600), 0);
+    const auto before = listing(dir.path());
+
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.file("missing/loop.TD4"), std::strerror(ENOENT)},
+        {dir.file("folder.TD4"), "Not a regular file (a folder)"},
+        {dir.file("fifo.TD4"), "Not a regular file (a named pipe)"},
+    };
+    for (const auto& c : cases) {
+        const auto failure = failureOf([&] { writeFileAtomically(c.path, bytesOf("design")); });
+        ASSERT_TRUE(failure) << c.path;
+        EXPECT_EQ(failure->kind(), FileError::Kind::Create);
+        EXPECT_EQ(failure->path(), c.path);
+        EXPECT_EQ(failure->reason(), c.reason);
+        EXPECT_STREQ(failure->what(), ("Cannot create file " + c.path).c_str());
+        EXPECT_EQ(listing(dir.path()), before) << c.path;
+    }
+    EXPECT_TRUE(listing(dir.file("folder.TD4")).empty());
+}
+
+TEST(FileIo, AWriteIntoAReadOnlyFolderFailsAndLeavesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder";
+    const test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    const std::string path = dir.file("loop.TD4");
+
+    const auto failure = failureOf([&] { writeFileAtomically(path, bytesOf("design")); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), FileError::Kind::Create);
+    EXPECT_EQ(failure->reason(), std::strerror(EACCES));
+    EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+TEST(FileIo, WritesADesignAndItsPreviewTogether)
+{
+    const test::TempDir dir;
+    const std::string design = dir.file("loop.TD4");
+    const std::string preview = dir.file("loop.TP4");
+    test::writeFile(design, bytesOf("old design"));
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+
+    const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+    writeFilesAtomically(files);
+
+    EXPECT_EQ(test::readFile(design), newDesign);
+    EXPECT_EQ(test::readFile(preview), newPreview);
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4"}));
+}
+
+TEST(FileIo, NeitherFileIsWrittenWhenTheSecondCannotBe)
+{
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    const struct {
+        bool designExists;
+        std::string preview; // in the test's folder
+        std::string reason;
+    } cases[] = {
+        {false, "missing/loop.TP4", std::strerror(ENOENT)},
+        {true, "folder.TP4", "Not a regular file (a folder)"},
+    };
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        const std::string design = dir.file("loop.TD4");
+        fs::create_directory(dir.file("folder.TP4"));
+        if (c.designExists)
+            test::writeFile(design, bytesOf("old design"));
+        const auto before = listing(dir.path());
+        const ino_t designInode = c.designExists ? statOf(design).st_ino : 0;
+
+        const FileToWrite files[] = {{design, newDesign}, {dir.file(c.preview), newPreview}};
+        const auto failure = failureOf([&] { writeFilesAtomically(files); });
+
+        ASSERT_TRUE(failure) << c.preview;
+        EXPECT_EQ(failure->kind(), FileError::Kind::Create);
+        EXPECT_EQ(failure->path(), dir.file(c.preview));
+        EXPECT_EQ(failure->reason(), c.reason);
+        EXPECT_EQ(listing(dir.path()), before) << c.preview;
+        if (c.designExists) {
+            EXPECT_EQ(test::readFile(design), bytesOf("old design"));
+            EXPECT_EQ(statOf(design).st_ino, designInode);
+        }
+    }
+}
+
+std::string pathToBlock;
+
+// Puts a folder where the preview is about to go, once the design has been
+// replaced: the one failure left that only shows while renaming.
+void blockTheSecondTarget(std::size_t index)
+{
+    if (index == 1)
+        fs::create_directory(pathToBlock);
+}
+
+TEST(FileIo, TheFirstFileIsPutBackWhenTheSecondCannotReplaceItsTarget)
+{
+    struct HookReset {
+        ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }
+    } reset;
+    file_io_hooks::beforeReplacing = blockTheSecondTarget;
+
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    for (const bool designExists : {true, false}) {
+        const test::TempDir dir;
+        const std::string design = dir.file("loop.TD4");
+        const std::string preview = dir.file("loop.TP4");
+        pathToBlock = preview;
+        if (designExists) {
+            test::writeFile(design, bytesOf("old design"));
+            ASSERT_EQ(::chmod(design.c_str(), 0604), 0);
+        }
+        const ino_t designInode = designExists ? statOf(design).st_ino : 0;
+
+        const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+        const auto failure = failureOf([&] { writeFilesAtomically(files); });
+
+        ASSERT_TRUE(failure) << designExists;
+        EXPECT_EQ(failure->kind(), FileError::Kind::Create);
+        EXPECT_EQ(failure->path(), preview);
+        EXPECT_EQ(failure->reason(), std::strerror(EISDIR));
+        if (designExists) {
+            EXPECT_EQ(test::readFile(design), bytesOf("old design"));
+            EXPECT_EQ(statOf(design).st_ino, designInode);
+            EXPECT_EQ(statOf(design).st_mode & 07777, 0604u);
+            EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4"}));
+        } else {
+            EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TP4"});
+        }
+    }
+}
+
+TEST(FileIo, ExtensionsMatchIgnoringCase)
+{
+    const struct {
+        const char* path;
+        const char* extension;
+        bool matches;
+    } cases[] = {
+        {"a/LOOP.td4", ".TD4", true},
+        {"C:\\Tracks\\Loop.Td4", ".td4", true},
+        {"loop.v2.TP4", ".tp4", true},
+        {"loop.td4.bak", ".TD4", false},
+        {"tracks.td4/loop", ".TD4", false},
+        {"loopTD4", ".TD4", false},
+        {"loop.td", ".TD4", false},
+        {"loop.td44", ".TD4", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasExtension(c.path, c.extension), c.matches) << c.path << " " << c.extension;
+
+    EXPECT_TRUE(isDesignFileName("/tracks/loop.td4"));
+    EXPECT_FALSE(isDesignFileName("/tracks/loop.tp4"));
+    EXPECT_TRUE(isPreviewFileName("C:\\tracks\\LOOP.TP4"));
+    EXPECT_FALSE(isPreviewFileName("/tracks/loop.td4"));
+}
+
+// The signal tests run in a child process (a death test), which alone
+// installs handlers and receives the signal.
+
+int signalToRaise = 0;
+void raiseTheSignal() { ::raise(signalToRaise); }
+
+TEST(FileIoDeathTest, ASignalRemovesTheTemporaryFilesAndStillEndsTheProgram)
+{
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const test::TempDir dir;
+        const std::string design = dir.file("loop.TD4");
+        test::writeFile(design, bytesOf("old design"));
+        const FileToWrite files[] = {{design, newDesign}, {dir.file("loop.TP4"), newPreview}};
+
+        EXPECT_EXIT(
+            {
+                std::signal(signal, SIG_DFL);
+                removeTemporaryFilesOnSignals();
+                signalToRaise = signal;
+                file_io_hooks::afterTemporariesWritten = raiseTheSignal;
+                writeFilesAtomically(files);
+            },
+            testing::KilledBySignal(signal), "");
+
+        EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TD4"}) << signal;
+        EXPECT_EQ(test::readFile(design), bytesOf("old design"));
+    }
+}
+
+void frontsOwnHandler(int)
+{
+    removeLiveTemporaryFiles();
+    ::_exit(7);
+}
+
+TEST(FileIoDeathTest, AFrontsOwnHandlerIsLeftInPlace)
+{
+    const test::TempDir dir;
+    const std::string design = dir.file("loop.TD4");
+
+    EXPECT_EXIT(
+        {
+            struct sigaction own {};
+            own.sa_handler = frontsOwnHandler;
+            sigemptyset(&own.sa_mask);
+            ::sigaction(SIGTERM, &own, nullptr);
+            removeTemporaryFilesOnSignals();
+            signalToRaise = SIGTERM;
+            file_io_hooks::afterTemporariesWritten = raiseTheSignal;
+            writeFileAtomically(design, bytesOf("design"));
+        },
+        testing::ExitedWithCode(7), "");
+
+    EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+} // namespace
+} // namespace rw
