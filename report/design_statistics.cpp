@@ -2,6 +2,7 @@
 
 #include "design/track_design.h"
 #include "report/statistics_report.h"
+#include "rules/game_codes.h"
 
 namespace rw {
 
@@ -38,10 +39,9 @@ DesignStatistics readStatistics(DesignView design)
 
 DesignStatistics::SpeedMeaning DesignStatistics::speedMeaning() const
 {
-    constexpr std::uint8_t HedgeMaze = 20, SpiralSlide = 21, GoKarts = 22;
-    if (rideType == HedgeMaze || rideType == SpiralSlide)
+    if (rideType == ride::HedgeMaze || rideType == ride::SpiralSlide)
         return SpeedMeaning::MaxGuests;
-    if (rideType == GoKarts)
+    if (rideType == ride::GoKarts)
         return SpeedMeaning::Laps;
     return SpeedMeaning::Mph;
 }

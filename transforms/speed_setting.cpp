@@ -1,12 +1,12 @@
 #include "transforms/speed_setting.h"
 
 #include "design/track_design.h"
+#include "rules/game_codes.h"
 
 namespace rw {
 
 namespace {
 
-constexpr std::uint8_t PoweredLaunchMode = 3;
 constexpr std::uint8_t HighestSpeed = 255;
 
 } // namespace
@@ -25,7 +25,7 @@ void increaseSpeed(MemoryStream& design)
 
 void makeHighSpeed(MemoryStream& design)
 {
-    setOperatingMode(design, PoweredLaunchMode);
+    setOperatingMode(design, mode::PoweredLaunch);
     setSpeedSetting(design, HighestSpeed);
 }
 
