@@ -174,21 +174,17 @@ CommandResult DesignSession::convertToOriginal()
     return {true, {}, DesignChanged};
 }
 
-CommandResult DesignSession::increaseSpeed()
-{
-    if (!loaded_)
-        return refuseUnlessLoaded();
-    const std::uint8_t before = design().speedSetting();
-    rw::increaseSpeed(design_);
-    return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged};
-}
+CommandResult DesignSession::increaseSpeed() { return stepSpeed(rw::increaseSpeed); }
 
-CommandResult DesignSession::decreaseSpeed()
+CommandResult DesignSession::decreaseSpeed() { return stepSpeed(rw::decreaseSpeed); }
+
+CommandResult DesignSession::stepSpeed(void (*step)(MemoryStream&))
 {
     if (!loaded_)
         return refuseUnlessLoaded();
     const std::uint8_t before = design().speedSetting();
-    rw::decreaseSpeed(design_);
+    step(design_);
+    // At either end of the range the step changes nothing, and says so.
     return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged};
 }
 

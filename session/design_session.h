@@ -113,6 +113,7 @@ public:
 
 private:
     CommandResult refuseUnlessLoaded() const;
+    CommandResult stepSpeed(void (*step)(MemoryStream&));
 
     MemoryStream design_;
     std::optional<TrackPreview> preview_;
