@@ -59,13 +59,15 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
     const DesignView design(*decoded);
     const int generation = (design.flags() & GenerationBits) >> GenerationShift;
     const std::size_t size = decoded->size();
-    if (generation == 2 || std::find(std::begin(SecondGameSizes), std::end(SecondGameSizes), size)
-                               != std::end(SecondGameSizes)) {
-        check.kind = DesignFileKind::SecondGameDesign;
-        return check;
-    }
-    if (generation == 3) {
-        check.kind = DesignFileKind::LaterFormat;
+    const bool secondGameSize = std::find(std::begin(SecondGameSizes), std::end(SecondGameSizes), size)
+                             != std::end(SecondGameSizes);
+    // Any bytes have a flags byte: the generation is believed only of a file
+    // the game could have written, with a checksum or a size of its own.
+    const bool written = secondGameSize || check.checksum == ChecksumEdition::Original
+                      || check.checksum == ChecksumEdition::SecondExpansion;
+    if (generation >= 2 || secondGameSize) {
+        if (written)
+            check.kind = generation == 3 ? DesignFileKind::LaterFormat : DesignFileKind::SecondGameDesign;
         return check;
     }
     // Room for the head and at least the end marker's pair.

@@ -64,6 +64,14 @@ TEST(DesignSessionOpen, RefusesWhatIsNotADesignOfTheFirstGameAndStaysAsItWas)
     } cases[] = {
         {"empty", {}, "x.TD4 is not a track design (damaged or another kind of file)."},
         {"eleven bytes", Bytes(11, 0x20), "x.TD4 is not a track design (damaged or another kind of file)."},
+        {"a text file whose flags bits read as a later game's", Bytes{'h', 'e', 'l', 'l', 'o'},
+         "x.TD4 is not a track design (damaged or another kind of file)."},
+        {"a later game's flags without a checksum of the game's", [] {
+             Bytes f = file({.flags = 0x08});
+             f.back() ^= 1;
+             return f;
+         }(),
+         "x.TD4 is not a track design (damaged or another kind of file)."},
         {"head without an end marker's room", file({.track = {}, .size = 57}),
          "x.TD4 is not a track design (damaged or another kind of file)."},
         {"expansion head cut at 197", file({.flags = 0x04, .track = {}, .size = 197}),
