@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace CLI {
 class App;
+}
+
+namespace rw {
+struct OpenResult;
 }
 
 namespace rw::cli {
@@ -35,18 +41,22 @@ private:
     std::string path_;
 };
 
-// Prints one error line on stderr: "ridewright-cli: FILE: reason".
+// Prints one line on stderr: "ridewright-cli: FILE: text".
 void reportError(const std::string& path, const std::string& reason);
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path);
+// Reports what opening path gave: the refusal on one line, or each notice on
+// a line of its own. Returns whether the design was opened.
+bool reportOpening(const std::string& path, const OpenResult& result);
 
-// Writes bytes to a temporary file beside path and renames it into place, so
-// a failure never leaves half a file behind. Refuses to replace an existing
-// file unless force is set. Throws CliError.
-void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, bool force);
-// Throws CliError when path exists and force is not set; lets a command
-// refuse before it does any work or writes any of several files.
+// Throws CliError when something (a dangling link included) is at path and
+// force is not set, so that a command can refuse before it writes any of
+// several files.
 void checkCanWrite(const std::string& path, bool force);
+
+// checkCanWrite for each file, then all of them written as one unit.
+// Throws CliError or FileError.
+void writeOutputs(std::span<const FileToWrite> files, bool force);
+void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force);
 
 // Commands, one registration function per group.
 void addCodecCommands(CLI::App& app, Runner& selected);

@@ -1,29 +1,28 @@
-// info, mirror, convert and high-speed: the window's design commands, run on
-// files.
+// info, mirror, convert and high-speed: the design session's commands, run
+// on files.
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <variant>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/design_files.h"
-#include "design/track_design.h"
-#include "platform/indexed_picture.h"
-#include "preview/preview_image.h"
-#include "preview/preview_mirror.h"
+#include "design/design_view.h"
+#include "platform/companion_preview.h"
+#include "platform/file_io.h"
+#include "report/design_statistics.h"
+#include "report/statistics_fields.h"
 #include "report/statistics_report.h"
-#include "rules/vehicle_mode_choices.h"
-#include "transforms/original_format.h"
-#include "transforms/speed_setting.h"
-#include "transforms/track_mirror.h"
+#include "session/design_file.h"
+#include "session/design_session.h"
 
 namespace rw::cli {
 
 namespace {
-
-constexpr std::uint8_t HedgeMaze = 20;
 
 struct InfoOptions {
     std::vector<std::string> files;
@@ -36,28 +35,38 @@ struct TransformOptions {
     bool force = false;
 };
 
-// The report and the stored bytes behind it, as they are in the file.
-nlohmann::ordered_json describe(const std::string& path, MemoryStream& design, const std::vector<std::string>& report)
+nlohmann::ordered_json statisticsObject(const DesignStatistics& statistics)
 {
-    auto byte = [&design](std::size_t at) { return readDesignByte(design, at); };
-    const std::uint8_t flags = byte(offset::DesignFlags);
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const StatisticsField& field : statisticsFields(statistics))
+        std::visit([&](const auto& value) { object[std::string(field.key)] = value; }, field.value);
+    return object;
+}
+
+// The stored bytes, as they are in the file, then the same figures as the
+// report gives them, typed.
+nlohmann::ordered_json describe(const std::string& path, DesignView design, const DesignStatistics& statistics,
+                                const std::vector<std::string>& report, const std::vector<std::string>& notices)
+{
+    auto byte = [design](std::size_t at) { return design.byte(at); };
+    const std::uint8_t flags = design.flags();
     nlohmann::ordered_json info;
     info["file"] = path;
     info["report"] = report;
     info["size"] = design.size();
-    info["rideType"] = byte(offset::RideType);
-    info["vehicleType"] = byte(offset::VehicleType);
-    info["operatingMode"] = byte(offset::OperatingMode);
+    info["rideType"] = design.rideType();
+    info["vehicleType"] = design.vehicleType();
+    info["operatingMode"] = design.operatingMode();
     info["designFlags"] = flags;
-    info["expansionFormat"] = (flags & ExpansionFormatBit) != 0;
+    info["expansionFormat"] = design.isExpansionLayout();
     info["colorScheme"] = flags & 0x03;
-    info["trackDataStart"] = trackDataStart(design);
+    info["trackDataStart"] = design.trackDataStart();
     info["trainCount"] = byte(offset::TrainCount);
     info["carsPerTrain"] = byte(offset::CarsPerTrain);
-    info["speedSetting"] = byte(offset::SpeedSetting);
+    info["speedSetting"] = design.speedSetting();
     info["maxSpeed"] = byte(offset::MaxSpeed);
     info["averageSpeed"] = byte(offset::AverageSpeed);
-    info["rideLength"] = byte(offset::RideLength) | byte(offset::RideLength + 1) << 8;
+    info["rideLength"] = design.word(offset::RideLength);
     info["positiveG"] = byte(offset::PositiveG);
     info["negativeG"] = std::int8_t(byte(offset::NegativeG));
     info["lateralG"] = byte(offset::LateralG);
@@ -67,28 +76,42 @@ nlohmann::ordered_json describe(const std::string& path, MemoryStream& design, c
     info["excitement"] = byte(offset::Excitement);
     info["intensity"] = byte(offset::Intensity);
     info["nausea"] = byte(offset::Nausea);
+    info["statistics"] = statisticsObject(statistics);
+    info["notices"] = notices;
     return info;
 }
 
-// Reports every readable file; one that cannot be read is reported and
-// skipped, and makes the status 2.
+// Reports every design it can; a file that cannot be read makes the status
+// 2, a refused one 1, and either way the others are still reported.
 int runInfo(const InfoOptions& o)
 {
     int status = Success;
     auto all = nlohmann::ordered_json::array();
     bool first = true;
     for (const std::string& path : o.files) {
-        MemoryStream design;
+        // info shows the design as stored, before the corrections opening
+        // makes, so the session is given the bytes read here and the stored
+        // design is taken from the same bytes.
+        std::vector<std::uint8_t> file;
         try {
-            design = readDesignFile(path);
-        } catch (const CliError& e) {
-            reportError(e.path(), e.what());
-            status = Failure;
+            file = readFileCapped(path, MaxInputFileSize);
+        } catch (const FileError& e) {
+            reportError(e.path(), e.reason());
+            status = std::max<int>(status, Failure);
             continue;
         }
-        const std::vector<std::string> report = buildStatisticsReport(design, ".");
+        DesignSession session;
+        const OpenResult opened = session.open(path, file);
+        if (!reportOpening(path, opened)) {
+            status = std::max<int>(status, Problem);
+            continue;
+        }
+        const DesignFileCheck check = checkDesignFile(file);
+        const DesignView stored(check.design);
+        const DesignStatistics statistics = readStatistics(stored);
+        const std::vector<std::string> report = statisticsReportLines(statistics, ".");
         if (o.json) {
-            all.push_back(describe(path, design, report));
+            all.push_back(describe(path, stored, statistics, report, opened.notices));
             continue;
         }
         if (o.files.size() > 1)
@@ -106,67 +129,66 @@ int runInfo(const InfoOptions& o)
     return status;
 }
 
+// Opens the input and runs one command on it. Returns false after reporting
+// why the design could not be opened or the command was refused.
+bool openAndRun(DesignSession& session, const std::string& input, CommandResult (DesignSession::*command)())
+{
+    if (!reportOpening(input, session.openFile(input)))
+        return false;
+    const CommandResult result = (session.*command)();
+    if (!result.done)
+        reportError(input, result.message);
+    return result.done;
+}
+
 int runMirror(const TransformOptions& o)
 {
-    MemoryStream design = readDesignFile(o.input);
-    if (getRideType(design) == HedgeMaze) {
-        reportError(o.input, "Sorry... unable to change Mazes");
+    DesignSession session;
+    if (!openAndRun(session, o.input, &DesignSession::mirror))
         return Problem;
+
+    // The session has renamed the design (loop.TD4 <-> loopMirror.TD4), and
+    // its plan puts the preview over one that exists in any letter case.
+    const std::string output = o.output.empty() ? session.fileName() : o.output;
+    const SavePlan plan = session.planSave(output);
+    std::vector<FileToWrite> files = {{plan.designPath, plan.designFile}};
+    if (plan.previewPath) {
+        if (*plan.previewPath == plan.designPath)
+            throw CliError(output, "The mirrored preview would be written over the design");
+        files.push_back({*plan.previewPath, plan.previewFile});
     }
+    writeOutputs(files, o.force);
 
-    const std::string output = o.output.empty() ? mirrorFileName(o.input).name : o.output;
-    const std::string previewInput = findCompanionPreview(o.input);
-    const std::string previewOutput = previewInput.empty() ? std::string() : companionPreviewName(output);
-    if (!previewOutput.empty() && previewOutput == output)
-        throw CliError(output, "The mirrored preview would be written over the design");
-
-    // Refuse before anything is written, so no half of a pair is left behind.
-    checkCanWrite(output, o.force);
-    if (!previewOutput.empty())
-        checkCanWrite(previewOutput, o.force);
-
-    mirrorTrackData(design);
-    std::vector<std::uint8_t> previewFile;
-    if (!previewInput.empty()) {
-        // What the window's save writes after a mirroring: the raw rows,
-        // mirrored alongside the picture, behind a fresh offset table.
-        MemoryStream preview(readWholeFile(previewInput));
-        IndexedPicture picture;
-        loadPreviewImage(preview, picture);
-        mirrorPreview(picture, preview);
-        previewFile = savePreviewImage(preview);
-    }
-
-    writeFileAtomically(output, encodeDesignFile(design), o.force);
-    std::cout << o.input << " -> " << output << '\n';
-    if (!previewInput.empty()) {
-        writeFileAtomically(previewOutput, previewFile, o.force);
-        std::cout << previewInput << " -> " << previewOutput << '\n';
-    }
+    std::cout << o.input << " -> " << plan.designPath << '\n';
+    if (plan.previewPath)
+        std::cout << findCompanionPreview(o.input) << " -> " << *plan.previewPath << '\n';
     return Success;
 }
 
 int runConvert(const TransformOptions& o)
 {
-    MemoryStream design = readDesignFile(o.input);
-    if (!(readDesignByte(design, offset::DesignFlags) & ExpansionFormatBit)) {
+    DesignSession session;
+    if (!reportOpening(o.input, session.openFile(o.input)))
+        return Problem;
+    if (!session.canConvertToOriginal()) {
         std::cout << o.input << ": already in the original layout, nothing written\n";
         return Success;
     }
-    convertToOriginalFormat(design);
-    writeFileAtomically(o.output, encodeDesignFile(design), o.force);
+    const CommandResult result = session.convertToOriginal();
+    if (!result.done) {
+        reportError(o.input, result.message);
+        return Problem;
+    }
+    writeOutput(o.output, session.designFile(), o.force);
     return Success;
 }
 
 int runHighSpeed(const TransformOptions& o)
 {
-    MemoryStream design = readDesignFile(o.input);
-    makeHighSpeed(design);
-    // The window refills the vehicle list after the change, which puts a
-    // vehicle the ride does not allow right.
-    VehicleChoiceList vehicles;
-    buildVehicleChoices(design, vehicles);
-    writeFileAtomically(o.output, encodeDesignFile(design), o.force);
+    DesignSession session;
+    if (!openAndRun(session, o.input, &DesignSession::makeHighSpeed))
+        return Problem;
+    writeOutput(o.output, session.designFile(), o.force);
     return Success;
 }
 
@@ -190,13 +212,17 @@ void addDesignCommands(CLI::App& app, Runner& selected)
     auto info = std::make_shared<InfoOptions>();
     CLI::App* i = app.add_subcommand(
         "info", "Print the statistics report of each design, as stored in the file.\n"
-                "With several files each report is headed by the file's name.");
+                "With several files each report is headed by the file's name.\n"
+                "Files that are not designs of the first game are refused (exit status 1).");
     i->add_option("FILE", info->files, "Track design files")->required();
-    i->add_flag("--json", info->json, "Print the report and the stored fields as JSON (an array for several files)");
+    i->add_flag("--json", info->json,
+                "Print the report, the stored fields, the statistics as typed values and the notices\n"
+                "opening gave as JSON (an array for several files)");
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 
     addTransform(app, selected, "mirror",
-                 "Write the mirror image of a design, and of its .TP4 preview when it has one.\n"
+                 "Write the mirror image of a design, and of its .TP4 preview when it has one;\n"
+                 "the two are written together or not at all.\n"
                  "Without -o the name gains or loses the suffix \"Mirror\" (loop.TD4 <-> loopMirror.TD4).\n"
                  "Hedge mazes are refused (exit status 1).",
                  false, runMirror);
@@ -205,8 +231,9 @@ void addDesignCommands(CLI::App& app, Runner& selected)
                  "A design already in that layout is left alone and nothing is written.",
                  true, runConvert);
     addTransform(app, selected, "high-speed",
-                 "Write the design switched to powered launch mode at the highest speed,\n"
-                 "with its vehicle corrected for the ride as the window does (\"Make High Speed\").",
+                 "Write the design switched to powered launch mode at the highest speed, with its\n"
+                 "vehicle corrected for the ride (the window's \"Make High Speed\").\n"
+                 "Rides that cannot run powered launch mode are refused (exit status 1).",
                  true, runHighSpeed);
 }
 

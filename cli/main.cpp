@@ -7,11 +7,14 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "platform/memory_stream.h"
+#include "platform/file_io.h"
 
 int main(int argc, char** argv)
 {
     using namespace rw::cli;
+
+    // Ctrl-C during a save must not leave a hidden half-written file behind.
+    rw::removeTemporaryFilesOnSignals();
 
     CLI::App app{"Reads, checks and rewrites RollerCoaster Tycoon track designs (.TD4) and their previews (.TP4).",
                  "ridewright-cli"};

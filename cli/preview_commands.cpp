@@ -5,10 +5,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/design_files.h"
 #include "cli/png_file.h"
-#include "platform/indexed_picture.h"
-#include "preview/preview_image.h"
+#include "platform/companion_preview.h"
+#include "platform/file_io.h"
+#include "platform/path_names.h"
+#include "preview/track_preview.h"
 
 namespace rw::cli {
 
@@ -30,10 +31,8 @@ int runPreview(const PreviewOptions& o)
     }
     checkCanWrite(o.output, o.force);
 
-    MemoryStream preview(readWholeFile(previewPath));
-    IndexedPicture picture;
-    loadPreviewImage(preview, picture);
-    writeFileAtomically(o.output, encodePalettePng(picture), o.force);
+    const TrackPreview preview = TrackPreview::fromFile(readFileCapped(previewPath, MaxInputFileSize));
+    writeOutput(o.output, encodePalettePng(preview.picture()), o.force);
     return Success;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
+#include "design_fixtures.h"
 #include "support/expected_choices.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
@@ -16,20 +17,24 @@ using test::Bytes;
 using test::Codes;
 using test::runCli;
 
-// A .TD4 file as the game would save it: the decoded design run-length
-// encoded, with the checksum trailer.
-Bytes trackFile(std::uint8_t rideType, std::uint8_t vehicle, std::uint8_t mode, const Bytes& elementPairs)
+// An expansion-layout design, shorter than the game saves them.
+Bytes trackDesign(std::uint8_t rideType, std::uint8_t vehicle, std::uint8_t mode, const Bytes& elementPairs)
 {
-    Bytes design(196, 0);
+    Bytes design(196 + elementPairs.size() + 2 + 100, 0);
     design[0] = rideType;
     design[1] = vehicle;
     design[6] = mode;
     design[7] = 0x04; // expansion layout
-    design.insert(design.end(), elementPairs.begin(), elementPairs.end());
-    design.push_back(255);
-    design.push_back(0);
-    design.resize(design.size() + 100, 0);
-    return test::encodeDesign(design);
+    std::copy(elementPairs.begin(), elementPairs.end(), design.begin() + 196);
+    design[196 + elementPairs.size()] = 255; // end marker; scenery zeros behind it
+    return design;
+}
+
+// The same as a .TD4 file: the decoded design run-length encoded, with the
+// checksum trailer.
+Bytes trackFile(std::uint8_t rideType, std::uint8_t vehicle, std::uint8_t mode, const Bytes& elementPairs)
+{
+    return test::encodeDesign(trackDesign(rideType, vehicle, mode, elementPairs));
 }
 
 Codes codesIn(const nlohmann::json& list)
@@ -59,9 +64,10 @@ protected:
 TEST_F(ChoiceCommands, TextListsTheCorrectedChoicesAndMarksTheSelectedOnes)
 {
     // A maze with a vehicle and a mode it cannot have.
-    auto r = choices(trackFile(20, 5, 3, {0, 0, 213, 0}));
+    const Bytes maze = trackDesign(20, 5, 3, {0, 0, 213, 0});
+    auto r = choices(test::encodeDesign(maze));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, test::sizeNotice("ride.TD4", maze));
     EXPECT_EQ(r.out, "Ride types:\n"
                      "* 20 Hedge Maze\n"
                      "Vehicles:\n"

@@ -1,7 +1,10 @@
 #include "cli_runner.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <stdexcept>
 
@@ -24,7 +27,7 @@ std::string slurp(const std::string& path)
 
 } // namespace
 
-CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir)
+CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir, std::chrono::milliseconds timeout)
 {
     char outName[] = "/tmp/ridewright-cli-out.XXXXXX";
     char errName[] = "/tmp/ridewright-cli-err.XXXXXX";
@@ -40,6 +43,8 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& workin
         raw.push_back(a.data());
     raw.push_back(nullptr);
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     // posix_spawn has no portable chdir action in this glibc; a shell-free
     // fork keeps the arguments exactly as given.
     const pid_t pid = ::fork();
@@ -51,12 +56,23 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& workin
         ::execv(raw[0], raw.data());
         ::_exit(127);
     }
+    CliResult result;
     int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
+    for (pid_t done = 0; (done = ::waitpid(pid, &wstatus, WNOHANG)) != pid;) {
+        if (done < 0 && errno != EINTR)
+            throw std::runtime_error("lost the tool's process");
+        if (Clock::now() - start > timeout) {
+            result.timedOut = true;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     ::close(outFd);
     ::close(errFd);
 
-    CliResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.out = slurp(outName);
     result.err = slurp(errName);

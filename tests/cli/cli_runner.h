@@ -1,18 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace rw::test {
 
 struct CliResult {
-    int status = -1;
+    int status = -1; // -1 when the tool did not exit by itself
     std::string out;
     std::string err;
+    bool timedOut = false;
+    std::chrono::milliseconds elapsed{0};
 };
 
 // Runs the built ridewright-cli with the given arguments in the given folder
-// and collects its exit status and both output streams.
-CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir = ".");
+// and collects its exit status and both output streams. A run that outlives
+// the timeout is killed, so a tool that blocks fails its test instead of
+// hanging the suite.
+CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir = ".",
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 } // namespace rw::test

@@ -4,6 +4,7 @@
 
 #include "cli_runner.h"
 #include "design/track_codec.h"
+#include "design_fixtures.h"
 #include "support/test_support.h"
 
 namespace rw {
@@ -51,9 +52,14 @@ TEST_F(CodecCommands, EncodeWritesExactlyWhatSaveWrites)
 
 TEST_F(CodecCommands, VerifyNamesTheEditionAndFailsOnAMismatch)
 {
+    // Only a design of the first game has its checksum named, so these are
+    // whole designs; "ours" carries the trailer this program writes.
+    const Bytes ours = test::encodeDesign(test::gameSized(test::smallDesign({{0, 52}}, {})));
+    Bytes bad = ours;
+    bad.back() ^= 0x01;
     test::writeFile(dir.file("game2.TD4"), test::readTestData("wooden-simple.TD4"));
-    test::writeFile(dir.file("ours.TD4"), hex("02 61 62 63 1C 57 FF FF"));
-    test::writeFile(dir.file("bad.TD4"), hex("02 61 62 63 1C 57 FF FE"));
+    test::writeFile(dir.file("ours.TD4"), ours);
+    test::writeFile(dir.file("bad.TD4"), bad);
     test::writeFile(dir.file("tiny.TD4"), hex("01 02"));
 
     auto r = runCli({"verify", "game2.TD4", "ours.TD4"}, dir.path().string());
@@ -64,7 +70,7 @@ TEST_F(CodecCommands, VerifyNamesTheEditionAndFailsOnAMismatch)
     r = runCli({"verify", "ours.TD4", "bad.TD4", "tiny.TD4"}, dir.path().string());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "ours.TD4: checksum OK (original game and first expansion pack)\n"
-                     "bad.TD4: checksum mismatch (stored FEFF571C, expected FFFF571C)\n"
+                     "bad.TD4: checksum mismatch (stored E1F59036, expected E0F59036)\n"
                      "tiny.TD4: too short to hold a checksum\n");
 }
 
@@ -93,11 +99,12 @@ TEST_F(CodecCommands, FileProblemsAreOneLineOnStderrWithStatusTwo)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "ridewright-cli: no-such-folder/out.TD4: No such file or directory\n");
 
-    // verify goes on past an unreadable file and reports it.
+    // verify goes on past an unreadable file and reports it; out.TD4 holds
+    // one byte, no design.
     r = runCli({"verify", "missing.TD4", "out.TD4"}, dir.path().string());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "ridewright-cli: missing.TD4: No such file or directory\n");
-    EXPECT_NE(r.out.find("out.TD4: checksum OK"), std::string::npos);
+    EXPECT_NE(r.out.find("out.TD4: not a track design"), std::string::npos);
 }
 
 TEST_F(CodecCommands, UsageErrorsAndHelp)

@@ -83,10 +83,11 @@ TEST_F(DesignCommands, InfoPrintsTheReportAsStored)
 TEST_F(DesignCommands, InfoOnSeveralFilesHeadsEachReportAndGoesOnPastAMissingOne)
 {
     test::writeFile(dir.file("game.TD4"), test::readTestData("wooden-simple.TD4"));
-    writeDesign("maze.TD4", test::smallDesign({{0, 20}, {40, 12}}, {}));
+    const Bytes maze = test::smallDesign({{0, 20}, {40, 12}}, {});
+    writeDesign("maze.TD4", maze);
     const auto r = run({"info", "game.TD4", "missing.TD4", "maze.TD4"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ridewright-cli: missing.TD4: No such file or directory\n");
+    EXPECT_EQ(r.err, "ridewright-cli: missing.TD4: No such file or directory\n" + test::sizeNotice("maze.TD4", maze));
     const std::string expectedStart = "game.TD4:\n" + lines(GameDesignReport) + "\nmaze.TD4:\n"
                                     + "File Format = Original RCT\nRide type = Hedge Maze\n";
     EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart);
@@ -130,6 +131,82 @@ TEST_F(DesignCommands, InfoAsJson)
     EXPECT_EQ(neg["report"][14], "# Inversions = 3");
 }
 
+TEST_F(DesignCommands, InfoAsJsonAddsTheFiguresAsTypedValuesAndTheNotices)
+{
+    test::writeFile(dir.file("game.TD4"), test::readTestData("wooden-simple.TD4"));
+    const Bytes karts = test::smallDesign({{0, 22}, {40, 5}, {46, 0xF6}, {48, 0xE3}, {52, 32}}, {});
+    writeDesign("karts.TD4", karts);
+
+    auto r = run({"info", "--json", "game.TD4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto one = nlohmann::ordered_json::parse(r.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : one.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "report", "size", "rideType", "vehicleType", "operatingMode",
+                                              "designFlags", "expansionFormat", "colorScheme", "trackDataStart",
+                                              "trainCount", "carsPerTrain", "speedSetting", "maxSpeed",
+                                              "averageSpeed", "rideLength", "positiveG", "negativeG", "lateralG",
+                                              "inversions", "drops", "highestDrop", "excitement", "intensity",
+                                              "nausea", "statistics", "notices"}));
+    // The report's figures, GameDesignReport line by line.
+    const auto expected = nlohmann::ordered_json::parse(R"({
+        "layout": "expansion",
+        "rideTypeCode": 0, "rideType": "Wooden Roller Coaster",
+        "vehicleCode": 2, "vehicle": "Wooden Roller Coaster Train",
+        "modeCode": 1, "mode": "Continuous Circuit Mode",
+        "colourScheme": 0, "trains": 1, "carsPerTrain": 2, "speedMph": 0,
+        "maxSpeedMph": 4, "averageSpeedMph": 2, "rideLengthFeet": 54,
+        "positiveG": 0.96, "negativeG": 0.96, "lateralG": 0.32,
+        "inversions": 0, "drops": 0, "highestDropFeet": 0,
+        "excitement": 0.1, "intensity": 3.2, "nausea": 0.1})");
+    EXPECT_EQ(one["statistics"], expected);
+    // Equal numbers compare equal across kinds, so the kinds are checked too.
+    for (const auto& [key, value] : expected.items()) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(one["statistics"][key].type(), value.type());
+    }
+    EXPECT_EQ(one["notices"], nlohmann::json::array());
+
+    // Go karts count laps; the stored bytes stay as stored beside the figures.
+    r = run({"info", "--json", "game.TD4", "karts.TD4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto k = nlohmann::json::parse(r.out).at(1);
+    EXPECT_EQ(k["statistics"]["laps"], 5);
+    EXPECT_FALSE(k["statistics"].contains("speedMph"));
+    EXPECT_EQ(k["inversions"], 0xE3);
+    EXPECT_EQ(k["statistics"]["inversions"], 3);
+    EXPECT_EQ(k["negativeG"], -10);
+    EXPECT_EQ(k["statistics"]["negativeG"], 3.2);
+    EXPECT_EQ(k["statistics"]["intensity"], 3.2);
+    ASSERT_EQ(k["notices"].size(), 1u);
+    EXPECT_EQ(r.err, test::sizeNotice("karts.TD4", karts));
+    EXPECT_EQ("ridewright-cli: karts.TD4: " + k["notices"][0].get<std::string>() + "\n", r.err);
+}
+
+TEST_F(DesignCommands, InfoGoesOnPastARefusedFileAndTheWorstStatusWins)
+{
+    test::writeFile(dir.file("game.TD4"), test::readTestData("wooden-simple.TD4"));
+    writeDesign("td6.TD4", test::smallDesign({{7, 0x08}}, {}));
+    const std::string refusal = "ridewright-cli: td6.TD4: td6.TD4 is a RollerCoaster Tycoon 2 track design (.TD6).";
+
+    auto r = run({"info", "td6.TD4", "game.TD4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "game.TD4:\n" + lines(GameDesignReport));
+    EXPECT_EQ(r.err.rfind(refusal, 0), 0u) << r.err;
+
+    r = run({"info", "--json", "game.TD4", "td6.TD4"});
+    EXPECT_EQ(r.status, 1);
+    const auto all = nlohmann::json::parse(r.out);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["file"], "game.TD4");
+
+    r = run({"info", "td6.TD4", "missing.TD4", "game.TD4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind(refusal, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nridewright-cli: missing.TD4: No such file or directory\n"), std::string::npos) << r.err;
+}
+
 TEST_F(DesignCommands, MirrorWritesTheMirroredDesignUnderTheMirrorName)
 {
     const Bytes design = test::smallDesign({{0, 52}}, {16, 0x10, 0, 0, 81, 0x80, 212, 17});
@@ -138,7 +215,11 @@ TEST_F(DesignCommands, MirrorWritesTheMirroredDesignUnderTheMirrorName)
     auto r = run({"mirror", "loop.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "loop.TD4 -> loopMirror.TD4\n");
-    Bytes expected = design;
+    // What is written is the design as opened, with the mode opening puts
+    // right (Normal Mode is not offered for this ride).
+    Bytes opened = design;
+    opened[6] = 1;
+    Bytes expected = opened;
     expected[56] = 17;
     expected[60] = 82;
     expected[62] = 211;
@@ -148,22 +229,23 @@ TEST_F(DesignCommands, MirrorWritesTheMirroredDesignUnderTheMirrorName)
     // Mirroring the mirror gives the first design back, under the first name.
     r = run({"mirror", "loopMirror.TD4", "-o", "again.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::readDesign(dir.file("again.TD4")), design);
+    EXPECT_EQ(test::readDesign(dir.file("again.TD4")), opened);
     r = run({"mirror", "loopMirror.TD4", "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "loopMirror.TD4 -> loop.TD4\n");
-    EXPECT_EQ(test::readDesign(dir.file("loop.TD4")), design);
+    EXPECT_EQ(test::readDesign(dir.file("loop.TD4")), opened);
 }
 
 TEST_F(DesignCommands, MirrorRefusesAMazeAndWritesNothing)
 {
-    writeDesign("maze.TD4", test::smallDesign({{0, 20}}, {16, 0}));
+    const Bytes maze = test::smallDesign({{0, 20}}, {16, 0});
+    writeDesign("maze.TD4", maze);
     test::writeFile(dir.file("maze.TP4"), test::samplePreviewFile());
     const auto before = folderListing(dir.path());
 
     const auto r = run({"mirror", "maze.TD4", "-o", "out.TD4"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ridewright-cli: maze.TD4: Sorry... unable to change Mazes\n");
+    EXPECT_EQ(r.err, test::sizeNotice("maze.TD4", maze) + "ridewright-cli: maze.TD4: Sorry... unable to change Mazes\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(folderListing(dir.path()), before);
 }
@@ -191,13 +273,15 @@ TEST_F(DesignCommands, MirrorAlsoMirrorsTheCompanionPreviewInAnyLetterCase)
 
 TEST_F(DesignCommands, MirrorRefusesBeforeWritingWhenAnyOutputExists)
 {
-    writeDesign("loop.TD4", test::smallDesign({{0, 52}}, {16, 0}));
+    const Bytes loop = test::smallDesign({{0, 52}}, {16, 0});
+    writeDesign("loop.TD4", loop);
     test::writeFile(dir.file("loop.TP4"), test::samplePreviewFile());
     test::writeFile(dir.file("loopMirror.TP4"), {1, 2, 3});
 
     auto r = run({"mirror", "loop.TD4"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ridewright-cli: loopMirror.TP4: File exists (use --force to replace it)\n");
+    EXPECT_EQ(r.err, test::sizeNotice("loop.TD4", loop)
+                         + "ridewright-cli: loopMirror.TP4: File exists (use --force to replace it)\n");
     EXPECT_FALSE(fs::exists(dir.file("loopMirror.TD4")));
     EXPECT_EQ(test::readFile(dir.file("loopMirror.TP4")), (Bytes{1, 2, 3}));
 
@@ -205,6 +289,44 @@ TEST_F(DesignCommands, MirrorRefusesBeforeWritingWhenAnyOutputExists)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir.file("loopMirror.TD4")));
     EXPECT_EQ(test::readFile(dir.file("loopMirror.TP4")).size(), 52000u);
+}
+
+TEST_F(DesignCommands, MirrorReplacesAPreviewTargetInAnyLetterCase)
+{
+    writeDesign("loop.TD4", test::smallDesign({{0, 52}}, {16, 0}));
+    test::writeFile(dir.file("loop.TP4"), test::samplePreviewFile());
+    test::writeFile(dir.file("loopMirror.tp4"), {1, 2, 3});
+
+    auto r = run({"mirror", "loop.TD4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("ridewright-cli: loopMirror.tp4: File exists (use --force to replace it)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4", "loopMirror.tp4"}));
+
+    r = run({"mirror", "loop.TD4", "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "loop.TD4 -> loopMirror.TD4\nloop.TP4 -> loopMirror.tp4\n");
+    EXPECT_EQ(folderListing(dir.path()),
+              (std::vector<std::string>{"loop.TD4", "loop.TP4", "loopMirror.TD4", "loopMirror.tp4"}));
+    EXPECT_EQ(test::readFile(dir.file("loopMirror.tp4")),
+              test::previewFile([](int x, int y) { return test::samplePixel(253 - x, y); }));
+}
+
+TEST_F(DesignCommands, MirrorWritesTheDesignAndItsPreviewTogetherOrNeither)
+{
+    writeDesign("loop.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    test::writeFile(dir.file("loop.TP4"), test::samplePreviewFile());
+    // The preview cannot be written, and the design comes first.
+    fs::create_directory(dir.file("loopMirror.TP4"));
+
+    const auto r = run({"mirror", "loop.TD4", "--force"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("ridewright-cli: loopMirror.TP4: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4", "loopMirror.TP4"}));
+    EXPECT_TRUE(fs::is_empty(dir.file("loopMirror.TP4")));
 }
 
 TEST_F(DesignCommands, ConvertWritesTheOriginalLayoutOrNothing)
@@ -239,26 +361,47 @@ TEST_F(DesignCommands, HighSpeedSetsModeAndSpeedThenCorrectsTheVehicle)
     } cases[] = {
         {"general ride keeps an allowed vehicle", 52, 2, 2},
         {"general ride loses a vehicle never offered", 52, 42, 0},
-        {"launched freefall ride takes no class-2 vehicle", 12, 75, 0},
-        {"miniature golf", 67, 0, 68},
-        {"hedge maze", 20, 5, 0},
     };
+    Bytes design;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes design = test::smallDesign({{0, c.rideType}, {1, c.vehicle}, {6, 6}, {40, 10}}, {16, 0});
+        design = test::smallDesign({{0, c.rideType}, {1, c.vehicle}, {6, 6}, {40, 10}}, {16, 0});
         writeDesign("in.TD4", design);
         const auto r = run({"high-speed", "in.TD4", "-o", "fast.TD4", "--force"});
         ASSERT_EQ(r.status, 0) << r.err;
         Bytes expected = design;
         expected[1] = c.vehicleAfter;
-        expected[6] = 3; // the mode rule does not run: mode 3 stays even where it is not offered
+        expected[6] = 3;
         expected[40] = 255;
         EXPECT_EQ(test::readDesign(dir.file("fast.TD4")), expected);
     }
 
     const auto r = run({"high-speed", "in.TD4", "-o", "fast.TD4"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ridewright-cli: fast.TD4: File exists (use --force to replace it)\n");
+    EXPECT_EQ(r.err, test::sizeNotice("in.TD4", design)
+                         + "ridewright-cli: fast.TD4: File exists (use --force to replace it)\n");
+}
+
+TEST_F(DesignCommands, HighSpeedIsRefusedWhereTheRideCannotRunPoweredLaunch)
+{
+    const struct {
+        std::uint8_t rideType, vehicle;
+        const char* refusal;
+    } cases[] = {
+        {12, 75, "Whoa Belly cannot run Powered Launch Mode"},
+        {67, 0, "Miniature Golf cannot run Powered Launch Mode"},
+        {20, 5, "Hedge Maze cannot run Powered Launch Mode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const Bytes design = test::gameSized(test::smallDesign({{0, c.rideType}, {1, c.vehicle}, {6, 6}}, {16, 0}));
+        writeDesign("in.TD4", design);
+        const auto r = run({"high-speed", "in.TD4", "-o", "fast.TD4", "--force"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("ridewright-cli: in.TD4: ") + c.refusal + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir.file("fast.TD4")));
+    }
 }
 
 TEST_F(DesignCommands, HelpListsTheCommands)

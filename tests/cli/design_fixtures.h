@@ -2,6 +2,8 @@
 
 // Track design files built in place for the command tests.
 
+#include <string>
+
 #include "support/track_files.h"
 
 namespace rw::test {
@@ -19,6 +21,23 @@ inline Bytes smallDesign(std::initializer_list<std::pair<std::size_t, std::uint8
     for (int i = 0; i < 20; ++i)
         b.push_back(std::uint8_t(16 + i));
     return b;
+}
+
+// The design padded with zero scenery bytes to the size the game saves, so
+// that opening it has nothing to say about its size.
+inline Bytes gameSized(Bytes design)
+{
+    design.resize(design.at(7) & 0x04 ? 8198 : 8058, 0);
+    return design;
+}
+
+// The stderr line of a design that opens although it is not the size the
+// game saves, as every design smaller than gameSized() does. For a path
+// without a folder part and a design of fewer than 1,000 bytes.
+inline std::string sizeNotice(const std::string& path, const Bytes& design)
+{
+    return "ridewright-cli: " + path + ": " + path + " is not the size the game saves (" + std::to_string(design.size())
+         + " bytes instead of " + (design.at(7) & 0x04 ? "8,198" : "8,058") + "); it was opened as it is.\n";
 }
 
 } // namespace rw::test
