@@ -1,8 +1,73 @@
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/about_box.h"
 #include "app/dialogs.h"
 #include "app/main_form.h"
+
+namespace {
+
+// The end of the socket pair that the signal handler writes to.
+int sessionEndWriter = -1;
+
+void onSessionEnd(int signal)
+{
+    // A handler may do next to nothing: pass the news on to the event loop.
+    // When the pair is full the news is already on its way, so a failed write
+    // is fine.
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(sessionEndWriter, &byte, 1);
+    errno = savedErrno;
+}
+
+const int sessionEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// When the session ends (logout, the terminal closing, Ctrl+C, kill) the
+// windows close as if the user closed them: the program gets the same chance
+// to ask about unsaved changes, and it winds down through its destructors and
+// exits with 0 instead of being cut off by the signal.
+void closeWindowsOnSessionEnd(QObject* owner)
+{
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+        return; // the signals keep their default action
+    sessionEndWriter = pair[0];
+    const int reader = pair[1];
+
+    auto* notifier = new QSocketNotifier(reader, QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [reader] {
+        char bytes[16];
+        while (::read(reader, bytes, sizeof bytes) > 0) {
+        }
+        // As a logout does: a modal box open at the time (About, a question)
+        // is closed first, then the window, which may still refuse.
+        QApplication::closeAllWindows();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = onSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : sessionEndSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Once the event loop is over nothing reads the pair: a signal during the
+// wind-down ends the program the ordinary way.
+void restoreSessionEndSignals()
+{
+    for (const int signal : sessionEndSignals)
+        std::signal(signal, SIG_DFL);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,9 +77,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ridewright"));
 
     rw::QtDialogs dialogs;
-    rw::AboutBox aboutBox;
-    rw::MainForm form(dialogs, &aboutBox);
-    aboutBox.setParent(&form, aboutBox.windowFlags());
+    // The window owns the About box: as its child the box opens modal and
+    // centred over it, and the window's destructor is the one that deletes it.
+    auto* aboutBox = new rw::AboutBox;
+    rw::MainForm form(dialogs, aboutBox);
+    aboutBox->setParent(&form, aboutBox->windowFlags());
     form.show();
-    return app.exec();
+
+    closeWindowsOnSessionEnd(&form);
+    const int status = app.exec();
+    restoreSessionEndSignals();
+    return status;
 }
