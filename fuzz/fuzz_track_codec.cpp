@@ -1,26 +1,143 @@
-// Any file image decodes without fault, and what it decodes to survives
-// encoding and decoding again unchanged.
+// Any bytes as a .TD4 file image. The decoder stops at its cap and nowhere
+// else; what it decodes survives saving and reading back byte for byte, the
+// saved file's trailer is the one the original game accepts, and the file
+// check that decides what opens sees the same design the decoder does.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "design/design_view.h"
 #include "design/track_codec.h"
+#include "fuzz/property_check.h"
+#include "platform/memory_stream.h"
+#include "session/design_file.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using rw_fuzz::sameBytes;
+
+constexpr std::size_t TrailerSize = 4;
+// The longest block the game writes, though it reads longer ones.
+constexpr std::size_t LongestWrittenBlock = 125;
+constexpr std::size_t SecondGameSizes[] = {24735, 19235};
+
+int generation(const rw::DesignView design) { return (design.flags() >> 2) & 3; }
+
+bool isSecondGameSize(std::size_t size)
+{
+    return std::find(std::begin(SecondGameSizes), std::end(SecondGameSizes), size) != std::end(SecondGameSizes);
+}
+
+// What a design is when its file's trailer is one a game wrote.
+rw::DesignFileKind kindOfWritten(const rw::DesignView design)
+{
+    if (generation(design) >= 2 || isSecondGameSize(design.size()))
+        return generation(design) == 3 ? rw::DesignFileKind::LaterFormat : rw::DesignFileKind::SecondGameDesign;
+    // Room for the head and the end marker's pair at least.
+    return design.size() < design.trackDataStart() + 2 ? rw::DesignFileKind::NotADesign : rw::DesignFileKind::Design;
+}
+
+// The body of a written file is whole blocks, none cut short by the trailer
+// and none longer than the game writes; a run always repeats at least twice
+// (a single byte goes out as a literal).
+void requireWholeBlocks(std::span<const std::uint8_t> file)
+{
+    RW_REQUIRE(file.size() >= TrailerSize);
+    const std::size_t body = file.size() - TrailerSize;
+    std::size_t at = 0;
+    while (at < body) {
+        const auto control = std::int8_t(file[at++]);
+        if (control >= 0) {
+            const std::size_t length = std::size_t(control) + 1;
+            RW_REQUIRE(length <= LongestWrittenBlock);
+            RW_REQUIRE(at + length <= body);
+            at += length;
+        } else {
+            const std::size_t length = std::size_t(1 - control);
+            RW_REQUIRE(length >= 2 && length <= LongestWrittenBlock);
+            RW_REQUIRE(at + 1 <= body);
+            at += 1;
+        }
+    }
+    RW_REQUIRE(at == body);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    rw::MemoryStream file(std::vector<std::uint8_t>(data, data + size));
-    rw::MemoryStream design;
-    rw::decodeTrackFile(file, design);
+    const std::span<const std::uint8_t> file(data, size);
 
-    rw::MemoryStream saved;
-    saved.copyFrom(design);
-    rw::encodeTrackFile(saved);
-    rw::appendTrackChecksum(saved);
+    const std::optional<Bytes> decoded = rw::decodeTrackBytes(file, rw::MaxDecodedDesignSize);
+    const rw::DesignFileCheck check = rw::checkDesignFile(file);
+    RW_REQUIRE(check.checksum == rw::checksumEdition(file));
 
-    rw::MemoryStream again;
-    rw::decodeTrackFile(saved, again);
-    if (!std::equal(design.bytes().begin(), design.bytes().end(), again.bytes().begin(), again.bytes().end()))
-        std::abort();
+    if (!decoded) {
+        // Past the cap is past any smaller cap, and is nothing that opens.
+        RW_REQUIRE(!rw::decodeTrackBytes(file, rw::MaxDecodedDesignSize / 2));
+        RW_REQUIRE(check.kind == rw::DesignFileKind::NotADesign);
+        RW_REQUIRE(check.design.empty());
+        return 0;
+    }
+    RW_REQUIRE(decoded->size() <= rw::MaxDecodedDesignSize);
+
+    // The cap is exact: the design's own length lets it through, one byte
+    // less stops it.
+    const std::optional<Bytes> atCap = rw::decodeTrackBytes(file, decoded->size());
+    RW_REQUIRE(atCap && *atCap == *decoded);
+    if (!decoded->empty())
+        RW_REQUIRE(!rw::decodeTrackBytes(file, decoded->size() - 1));
+
+    // The stream form reads the same design.
+    rw::MemoryStream source(Bytes(file.begin(), file.end()));
+    rw::MemoryStream streamed;
+    rw::decodeTrackFile(source, streamed);
+    RW_REQUIRE(sameBytes(streamed.bytes(), *decoded));
+
+    // What opens is exactly what decodes, and only a first-game design opens.
+    // Another game's generation bits are believed only of a file that game
+    // could have written: a trailer of one of the editions, or a size of
+    // its own.
+    const rw::DesignView design(*decoded);
+    const bool secondGameSize = isSecondGameSize(decoded->size());
+    const bool written = secondGameSize || check.checksum == rw::ChecksumEdition::Original
+                      || check.checksum == rw::ChecksumEdition::SecondExpansion;
+    const bool otherGame = generation(design) >= 2 || secondGameSize;
+    const rw::DesignFileKind writtenKind = kindOfWritten(design);
+    RW_REQUIRE(check.kind == (otherGame && !written ? rw::DesignFileKind::NotADesign : writtenKind));
+    if (check.kind == rw::DesignFileKind::Design) {
+        RW_REQUIRE(check.design == *decoded);
+        RW_REQUIRE(check.unusualSize.has_value()
+                   == (decoded->size()
+                       != (design.isExpansionLayout() ? rw::ExpansionDesignSize : rw::OriginalDesignSize)));
+    } else {
+        RW_REQUIRE(check.design.empty() && !check.unusualSize);
+    }
+
+    // Saving: the file decodes back byte for byte, carries the original
+    // game's trailer, and is made of whole blocks the game could have written.
+    const Bytes saved = rw::encodeDesignFile(*decoded);
+    RW_REQUIRE(rw::checksumEdition(saved) == rw::ChecksumEdition::Original);
+    const std::optional<Bytes> reread = rw::decodeTrackBytes(saved, rw::MaxDecodedDesignSize);
+    RW_REQUIRE(reread && *reread == *decoded);
+    requireWholeBlocks(saved);
+
+    // The stream encoder and its trailer write the same file.
+    rw::MemoryStream work(*decoded);
+    rw::encodeTrackFile(work);
+    rw::appendTrackChecksum(work);
+    RW_REQUIRE(sameBytes(work.bytes(), saved));
+
+    // The saved file is judged by its design alone, its trailer being right.
+    const rw::DesignFileCheck recheck = rw::checkDesignFile(saved);
+    RW_REQUIRE(recheck.kind == writtenKind);
+    RW_REQUIRE(recheck.kind != rw::DesignFileKind::Design || recheck.design == *decoded);
+    RW_REQUIRE(recheck.checksum == rw::ChecksumEdition::Original);
     return 0;
 }
