@@ -526,9 +526,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RW_REQUIRE(!refused.opened && !refused.refusal.empty());
     RW_REQUIRE(same(last, capture(session)));
 
-    // What a save writes opens again as the same design.
+    // What a save writes opens again as the same design: the corrections
+    // opening makes have nothing left to correct after the commands.
     rw::DesignSession reopened;
     RW_REQUIRE(reopened.open(path, session.designFile()).opened);
-    RW_REQUIRE(sameExcept(session.design().bytes(), reopened.design().bytes(), {}));
+    RW_REQUIRE(sameBytes(session.design().bytes(), reopened.design().bytes()));
     return 0;
 }

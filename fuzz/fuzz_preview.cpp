@@ -3,6 +3,13 @@
 // completes it), and saving and loading that image again changes nothing.
 // Mirroring turns the picture left for right; twice gives the picture back,
 // and the image too once its segment headers are in their usual form.
+//
+// Input: a first byte, then the file. With bit 0 of the first byte set, the
+// file is the rest of the input as it is. Otherwise the next two bytes give
+// the file's length (little-endian) and the rest is repeated to fill it:
+// the loader's code hardly branches on the bytes it reads, so the fuzzer
+// gets no hint to grow its inputs, and this way a few bytes already make a
+// whole file of uneven rows.
 
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +81,15 @@ bool isReflection(const rw::IndexedPicture& a, const rw::IndexedPicture& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::span<const std::uint8_t> file(data, size);
+    std::vector<std::uint8_t> built;
+    if (size > 0 && (data[0] & 1)) {
+        built.assign(data + 1, data + size);
+    } else if (size > 3) {
+        built.resize(std::size_t(data[1]) | std::size_t(data[2]) << 8);
+        for (std::size_t i = 0; i < built.size(); ++i)
+            built[i] = data[3 + i % (size - 3)];
+    }
+    const std::span<const std::uint8_t> file(built);
     const rw::TrackPreview loaded = rw::TrackPreview::fromFile(file);
     const std::vector<std::uint8_t>& image = loaded.fileImage();
     RW_REQUIRE(image.size() == rw::PreviewFileSize);
@@ -82,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The rows are the file's bytes; a byte the file does not hold repeats
     // the last row byte read before it, or is 0 when none was.
-    const std::uint8_t filler = size > TableSize ? file[size - 1] : 0;
+    const std::uint8_t filler = file.size() > TableSize ? file.back() : 0;
     for (std::size_t i = TableSize; i < image.size(); ++i)
-        RW_REQUIRE(image[i] == (i < size ? file[i] : filler));
+        RW_REQUIRE(image[i] == (i < file.size() ? file[i] : filler));
 
     const rw::IndexedPicture picture = loaded.picture();
     requirePictureOfImage(picture, image);
