@@ -1,12 +1,35 @@
 #include "cli/cli_support.h"
 
+#include <algorithm>
 #include <iostream>
+#include <new>
 
 #include <sys/stat.h>
 
 #include "session/design_session.h"
 
 namespace rw::cli {
+
+int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body)
+{
+    int status = Success;
+    for (const std::string& path : paths) {
+        int result = Failure;
+        try {
+            result = body(path);
+        } catch (const FileError& e) {
+            reportError(e.path(), e.reason());
+        } catch (const CliError& e) {
+            reportError(e.path(), e.what());
+        } catch (const std::bad_alloc&) {
+            reportError(path, "Out of memory");
+        } catch (const std::exception& e) {
+            reportError(path, e.what());
+        }
+        status = std::max(status, result);
+    }
+    return status;
+}
 
 void reportError(const std::string& path, const std::string& reason)
 {

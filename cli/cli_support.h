@@ -48,6 +48,11 @@ void reportError(const std::string& path, const std::string& reason);
 // a line of its own. Returns whether the design was opened.
 bool reportOpening(const std::string& path, const OpenResult& result);
 
+// Runs body on each path in turn and returns the worst status. Whatever stops
+// one file (it cannot be read, memory runs out, anything thrown) is reported
+// on one line naming that file, and the next file is still done.
+int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body);
+
 // Throws CliError when something (a dangling link included) is at path and
 // force is not set, so that a command can refuse before it writes any of
 // several files.

@@ -92,22 +92,11 @@ Verdict verdictOn(const DesignFileCheck& check)
 // the others from being checked.
 int runVerify(const std::vector<std::string>& files)
 {
-    int status = Success;
-    for (const std::string& path : files) {
-        std::vector<std::uint8_t> bytes;
-        try {
-            bytes = readFileCapped(path, MaxInputFileSize);
-        } catch (const FileError& e) {
-            reportError(e.path(), e.reason());
-            status = Failure;
-            continue;
-        }
-        const Verdict verdict = verdictOn(checkDesignFile(bytes));
+    return forEachFile(files, [](const std::string& path) {
+        const Verdict verdict = verdictOn(checkDesignFile(readFileCapped(path, MaxInputFileSize)));
         std::cout << path << ": " << verdict.text << '\n';
-        if (verdict.problem)
-            status = std::max<int>(status, Problem);
-    }
-    return status;
+        return int(verdict.problem ? Problem : Success);
+    });
 }
 
 } // namespace

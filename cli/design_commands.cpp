@@ -85,41 +85,32 @@ nlohmann::ordered_json describe(const std::string& path, DesignView design, cons
 // 2, a refused one 1, and either way the others are still reported.
 int runInfo(const InfoOptions& o)
 {
-    int status = Success;
     auto all = nlohmann::ordered_json::array();
     bool first = true;
-    for (const std::string& path : o.files) {
+    const int status = forEachFile(o.files, [&](const std::string& path) {
         // info shows the design as stored, before the corrections opening
         // makes, so the session is given the bytes read here and the stored
         // design is taken from the same bytes.
-        std::vector<std::uint8_t> file;
-        try {
-            file = readFileCapped(path, MaxInputFileSize);
-        } catch (const FileError& e) {
-            reportError(e.path(), e.reason());
-            status = std::max<int>(status, Failure);
-            continue;
-        }
+        const std::vector<std::uint8_t> file = readFileCapped(path, MaxInputFileSize);
         DesignSession session;
         const OpenResult opened = session.open(path, file);
-        if (!reportOpening(path, opened)) {
-            status = std::max<int>(status, Problem);
-            continue;
-        }
+        if (!reportOpening(path, opened))
+            return int(Problem);
         const DesignFileCheck check = checkDesignFile(file);
         const DesignView stored(check.design);
         const DesignStatistics statistics = readStatistics(stored);
         const std::vector<std::string> report = statisticsReportLines(statistics, ".");
         if (o.json) {
             all.push_back(describe(path, stored, statistics, report, opened.notices));
-            continue;
+            return int(Success);
         }
         if (o.files.size() > 1)
             std::cout << (first ? "" : "\n") << path << ":\n";
         for (const std::string& line : report)
             std::cout << line << '\n';
         first = false;
-    }
+        return int(Success);
+    });
     if (o.json) {
         if (o.files.size() == 1 && all.size() == 1)
             std::cout << all.front().dump(2) << '\n';
