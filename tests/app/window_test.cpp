@@ -418,6 +418,34 @@ private slots:
         QVERIFY(closesWithoutAsking());
     }
 
+    void mirroredSaveWritesBothFilesOrNeither()
+    {
+        rw::test::writeFile(dir->file("loop.TP4"), makePreview());
+        open(writeDesign("loop.TD4", {.elements = {{16}, {0}}}));
+        trigger("MakeMirrorImageItem");
+        dialogs->take();
+
+        // A folder where the mirrored preview would go: nothing is written.
+        QDir().mkdir(path("blocked.TP4"));
+        dialogs->saveAnswers << path("blocked.TD4");
+        trigger("SaveItem");
+        QVERIFY(dialogs->take().last().startsWith(QStringLiteral("error: Cannot create file ") + path("blocked.TP4")));
+        QVERIFY(!QFileInfo::exists(path("blocked.TD4")));
+        QVERIFY(form->document().session.isMirrored());
+        QVERIFY(form->document().session.isModified());
+
+        // A preview there in another letter case is the one replaced, after asking.
+        const Bytes old{1, 2, 3};
+        rw::test::writeFile(dir->file("twin.tp4"), old);
+        dialogs->saveAnswers << path("twin.TD4");
+        dialogs->yesNoAnswers << true;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("question: Overwrite twin.tp4 ?"));
+        QCOMPARE(rw::test::readFile(dir->file("twin.tp4")).size(), std::size_t(52000));
+        QVERIFY(!QFileInfo::exists(path("twin.TP4")));
+        QVERIFY(closesWithoutAsking());
+    }
+
     void failedSaveKeepsTheOldFileAndTheUnsavedState()
     {
         open(writeDesign("loop.TD4", {}));
