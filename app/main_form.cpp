@@ -117,6 +117,15 @@ QLabel* rightAlignedLabel(QWidget* parent, const char* name, const QString& text
 } // namespace
 
 template <typename F>
+void MainForm::edit(F&& body)
+{
+    doc_.history.begin(doc_.session);
+    command(body);
+    doc_.history.finish(doc_.session);
+    updateActions();
+}
+
+template <typename F>
 auto MainForm::withDialog(F&& show)
 {
     updateActions();
@@ -163,9 +172,23 @@ void MainForm::createMenus()
     fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
     exitItem_ = action(fileMenu, "ExitItem", QStringLiteral("E&xit"), QStringLiteral("Exit application"),
                        &MainForm::exitItemClick);
-    exitItem_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    // The platform's usual keys work beside the menu's own.
+    openItem_->setShortcuts(QKeySequence::Open);
+    saveItem_->setShortcuts(QKeySequence::Save);
+    QList<QKeySequence> exitKeys{QKeySequence(Qt::ALT | Qt::Key_X)};
+    exitKeys += QKeySequence::keyBindings(QKeySequence::Quit);
+    exitItem_->setShortcuts(exitKeys);
     exitItem_->setShortcutContext(Qt::WindowShortcut);
     addAction(exitItem_); // Alt+X works while the menu is closed too
+
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("EditMenu"));
+    undoItem_ = action(editMenu, "UndoItem", QStringLiteral("&Undo"), QStringLiteral("Undo the last change"),
+                       &MainForm::undo);
+    undoItem_->setShortcuts(QKeySequence::Undo);
+    redoItem_ = action(editMenu, "RedoItem", QStringLiteral("&Redo"), QStringLiteral("Redo what was undone"),
+                       &MainForm::redo);
+    redoItem_->setShortcuts(QKeySequence::Redo);
 
     QMenu* view1 = menuBar()->addMenu(QStringLiteral("View"));
     view1->setObjectName(QStringLiteral("View1"));
@@ -187,6 +210,7 @@ void MainForm::createMenus()
     QMenu* help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     help1->setObjectName(QStringLiteral("Help1"));
     about1_ = action(help1, "About1", QStringLiteral("&About..."), QString(), &MainForm::about);
+    about1_->setShortcuts(QKeySequence::HelpContents);
 
     for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, convertToOriginalRCTItem_,
                        makeMirrorImageItem_})
@@ -194,7 +218,7 @@ void MainForm::createMenus()
 
     // The status line shows a menu item's hint while it is highlighted and
     // goes blank when the menu closes.
-    for (QMenu* menu : {fileMenu, view1, tools1, help1})
+    for (QMenu* menu : {fileMenu, editMenu, view1, tools1, help1})
         connect(menu, &QMenu::aboutToHide, this, [this] { showHint(QString()); });
 }
 
@@ -355,6 +379,10 @@ void MainForm::updateActions()
             w->setEnabled(false);
     }
 
+    undoItem_->setEnabled(doc_.history.canUndo());
+    redoItem_->setEnabled(doc_.history.canRedo());
+    setWindowModified(session.isModified());
+
     setHint(mirrorBtn_, session.isMirrored() ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
 }
 
@@ -393,7 +421,8 @@ void MainForm::setStatusText(const QString& text)
 
 void MainForm::setCaption()
 {
-    setWindowTitle(BaseTitle + QStringLiteral(" - ") + shownName(doc_.session.fileName()));
+    // "[*]" is where Qt shows the unsaved-changes marker.
+    setWindowTitle(BaseTitle + QStringLiteral(" - ") + shownName(doc_.session.fileName()) + QStringLiteral("[*]"));
 }
 
 void MainForm::showHint(const QString& hint)
@@ -471,6 +500,7 @@ void MainForm::openPath(const QString& path)
         return;
     }
 
+    doc_.history.clear();
     setStatusText(QString());
     setCaption();
     fillRideTypeBox();
@@ -530,6 +560,7 @@ void MainForm::saveItemClick()
             writeFileAtomically(plan.designPath, plan.designFile);
         }
         session.markSaved(plan.designPath);
+        doc_.history.clear();
         setCaption();
         setStatusText(shownName(session.fileName()) + QStringLiteral(" saved"));
         mirrorBtn_->setChecked(false);
@@ -573,7 +604,7 @@ void MainForm::tp4BtnClick()
 
 void MainForm::mirrorButtonClick()
 {
-    command([this] {
+    edit([this] {
         setStatusText(QString());
         const CommandResult result = doc_.session.mirror();
         if (!result.done) {
@@ -592,7 +623,7 @@ void MainForm::mirrorButtonClick()
 
 void MainForm::oldFormatItemClick()
 {
-    command([this] {
+    edit([this] {
         doc_.session.convertToOriginal();
         statsMemo_->hide();
         rebuildStatistics();
@@ -601,7 +632,7 @@ void MainForm::oldFormatItemClick()
 
 void MainForm::speedUpBtnClick()
 {
-    command([this] {
+    edit([this] {
         if (!doc_.session.makeHighSpeed().done)
             return;
         selectIn(opModeComboBox_, doc_.session.choices().modes, doc_.session.design().operatingMode());
@@ -612,16 +643,18 @@ void MainForm::speedUpBtnClick()
     });
 }
 
-void MainForm::speedSpinButtonUpClick()
-{
-    doc_.session.increaseSpeed();
-    showSpeed();
-}
+void MainForm::speedSpinButtonUpClick() { stepSpeed(1); }
 
-void MainForm::speedSpinButtonDownClick()
+void MainForm::speedSpinButtonDownClick() { stepSpeed(-1); }
+
+void MainForm::stepSpeed(int steps)
 {
-    doc_.session.decreaseSpeed();
-    showSpeed();
+    // Several steps at once (Page Up, Page Down) are one change to undo.
+    edit([this, steps] {
+        for (int i = 0; i < std::abs(steps); ++i)
+            steps > 0 ? doc_.session.increaseSpeed() : doc_.session.decreaseSpeed();
+        showSpeed();
+    });
 }
 
 void MainForm::rideTypeComboBoxChange(int index)
@@ -629,7 +662,7 @@ void MainForm::rideTypeComboBoxChange(int index)
     const auto codes = listedCodes(doc_.session.choices().rideTypes);
     if (index < 0 || index >= int(codes.size()))
         return;
-    command([this, code = codes[std::size_t(index)]] {
+    edit([this, code = codes[std::size_t(index)]] {
         doc_.session.chooseRideType(code);
         fillVehicleBox();
         fillOpModeBox();
@@ -641,7 +674,7 @@ void MainForm::vehicleTypeComboBoxChange(int index)
     const auto codes = listedCodes(doc_.session.choices().vehicles);
     if (index < 0 || index >= int(codes.size()))
         return;
-    command([this, code = codes[std::size_t(index)]] {
+    edit([this, code = codes[std::size_t(index)]] {
         doc_.session.chooseVehicle(code);
         fillOpModeBox();
     });
@@ -652,7 +685,35 @@ void MainForm::opModeComboBoxChange(int index)
     const auto codes = listedCodes(doc_.session.choices().modes);
     if (index < 0 || index >= int(codes.size()))
         return;
-    command([this, code = codes[std::size_t(index)]] { doc_.session.chooseMode(code); });
+    edit([this, code = codes[std::size_t(index)]] { doc_.session.chooseMode(code); });
+}
+
+void MainForm::undo()
+{
+    command([this] {
+        doc_.history.undo(doc_.session);
+        showDesign();
+    });
+}
+
+void MainForm::redo()
+{
+    command([this] {
+        doc_.history.redo(doc_.session);
+        showDesign();
+    });
+}
+
+void MainForm::showDesign()
+{
+    setCaption();
+    fillRideTypeBox();
+    fillVehicleBox();
+    fillOpModeBox();
+    showSpeed();
+    mirrorBtn_->setChecked(doc_.session.isMirrored());
+    if (view_ == View::Statistics)
+        rebuildStatistics();
 }
 
 void MainForm::about()

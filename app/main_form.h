@@ -57,6 +57,8 @@ public slots:
     void vehicleTypeComboBoxChange(int index);
     void opModeComboBoxChange(int index);
     void about();
+    void undo();
+    void redo();
 
 protected:
     bool event(QEvent* event) override;
@@ -77,6 +79,9 @@ private:
     void fillOpModeBox();
     void rebuildStatistics();
     void showSpeed();
+    void stepSpeed(int steps);
+    // Brings every view of the design up to date after undo or redo.
+    void showDesign();
 
     void setStatusText(const QString& text);
     void setCaption();
@@ -87,6 +92,10 @@ private:
     // Runs a command; an error stops it where it stands and is shown in an
     // error box, after which the window is brought up to date.
     void command(const std::function<void()>& body);
+    // A command that changes the design: run as command() does, and kept as
+    // a step to undo when it changed anything.
+    template <typename F>
+    void edit(F&& body);
     // Brings the window up to date around a modal dialog, which may repaint
     // the window while it is open.
     template <typename F>
@@ -133,6 +142,8 @@ private:
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
     QAction* about1_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
 };
 
 } // namespace rw

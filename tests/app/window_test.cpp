@@ -129,6 +129,9 @@ private:
         return closed && dialogs->take().isEmpty();
     }
 
+    // The caption without Qt's placeholder for the unsaved-changes marker.
+    QString caption() const { return QString(form->windowTitle()).remove(QStringLiteral("[*]")); }
+
     QStringList statsLines() { return child<QPlainTextEdit>("StatsMemo")->toPlainText().split(QLatin1Char('\n')); }
 
     QImage shownPreview() { return child<QLabel>("TP4Image")->pixmap().toImage(); }
@@ -165,7 +168,7 @@ private slots:
 
     void startsEmptyWithTheDesignControlsDisabled()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright"));
         QCOMPARE(form->centralWidget()->size(), QSize(347, 239));
         for (const char* name : {"RideTypeComboBox", "VehicleTypeComboBox", "OpModeComboBox", "SaveBtn",
                                  "StatisticsBtn", "EditBtn", "TP4Btn", "MirrorBtn", "SpeedUpBtn", "OldFormatBtn"})
@@ -183,7 +186,7 @@ private slots:
         open(file);
 
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*)")});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded"));
         QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
 
@@ -330,7 +333,7 @@ private slots:
         QCOMPARE(after[58], std::uint8_t(82));
         QCOMPARE(after[59], std::uint8_t(17));
         QCOMPARE(after[60], std::uint8_t(0));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loopMirror.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loopMirror.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Mirror version done"));
         QVERIFY(child<QToolButton>("MirrorBtn")->isChecked());
         QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Undo Mirroring"));
@@ -342,7 +345,7 @@ private slots:
 
         trigger("MakeMirrorImageItem");
         QCOMPARE(designOf(*form), before);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Mirror version undone"));
         QVERIFY(!child<QToolButton>("MirrorBtn")->isChecked());
         QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Make Mirror Image"));
@@ -361,7 +364,7 @@ private slots:
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("message: Sorry... unable to change Mazes")});
         QCOMPARE(designOf(*form), before);
         QVERIFY(!mirror->isChecked());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - maze.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - maze.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QString());
         // A maze shows neither vehicles nor speed, whatever its mode.
         for (const char* name : {"VehicleTypeComboBox", "LabelVehicle", "SpeedLabel", "SpeedEdit", "SpeedSpinButton"})
@@ -386,7 +389,7 @@ private slots:
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("save: ") + path("loop.TD4")});
         QCOMPARE(rw::test::readDesign(dir->file("copy.TD4")), designOf(*form));
         QVERIFY(!QFileInfo::exists(path("copy.TP4")));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - copy.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - copy.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("copy.TD4 saved"));
         QVERIFY(closesWithoutAsking());
         form->show();
@@ -406,7 +409,7 @@ private slots:
 
         // Mirrored back onto the original name: No keeps the old preview.
         trigger("MakeMirrorImageItem");
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - copy.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - copy.TD4"));
         dialogs->saveAnswers << path("loop.TD4");
         dialogs->yesNoAnswers << false;
         trigger("SaveItem");
@@ -446,6 +449,78 @@ private slots:
         QVERIFY(closesWithoutAsking());
     }
 
+    void undoAndRedoEveryChangeAndTheModifiedMarker()
+    {
+        rw::test::writeFile(dir->file("loop.TP4"), makePreview());
+        open(writeDesign("loop.TD4", {.rideType = 0, .vehicle = 13, .mode = 4, .elements = {{16}, {0}}}));
+        dialogs->take();
+        const Bytes opened = designOf(*form);
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!child<QAction>("UndoItem")->isEnabled());
+
+        pick("VehicleTypeComboBox", QStringLiteral("Roller Coaster Train (facing backwards)"));
+        QVERIFY(form->isWindowModified());
+        QCOMPARE(child<QComboBox>("OpModeComboBox")->findText(QStringLiteral("Shuttle Mode")), -1);
+        const Bytes vehicleChanged = designOf(*form);
+        trigger("MakeMirrorImageItem");
+        child<QLineEdit>("SpeedEdit")->setFocus();
+        form->speedSpinButtonUpClick();
+
+        // Back through the speed and the mirror, with the name and preview.
+        trigger("UndoItem");
+        trigger("UndoItem");
+        QCOMPARE(designOf(*form), vehicleChanged);
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
+        QVERIFY(!child<QToolButton>("MirrorBtn")->isChecked());
+        trigger("ViewTP4imageItem");
+        QCOMPARE(shownPreview().pixel(0, 5), rw::createGamePalette()[previewByte(0, 5)]);
+        trigger("ViewEditingItem");
+
+        // Back to the opened design: the lists as they were, nothing unsaved.
+        trigger("UndoItem");
+        QCOMPARE(designOf(*form), opened);
+        QVERIFY(child<QComboBox>("OpModeComboBox")->findText(QStringLiteral("Shuttle Mode")) >= 0);
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!child<QAction>("UndoItem")->isEnabled());
+
+        trigger("RedoItem");
+        QCOMPARE(designOf(*form), vehicleChanged);
+        QVERIFY(form->isWindowModified());
+        trigger("RedoItem");
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loopMirror.TD4"));
+
+        // Picking what is already picked is nothing to undo; a new change
+        // drops what could be redone.
+        pick("RideTypeComboBox", QStringLiteral("Wooden Roller Coaster"));
+        QVERIFY(child<QAction>("RedoItem")->isEnabled());
+        pick("OpModeComboBox", QStringLiteral("Race Mode"));
+        QVERIFY(!child<QAction>("RedoItem")->isEnabled());
+
+        // Saving is the new point of no changes; the history starts again.
+        dialogs->saveAnswers << path("saved.TD4");
+        trigger("SaveItem");
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!child<QAction>("UndoItem")->isEnabled());
+        dialogs->take();
+        QVERIFY(closesWithoutAsking());
+    }
+
+    void standardKeysBesideTheMenusOwn()
+    {
+        const struct {
+            const char* action;
+            QKeySequence::StandardKey key;
+        } keys[] = {{"OpenItem", QKeySequence::Open}, {"SaveItem", QKeySequence::Save}, {"ExitItem", QKeySequence::Quit},
+                    {"UndoItem", QKeySequence::Undo}, {"RedoItem", QKeySequence::Redo},
+                    {"About1", QKeySequence::HelpContents}};
+        for (const auto& k : keys) {
+            const QList<QKeySequence> bound = child<QAction>(k.action)->shortcuts();
+            for (const QKeySequence& standard : QKeySequence::keyBindings(k.key))
+                QVERIFY2(bound.contains(standard), k.action);
+        }
+        QCOMPARE(child<QAction>("ExitItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    }
+
     void failedSaveKeepsTheOldFileAndTheUnsavedState()
     {
         open(writeDesign("loop.TD4", {}));
@@ -460,7 +535,7 @@ private slots:
         trigger("SaveItem");
         QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot create file ") + target
                                              + QStringLiteral(".\nNot a directory"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QString());
         QVERIFY(form->document().session.isModified());
         QCOMPARE(form->document().session.fileName(), dir->file("loop.TD4"));
@@ -600,7 +675,7 @@ private slots:
             QCOMPARE(shown.first(), QStringLiteral("question: Abandon changes to loop.TD4 ?"));
             QVERIFY2(shown.last().startsWith(f.shown), qPrintable(shown.last()));
             QCOMPARE(designOf(*form), before);
-            QCOMPARE(form->windowTitle(), QStringLiteral("Ridewright - loop.TD4"));
+            QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
             QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), rideTypes);
             QCOMPARE(form->statusBar()->currentMessage(), status);
             QVERIFY(form->document().session.isModified());

@@ -1,0 +1,51 @@
+#include "session/design_history.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rw {
+
+void DesignHistory::finish(const DesignSession& after)
+{
+    if (!pending_)
+        return;
+    const auto before = pending_->design().bytes();
+    const auto now = after.design().bytes();
+    if (std::equal(before.begin(), before.end(), now.begin(), now.end()) && pending_->fileName() == after.fileName()
+        && pending_->isMirrored() == after.isMirrored()) {
+        pending_.reset();
+        return;
+    }
+    undo_.push_back(std::move(*pending_));
+    pending_.reset();
+    if (undo_.size() > depth_)
+        undo_.pop_front();
+    redo_.clear();
+}
+
+void DesignHistory::undo(DesignSession& session)
+{
+    if (undo_.empty())
+        return;
+    redo_.push_back(std::move(session));
+    session = std::move(undo_.back());
+    undo_.pop_back();
+}
+
+void DesignHistory::redo(DesignSession& session)
+{
+    if (redo_.empty())
+        return;
+    undo_.push_back(std::move(session));
+    session = std::move(redo_.back());
+    redo_.pop_back();
+}
+
+void DesignHistory::clear()
+{
+    pending_.reset();
+    undo_.clear();
+    redo_.clear();
+}
+
+} // namespace rw
