@@ -7,9 +7,9 @@
 
 namespace rw {
 
-QString QtDialogs::openFileName(QWidget* parent, const QString& filter)
+QString QtDialogs::openFileName(QWidget* parent, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr,
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filter, nullptr,
                                         QFileDialog::HideNameFilterDetails);
 }
 

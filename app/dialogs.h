@@ -13,8 +13,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The picked path, or an empty string when the user cancelled.
-    virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    // The picked path, or an empty string when the user cancelled. The
+    // dialog starts in folder (the current folder when it is empty).
+    virtual QString openFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
     // Starts at presetPath and asks before an existing file is replaced.
     virtual QString saveFileName(QWidget* parent, const QString& presetPath, const QString& filter) = 0;
     // A warning box with Yes (the default) and No; anything but Yes is No.
@@ -32,7 +33,7 @@ public:
 // The platform's own dialogs and message boxes.
 class QtDialogs : public Dialogs {
 public:
-    QString openFileName(QWidget* parent, const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& folder, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& presetPath, const QString& filter) override;
     bool askYesNo(QWidget* parent, const QString& question) override;
     void information(QWidget* parent, const QString& text) override;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -75,6 +76,16 @@ int main(int argc, char** argv)
     // The title of the program's own message boxes. (No display name: Qt
     // would append it to every window caption.)
     QApplication::setApplicationName(QStringLiteral("Ridewright"));
+    // Where the recent files and the last folder are kept between runs.
+    QApplication::setOrganizationName(QStringLiteral("Ridewright"));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Edits RollerCoaster Tycoon track designs (.TD4) and their preview pictures (.TP4)."));
+    options.addHelpOption();
+    options.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A track design to open at start"),
+                                  QStringLiteral("[FILE]"));
+    options.process(app);
 
     rw::QtDialogs dialogs;
     // The window owns the About box: as its child the box opens modal and
@@ -83,6 +94,8 @@ int main(int argc, char** argv)
     rw::MainForm form(dialogs, aboutBox);
     aboutBox->setParent(&form, aboutBox->windowFlags());
     form.show();
+    if (!options.positionalArguments().isEmpty())
+        form.openAtStart(options.positionalArguments().front());
 
     closeWindowsOnSessionEnd(&form);
     const int status = app.exec();

@@ -3,7 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QSettings>
+#include <QStyle>
+#include <QUrl>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -37,6 +46,10 @@ namespace rw {
 namespace {
 
 const QString BaseTitle = QStringLiteral("Ridewright");
+const QString LastOpenFolderKey = QStringLiteral("folders/open");
+const QString RecentFilesKey = QStringLiteral("recentFiles");
+constexpr int RecentFileCount = 5;
+const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
 
 // Qt matches patterns by letter case on Linux; the game's files come from
 // Windows, where "loop.td4" and "LOOP.TD4" are both track designs.
@@ -90,6 +103,12 @@ void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t
     for (const std::uint8_t code : listedCodes(choices))
         box->addItem(QString::fromStdString(name(code)));
     selectIn(box, choices, current);
+    // The box keeps its place and width; its list opens as wide as the
+    // longest name needs.
+    QAbstractItemView* list = box->view();
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                     + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    list->setMinimumWidth(std::max(box->width(), needed));
 }
 
 using QWidgets = std::initializer_list<QWidget*>;
@@ -141,6 +160,7 @@ MainForm::MainForm(Dialogs& dialogs, QDialog* aboutBox, QWidget* parent)
     , aboutBox_(aboutBox)
 {
     setObjectName(QStringLiteral("MainForm"));
+    setAcceptDrops(true);
     setWindowTitle(BaseTitle);
     setWindowIcon(icons::window());
     setFont(namedFont({QStringLiteral("System"), QStringLiteral("DejaVu Sans")}, QFont::SansSerif, 13));
@@ -169,6 +189,13 @@ void MainForm::createMenus()
                        &MainForm::openItemClick);
     saveItem_ = action(fileMenu, "SaveItem", QStringLiteral("&Save..."), QStringLiteral("Save current file"),
                        &MainForm::saveItemClick);
+    recentSeparator_ = fileMenu->addSeparator();
+    for (int i = 0; i < RecentFileCount; ++i) {
+        QAction* a = fileMenu->addAction(QString());
+        a->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, a] { openRecent(a->data().toString()); });
+        recentItems_.append(a);
+    }
     fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
     exitItem_ = action(fileMenu, "ExitItem", QStringLiteral("E&xit"), QStringLiteral("Exit application"),
                        &MainForm::exitItemClick);
@@ -215,6 +242,8 @@ void MainForm::createMenus()
     for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, convertToOriginalRCTItem_,
                        makeMirrorImageItem_})
         a->setEnabled(false);
+
+    showRecentFiles();
 
     // The status line shows a menu item's hint while it is highlighted and
     // goes blank when the menu closes.
@@ -286,6 +315,7 @@ void MainForm::createControls()
     speedLabel_ = place(new QLabel(QStringLiteral("Speed"), client), "SpeedLabel", 176, 144, 57, 16);
     speedEdit_ = place(new QLineEdit(client), "SpeedEdit", 176, 160, 41, 24);
     speedEdit_->setReadOnly(true);
+    speedEdit_->installEventFilter(this);
     speedSpinButton_ = place(new SpinButton(client), "SpeedSpinButton", 216, 161, 16, 22);
     connect(speedSpinButton_, &SpinButton::upClick, this, &MainForm::speedSpinButtonUpClick);
     connect(speedSpinButton_, &SpinButton::downClick, this, &MainForm::speedSpinButtonDownClick);
@@ -357,7 +387,7 @@ void MainForm::updateActions()
             w->hide();
         statsMemo_->hide();
         tp4Image_->show();
-        tp4Image_->setPixmap(QPixmap::fromImage(previewImage(session.previewPicture(), gamePalette_)));
+        tp4Image_->setPixmap(QPixmap::fromImage(shownPreview()));
         break;
     }
 
@@ -384,6 +414,17 @@ void MainForm::updateActions()
     setWindowModified(session.isModified());
 
     setHint(mirrorBtn_, session.isMirrored() ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
+}
+
+QImage MainForm::shownPreview() const
+{
+    QImage image = previewImage(doc_.session.previewPicture(), gamePalette_);
+    if (doc_.session.isLoaded() && !doc_.session.hasPreview()) {
+        QPainter painter(&image);
+        painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+        painter.drawText(image.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, NoPreviewText);
+    }
+    return image;
 }
 
 void MainForm::repaintNow()
@@ -456,6 +497,114 @@ void MainForm::showEvent(QShowEvent* event)
     }
 }
 
+bool MainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The speed field steps like the arrows beside it: one step for Up and
+    // Down, ten for Page Up and Page Down.
+    if (watched == speedEdit_ && event->type() == QEvent::KeyPress && speedEdit_->isEnabled()) {
+        static const std::pair<int, int> keys[] = {
+            {Qt::Key_Up, 1}, {Qt::Key_Down, -1}, {Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}};
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        for (const auto& [k, steps] : keys) {
+            if (key == k) {
+                stepSpeed(steps);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// The one design a drag carries, or an empty string: only a single local
+// file named like a design can be dropped.
+QString droppedDesign(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return {};
+    const QString path = data->urls().front().toLocalFile();
+    return isDesignFileName(path.toStdString()) ? path : QString();
+}
+
+} // namespace
+
+void MainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedDesign(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainForm::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedDesign(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    command([this, path] {
+        if (confirmAbandon())
+            openPath(path);
+    });
+}
+
+void MainForm::openAtStart(const QString& path)
+{
+    command([this, path] { openPath(path); });
+}
+
+void MainForm::openRecent(const QString& path)
+{
+    command([this, path] {
+        if (!QFileInfo(path).isFile()) {
+            QStringList recent = QSettings().value(RecentFilesKey).toStringList();
+            recent.removeAll(path);
+            QSettings().setValue(RecentFilesKey, recent);
+            showRecentFiles();
+            withDialog([&] {
+                dialogs_.message(this, path + QStringLiteral(" no longer exists; it was removed from the recent files."));
+                return true;
+            });
+            return;
+        }
+        if (confirmAbandon())
+            openPath(path);
+    });
+}
+
+void MainForm::rememberOpened(const QString& path)
+{
+    const QFileInfo file(path);
+    QSettings settings;
+    settings.setValue(LastOpenFolderKey, file.absolutePath());
+    QStringList recent = settings.value(RecentFilesKey).toStringList();
+    recent.removeAll(file.absoluteFilePath());
+    recent.prepend(file.absoluteFilePath());
+    while (recent.size() > RecentFileCount)
+        recent.removeLast();
+    settings.setValue(RecentFilesKey, recent);
+    showRecentFiles();
+}
+
+void MainForm::showRecentFiles()
+{
+    const QStringList recent = QSettings().value(RecentFilesKey).toStringList();
+    for (int i = 0; i < recentItems_.size(); ++i) {
+        QAction* a = recentItems_[i];
+        const bool shown = i < recent.size();
+        a->setVisible(shown);
+        if (shown) {
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(recent[i]).fileName()));
+            a->setData(recent[i]);
+            a->setStatusTip(recent[i]);
+        }
+    }
+    recentSeparator_->setVisible(!recent.isEmpty());
+}
+
 void MainForm::closeEvent(QCloseEvent* event)
 {
     if (confirmAbandon())
@@ -480,7 +629,8 @@ void MainForm::openItemClick()
         if (!confirmAbandon())
             return;
         // Cancelling the file dialog keeps the design, unsaved changes and all.
-        const QString path = withDialog([&] { return dialogs_.openFileName(this, FileFilter); });
+        const QString folder = QSettings().value(LastOpenFolderKey).toString();
+        const QString path = withDialog([&] { return dialogs_.openFileName(this, folder, FileFilter); });
         if (!path.isEmpty())
             openPath(path);
     });
@@ -501,6 +651,7 @@ void MainForm::openPath(const QString& path)
     }
 
     doc_.history.clear();
+    rememberOpened(path);
     setStatusText(QString());
     setCaption();
     fillRideTypeBox();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QList>
+#include <QImage>
 #include <QMainWindow>
 #include <QRgb>
 
@@ -38,6 +39,9 @@ public:
 
     const Document& document() const { return doc_; }
 
+    // Opens a design named on the command line, as Open does.
+    void openAtStart(const QString& path);
+
     // Applies the view, enabling and hint rules to every control.
     void updateActions();
 
@@ -64,6 +68,9 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum class View { Editing, Statistics, Preview };
@@ -73,6 +80,11 @@ private:
     // Asks whether unsaved changes may be dropped; true when there are none.
     bool confirmAbandon();
     void openPath(const QString& path);
+    void openRecent(const QString& path);
+    // The last designs opened and the folder they were in, kept across runs.
+    void rememberOpened(const QString& path);
+    void showRecentFiles();
+    QImage shownPreview() const;
 
     void fillRideTypeBox();
     void fillVehicleBox();
@@ -142,6 +154,8 @@ private:
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
     QAction* about1_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QList<QAction*> recentItems_;
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
 };

@@ -29,7 +29,7 @@ const char* const FirstPaintChild = "--first-paint-child";
 class BenchDialogs : public rw::QtDialogs {
 public:
     QString savePath;
-    QString openFileName(QWidget*, const QString&) override { return RealDesign; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return RealDesign; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return savePath; }
     bool askYesNo(QWidget*, const QString&) override { return true; }
 };

@@ -15,7 +15,7 @@ namespace {
 class FixedAnswers : public rw::QtDialogs {
 public:
     explicit FixedAnswers(QString design) : design_(std::move(design)) {}
-    QString openFileName(QWidget*, const QString&) override { return design_; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return design_; }
 
 private:
     QString design_;

@@ -21,8 +21,11 @@ public:
     // Runs while the flat-ground notice (or any information box) is open.
     std::function<void()> duringInformation;
 
-    QString openFileName(QWidget*, const QString& filter) override
+    QString lastOpenFolder; // where the last open dialog started
+
+    QString openFileName(QWidget*, const QString& folder, const QString& filter) override
     {
+        lastOpenFolder = folder;
         shown << QStringLiteral("open: ") + filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }

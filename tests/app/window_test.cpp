@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <QAbstractItemView>
+#include <QMimeData>
+#include <QSettings>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -139,6 +143,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // Recent files and folders go to a settings file of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
         // The offscreen platform cannot pass a fixed window size on to a
         // window manager and says so for every fixed-size window; that is the
         // test platform talking, not the program.
@@ -154,6 +160,7 @@ private slots:
     {
         dir = std::make_unique<rw::test::TempDir>();
         dialogs = std::make_unique<rw::test::ScriptedDialogs>();
+        QSettings().clear();
         form = std::make_unique<rw::MainForm>(*dialogs);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -519,6 +526,109 @@ private slots:
                 QVERIFY2(bound.contains(standard), k.action);
         }
         QCOMPARE(child<QAction>("ExitItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    }
+
+    void opensFromTheCommandLineAndByADrop()
+    {
+        // At start, as Open does it, companion preview and checks included.
+        rw::test::writeFile(dir->file("loop.tp4"), makePreview());
+        form->openAtStart(writeDesign("loop.TD4", {}));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
+        QVERIFY(form->document().session.hasPreview());
+        form->openAtStart(path("missing.TD4"));
+        QVERIFY(dialogs->take().last().startsWith(QStringLiteral("error: Cannot open file ")));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
+
+        auto drag = [&](const QString& file, bool drop) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file)});
+            const QPoint at = form->rect().center();
+            // As a real drag does it: the drop follows the cursor's entering.
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &enter);
+            if (!drop)
+                return enter.isAccepted();
+            QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &event);
+            return event.isAccepted();
+        };
+        rw::test::writeFile(dir->file("notes.txt"), Bytes{1});
+        QVERIFY(!drag(path("notes.txt"), false));
+        const QString other = writeDesign("OTHER.td4", {.speed = 30});
+        QVERIFY(drag(other, false));
+
+        // The abandon question comes first, as Open asks it.
+        form->speedSpinButtonUpClick();
+        dialogs->take();
+        dialogs->yesNoAnswers << false;
+        QVERIFY(drag(other, true));
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("question: Abandon changes to loop.TD4 ?")});
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
+        dialogs->yesNoAnswers << true;
+        drag(other, true);
+        QCOMPARE(caption(), QStringLiteral("Ridewright - OTHER.td4"));
+        QCOMPARE(designOf(*form)[40], std::uint8_t(30));
+    }
+
+    void recentFilesAndTheLastFolderAreRemembered()
+    {
+        QVERIFY(!child<QAction>("RecentFile1")->isVisible());
+        for (const char* name : {"a.TD4", "b.TD4", "c.TD4", "d.TD4", "e.TD4", "f.TD4", "b.TD4"})
+            open(writeDesign(name, {}));
+        QCOMPARE(dialogs->lastOpenFolder, QString::fromStdString(dir->path().string()));
+        QCOMPARE(child<QAction>("RecentFile1")->text(), QStringLiteral("&1 b.TD4"));
+        QCOMPARE(child<QAction>("RecentFile2")->text(), QStringLiteral("&2 f.TD4"));
+        QCOMPARE(child<QAction>("RecentFile5")->text(), QStringLiteral("&5 c.TD4"));
+
+        // Kept across runs: a new window lists the same.
+        rw::MainForm again(*dialogs);
+        QCOMPARE(again.findChild<QAction*>(QStringLiteral("RecentFile1"))->data().toString(), path("b.TD4"));
+
+        // One that is gone is dropped when chosen, with a word why.
+        QFile::remove(path("f.TD4"));
+        dialogs->take();
+        trigger("RecentFile2");
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("message: ") + path("f.TD4")
+                                              + QStringLiteral(" no longer exists; it was removed from the recent files.")});
+        QCOMPARE(child<QAction>("RecentFile2")->text(), QStringLiteral("&2 e.TD4"));
+        QVERIFY(!child<QAction>("RecentFile5")->isVisible());
+        QCOMPARE(caption(), QStringLiteral("Ridewright - b.TD4"));
+
+        trigger("RecentFile3");
+        QCOMPARE(caption(), QStringLiteral("Ridewright - d.TD4"));
+    }
+
+    void speedKeysListWidthsAndTheMissingPreview()
+    {
+        open(writeDesign("launch.TD4", {.vehicle = 13, .mode = 3, .speed = 250}));
+        QLineEdit* speed = child<QLineEdit>("SpeedEdit");
+        const struct {
+            Qt::Key key;
+            int byte;
+        } steps[] = {{Qt::Key_Up, 251}, {Qt::Key_PageUp, 255}, {Qt::Key_Down, 254}, {Qt::Key_PageDown, 244}};
+        for (const auto& step : steps) {
+            QTest::keyClick(speed, step.key);
+            QCOMPARE(int(designOf(*form)[40]), step.byte);
+        }
+        trigger("UndoItem");
+        QCOMPARE(int(designOf(*form)[40]), 254); // ten steps are one change
+
+        QComboBox* vehicles = child<QComboBox>("VehicleTypeComboBox");
+        const int longest = vehicles->view()->fontMetrics().horizontalAdvance(
+            QStringLiteral("Roller Coaster Train (facing backwards)"));
+        QVERIFY(vehicles->view()->minimumWidth() > longest);
+        QCOMPARE(vehicles->width(), 257);
+
+        // No .TP4 beside the design: the black area says so.
+        trigger("ViewTP4imageItem");
+        const QImage shown = shownPreview();
+        QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
+        bool lettered = false;
+        for (int y = 80; y < 120 && !lettered; ++y)
+            for (int x = 0; x < shown.width() && !lettered; ++x)
+                lettered = shown.pixel(x, y) != qRgb(0, 0, 0);
+        QVERIFY(lettered);
+        dialogs->yesNoAnswers << true;
     }
 
     void failedSaveKeepsTheOldFileAndTheUnsavedState()
