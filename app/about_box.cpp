@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
-#include <QDate>
+#include <QScreen>
+#include <QShowEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -79,7 +80,7 @@ AboutBox::AboutBox(QWidget* parent)
 
     label(panel1, "ProductName", QStringLiteral("Ridewright"), QRect(220, 24, 64, 13));
     label(panel1, "Version", QStringLiteral("Version 1.00"), QRect(222, 40, 59, 13));
-    label(panel1, "Copyright", QStringLiteral("Copyright \u00A9 %1").arg(QDate::currentDate().year()), QRect(216, 64, 71, 13));
+    label(panel1, "Copyright", QStringLiteral("Copyright \u00A9 %1").arg(RIDEWRIGHT_RELEASE_YEAR), QRect(216, 64, 71, 13));
     label(panel1, "Comments", QStringLiteral("Ridewright team"), QRect(216, 80, 81, 13))
         ->setWordWrap(false);
 
@@ -99,6 +100,16 @@ AboutBox::AboutBox(QWidget* parent)
 
     setTabOrder(ok, memo1_);
     ok->setFocus();
+}
+
+void AboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, wherever the window stands.
+    if (const QScreen* s = screen()) {
+        const QRect frame = frameGeometry();
+        move(s->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
 }
 
 } // namespace rw

@@ -15,6 +15,9 @@ public:
     // The paragraph about the program, as the box shows it.
     static QString aboutText();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPlainTextEdit* memo1_;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QComboBox>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ const QString NoPreviewText = QStringLiteral("No preview picture beside this des
 
 // Qt matches patterns by letter case on Linux; the game's files come from
 // Windows, where "loop.td4" and "LOOP.TD4" are both track designs.
-const QString FileFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*)");
+const QString FileFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*.*)");
 
 QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
 
@@ -112,6 +113,19 @@ void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t
 }
 
 using QWidgets = std::initializer_list<QWidget*>;
+
+// List rows of one height, as the game's lists have them.
+class FixedHeightItems : public QStyledItemDelegate {
+public:
+    FixedHeightItems(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
 
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
@@ -268,6 +282,9 @@ void MainForm::createControls()
         b->setIcon(icon);
         b->setIconSize(QSize(iconSize, iconSize));
         b->setAutoRaise(true);
+        // The tool bar's buttons are clicked, never tabbed to: the panel
+        // holds the focus for the whole bar.
+        b->setFocusPolicy(Qt::NoFocus);
         setHint(b, hint);
         connect(b, &QToolButton::clicked, this, slot);
         return b;
@@ -304,7 +321,7 @@ void MainForm::createControls()
     opModeLabel_ = rightAlignedLabel(client, "OpModeLabel", QStringLiteral("Op Mode"), 16, 106, 58, 16);
     opModeComboBox_ = place(new QComboBox(client), "OpModeComboBox", 80, 104, 257, 24);
     for (QComboBox* box : {rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
-        box->setMaxVisibleItems(16);
+        box->setItemDelegate(new FixedHeightItems(16, box));
     rideTypeComboBox_->setEnabled(false);
     vehicleTypeComboBox_->setEnabled(false);
     // activated fires on the user's picks only, never on the fills' own selections.
@@ -317,6 +334,8 @@ void MainForm::createControls()
     speedEdit_->setReadOnly(true);
     speedEdit_->installEventFilter(this);
     speedSpinButton_ = place(new SpinButton(client), "SpeedSpinButton", 216, 161, 16, 22);
+    speedSpinButton_->setFocusPolicy(Qt::TabFocus);
+    speedSpinButton_->installEventFilter(this);
     connect(speedSpinButton_, &SpinButton::upClick, this, &MainForm::speedSpinButtonUpClick);
     connect(speedSpinButton_, &SpinButton::downClick, this, &MainForm::speedSpinButtonDownClick);
 
@@ -344,9 +363,14 @@ void MainForm::createControls()
                                     QStringLiteral("DejaVu Sans")},
                                    QFont::SansSerif, 11));
 
+    speedPanel_->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(speedPanel_, rideTypeComboBox_);
     setTabOrder(rideTypeComboBox_, vehicleTypeComboBox_);
     setTabOrder(vehicleTypeComboBox_, opModeComboBox_);
     setTabOrder(opModeComboBox_, statsMemo_);
+    setTabOrder(statsMemo_, speedSpinButton_);
+    setTabOrder(speedSpinButton_, speedEdit_);
+    speedPanel_->setFocus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -499,9 +523,10 @@ void MainForm::showEvent(QShowEvent* event)
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // The speed field steps like the arrows beside it: one step for Up and
+    // The speed field and its arrows step the speed: one step for Up and
     // Down, ten for Page Up and Page Down.
-    if (watched == speedEdit_ && event->type() == QEvent::KeyPress && speedEdit_->isEnabled()) {
+    if ((watched == speedEdit_ || watched == speedSpinButton_) && event->type() == QEvent::KeyPress
+        && speedEdit_->isEnabled()) {
         static const std::pair<int, int> keys[] = {
             {Qt::Key_Up, 1}, {Qt::Key_Down, -1}, {Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}};
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -148,15 +148,16 @@ if start "SIGTERM with the About box open"; then
   if [ -z "$about" ]; then
     fail "Help > About showed no box"
   else
-    # The box belongs to the window, over it and centred on it.
+    # The box belongs to the window and is centred on the screen.
     if ! xprop -id "$about" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$win")\$"; then
       fail "the About box is not the window's: $(xprop -id "$about" WM_TRANSIENT_FOR)"
     fi
-    eval "$(xdotool getwindowgeometry --shell "$win" | sed 's/^/W_/')"
+    eval "$(xdotool getdisplaygeometry --shell | sed 's/^/S_/')"
     eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/A_/')"
     cx=$((A_X + A_WIDTH / 2)) cy=$((A_Y + A_HEIGHT / 2))
-    if [ $cx -lt "$W_X" ] || [ $cx -gt $((W_X + W_WIDTH)) ] || [ $cy -lt "$W_Y" ] || [ $cy -gt $((W_Y + W_HEIGHT)) ]; then
-      fail "the About box (centre $cx,$cy) is not over the window at $W_X,$W_Y ${W_WIDTH}x$W_HEIGHT"
+    dx=$((cx - S_WIDTH / 2)) dy=$((cy - S_HEIGHT / 2))
+    if [ ${dx#-} -gt 16 ] || [ ${dy#-} -gt 16 ]; then
+      fail "the About box (centre $cx,$cy) is not centred on the ${S_WIDTH}x$S_HEIGHT screen"
     fi
   fi
   kill -TERM "$pid"

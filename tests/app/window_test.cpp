@@ -192,7 +192,7 @@ private slots:
         const QString file = writeDesign("loop.TD4", {.rideType = 0, .vehicle = 42, .mode = 0, .speed = 10});
         open(file);
 
-        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*)")});
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*.*)")});
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded"));
         QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
@@ -510,6 +510,35 @@ private slots:
         QVERIFY(!child<QAction>("UndoItem")->isEnabled());
         dialogs->take();
         QVERIFY(closesWithoutAsking());
+    }
+
+    void focusTabOrderAndListRows()
+    {
+        // The tool bar panel has the focus at start, so Space opens nothing.
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>("SpeedPanel"));
+        for (const char* button : {"OpenBtn", "SaveBtn", "ExitBtn"})
+            QCOMPARE(child<QWidget>(button)->focusPolicy(), Qt::NoFocus);
+
+        open(writeDesign("launch.TD4", {.vehicle = 13, .mode = 3}));
+        child<QWidget>("SpeedPanel")->setFocus();
+        QStringList order;
+        for (QWidget* w = child<QWidget>("SpeedPanel")->nextInFocusChain(); w != child<QWidget>("SpeedPanel");
+             w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus)
+                order << w->objectName();
+        const QStringList expected{"RideTypeComboBox", "VehicleTypeComboBox", "OpModeComboBox",
+                                   "StatsMemo",        "SpeedSpinButton",     "SpeedEdit"};
+        QCOMPARE(order.mid(0, expected.size()), expected);
+
+        QComboBox* rideTypes = child<QComboBox>("RideTypeComboBox");
+        QCOMPARE(rideTypes->view()->sizeHintForRow(0), 16);
+
+        // The arrows take the keys too once they have the focus.
+        child<QWidget>("SpeedSpinButton")->setFocus();
+        const int before = designOf(*form)[40];
+        QTest::keyClick(child<QWidget>("SpeedSpinButton"), Qt::Key_Up);
+        QCOMPARE(int(designOf(*form)[40]), before + 1);
+        dialogs->yesNoAnswers << true;
     }
 
     void standardKeysBesideTheMenusOwn()
@@ -852,6 +881,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Rollercoaster Tycoon as  well as those from the expansion pack.  ")));
         QVERIFY(!text.endsWith(QLatin1Char(' ')));
         QVERIFY(about.findChild<QPushButton*>(QStringLiteral("OKButton"))->isDefault());
+        // The release's year, whatever the clock says.
+        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Copyright"))->text(), QStringLiteral("Copyright \u00A9 2026"));
 
         rw::MainForm withAbout(*dialogs, &about);
         withAbout.findChild<QAction*>(QStringLiteral("About1"))->trigger();
