@@ -1,0 +1,259 @@
+// The thumbnailer as a thumbnail service runs it: the built program on files
+// in a temporary folder, its PNG read back and compared with the preview.
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "preview/game_palette.h"
+#include "support/preview_files.h"
+#include "support/test_support.h"
+#include "thumbnailer/thumbnail.h"
+
+namespace {
+
+using rw::test::Bytes;
+using rw::test::samplePixel;
+
+constexpr int PreviewWidth = 254;
+constexpr int PreviewHeight = 200;
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (const char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+Outcome runThumbnailer(const std::vector<std::string>& args, const std::filesystem::path& folder)
+{
+    const std::string errFile = (folder / "stderr.txt").string();
+    std::string command = quoted(RIDEWRIGHT_THUMBNAILER);
+    for (const std::string& a : args)
+        command += " " + quoted(a);
+    command += " 2>" + quoted(errFile);
+    const int raw = std::system(command.c_str());
+    Outcome run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const Bytes err = rw::test::readFile(errFile);
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::tuple<int, int, int> at(int x, int y) const
+    {
+        const std::size_t i = 3 * (std::size_t(y) * std::size_t(width) + std::size_t(x));
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+RgbImage readPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        throw std::runtime_error("not a PNG: " + path);
+    image.format = PNG_FORMAT_RGB;
+    RgbImage out;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        throw std::runtime_error("cannot decode " + path);
+    }
+    return out;
+}
+
+std::tuple<int, int, int> paletteColour(std::uint8_t index)
+{
+    const rw::PaletteEntry& e = rw::GamePaletteTable[index];
+    return {e.red, e.green, e.blue};
+}
+
+// Every thumbnail pixel must be exactly the colour of the preview pixel under
+// its centre, and no colour may appear that the preview does not have.
+void expectSampledFromPreview(const RgbImage& png)
+{
+    std::set<std::tuple<int, int, int>> previewColours;
+    for (int y = 0; y < PreviewHeight; ++y)
+        for (int x = 0; x < PreviewWidth; ++x)
+            previewColours.insert(paletteColour(samplePixel(x, y)));
+
+    int wrong = 0;
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            const int sx = (2 * x + 1) * PreviewWidth / (2 * png.width);
+            const int sy = (2 * y + 1) * PreviewHeight / (2 * png.height);
+            EXPECT_TRUE(previewColours.count(png.at(x, y))) << "invented colour at " << x << "," << y;
+            if (png.at(x, y) != paletteColour(samplePixel(sx, sy)) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is not preview pixel " << sx << "," << sy;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Down to half size every edge pixel's centre still lies on the preview's
+    // edge, so the corners are the preview's corners.
+    if (png.width <= PreviewWidth / 2 || png.height <= PreviewHeight / 2)
+        return;
+    EXPECT_EQ(png.at(0, 0), paletteColour(samplePixel(0, 0)));
+    EXPECT_EQ(png.at(png.width - 1, 0), paletteColour(samplePixel(PreviewWidth - 1, 0)));
+    EXPECT_EQ(png.at(0, png.height - 1), paletteColour(samplePixel(0, PreviewHeight - 1)));
+    EXPECT_EQ(png.at(png.width - 1, png.height - 1),
+              paletteColour(samplePixel(PreviewWidth - 1, PreviewHeight - 1)));
+}
+
+struct SizeCase {
+    int requested;
+    int width;
+    int height;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << "-s " << c.requested; }
+
+class ThumbnailSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ThumbnailSize, PreviewScaledToFitWithExactColours)
+{
+    const SizeCase c = GetParam();
+    rw::test::TempDir dir;
+    const std::string preview = (dir.path() / "loop.TP4").string();
+    const std::string out = (dir.path() / "thumb.png").string();
+    rw::test::writeFile(preview, rw::test::samplePreviewFile());
+
+    const Outcome run = runThumbnailer({"-s", std::to_string(c.requested), preview, out}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const RgbImage png = readPng(out);
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+    expectSampledFromPreview(png);
+}
+
+// 254 x 200 keeps its aspect, the short side rounded to nearest; above 1024
+// the thumbnail stops growing.
+INSTANTIATE_TEST_SUITE_P(Sizes, ThumbnailSize,
+                         testing::Values(SizeCase{128, 128, 101}, SizeCase{256, 256, 202}, SizeCase{254, 254, 200},
+                                         SizeCase{48, 48, 38}, SizeCase{1, 1, 1}, SizeCase{5000, 1024, 806}),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                             return "s" + std::to_string(info.param.requested);
+                         });
+
+struct DesignCase {
+    const char* design;
+    const char* preview;
+    bool asUri;
+};
+
+void PrintTo(const DesignCase& c, std::ostream* os) { *os << c.design << " beside " << c.preview; }
+
+class DesignThumbnail : public testing::TestWithParam<DesignCase> {};
+
+TEST_P(DesignThumbnail, UsesThePreviewBesideTheDesign)
+{
+    const DesignCase c = GetParam();
+    rw::test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "my designs";
+    std::filesystem::create_directories(folder);
+    const std::string design = (folder / c.design).string();
+    rw::test::writeFile(design, Bytes(300, 0x42));
+    rw::test::writeFile((folder / c.preview).string(), rw::test::samplePreviewFile());
+    const std::string out = (dir.path() / "thumb.png").string();
+
+    std::string input = design;
+    if (c.asUri) {
+        input = "file://";
+        for (const char ch : design)
+            input += ch == ' ' ? std::string("%20") : std::string(1, ch);
+    }
+    const Outcome run = runThumbnailer({"-s", "128", input, out}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RgbImage png = readPng(out);
+    EXPECT_EQ(png.width, 128);
+    EXPECT_EQ(png.height, 101);
+    expectSampledFromPreview(png);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companions, DesignThumbnail,
+                         testing::Values(DesignCase{"Loop.TD4", "Loop.TP4", false},
+                                         DesignCase{"loop.td4", "loop.Tp4", false},
+                                         DesignCase{"Loop.TD4", "Loop.TP4", true}),
+                         [](const testing::TestParamInfo<DesignCase>& info) {
+                             return std::string(info.param.asUri ? "uri" : "path") + std::to_string(info.index);
+                         });
+
+TEST(Thumbnailer, DesignWithoutPreviewWritesNothingAndFails)
+{
+    rw::test::TempDir dir;
+    const std::string design = (dir.path() / "alone.TD4").string();
+    rw::test::writeFile(design, Bytes(300, 0x42));
+    // Another design's preview is no use to this one.
+    rw::test::writeFile((dir.path() / "other.TP4").string(), rw::test::samplePreviewFile());
+    const std::string out = (dir.path() / "thumb.png").string();
+
+    const Outcome run = runThumbnailer({"-s", "128", design, out}, dir.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find("alone.TD4"), std::string::npos) << run.err;
+    // Nothing but the two inputs and the captured stderr is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST(Thumbnailer, RefusesBadArguments)
+{
+    rw::test::TempDir dir;
+    const std::string preview = (dir.path() / "loop.TP4").string();
+    rw::test::writeFile(preview, rw::test::samplePreviewFile());
+    const std::string out = (dir.path() / "thumb.png").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {preview, out},
+        {"-s", "0", preview, out},
+        {"-s", "12x", preview, out},
+        {"-s", "128", preview},
+        {"-s", "128", preview, out, "extra"},
+    };
+    for (const auto& args : cases) {
+        const Outcome run = runThumbnailer(args, dir.path());
+        EXPECT_EQ(run.status, 2) << args.size();
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST(Thumbnailer, FileUriDecoding)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/home/me/Loop.TD4", "/home/me/Loop.TD4"},
+        {"file:///home/me/my%20loop.TD4", "/home/me/my loop.TD4"},
+        {"FILE:///a%2fb", "/a/b"},
+        {"file://localhost/tmp/x.TP4", "/tmp/x.TP4"},
+        {"file:///tmp/100%", "/tmp/100%"},
+        {"file://server/share/x.TD4", ""},
+        {"file:///tmp/a%00b", ""},
+        {"sftp://host/x.TD4", ""},
+        {"relative/x.TD4", "relative/x.TD4"},
+    };
+    for (const auto& [argument, path] : cases)
+        EXPECT_EQ(rw::thumb::localPathFromArgument(argument), path) << argument;
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// ridewright-thumbnailer -s SIZE INPUT OUTPUT.png
+//
+// Run by a file manager's thumbnail service for .TD4 and .TP4 files. A design
+// has no picture of its own, so its thumbnail is the .TP4 preview beside it;
+// a design without one gets no thumbnail, and the file manager shows its
+// usual icon instead.
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/companion_preview.h"
+#include "platform/file_io.h"
+#include "platform/path_names.h"
+#include "preview/track_preview.h"
+#include "thumbnailer/thumbnail.h"
+
+namespace {
+
+constexpr const char* Program = "ridewright-thumbnailer";
+
+int usage(const char* problem)
+{
+    std::fprintf(stderr, "%s: %s\nusage: %s -s SIZE INPUT OUTPUT.png\n", Program, problem, Program);
+    return 2;
+}
+
+void printHelp()
+{
+    std::printf("usage: %s -s SIZE INPUT OUTPUT.png\n\n"
+                "Writes a PNG thumbnail of a RollerCoaster Tycoon track design preview.\n"
+                "INPUT is a .TP4 preview picture, or a .TD4 design with its .TP4 beside it;\n"
+                "a local path or a file:// URI. The thumbnail's larger side is SIZE pixels\n"
+                "(1 to %d), scaled by nearest neighbour so every pixel keeps one of the\n"
+                "game's colours.\n\n"
+                "Exit status: 0 when the thumbnail was written, 1 when there is no picture\n"
+                "to show or a file cannot be read or written, 2 for usage errors.\n",
+                Program, rw::thumb::MaxThumbnailSize);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int size = 0;
+    std::string_view positional[2];
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            printHelp();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%s " RIDEWRIGHT_VERSION "\n", Program);
+            return 0;
+        }
+        if (arg == "-s" || arg == "--size") {
+            if (++i == argc)
+                return usage("-s needs a size");
+            const std::string_view value = argv[i];
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
+            if (error != std::errc() || end != value.data() + value.size() || size < 1)
+                return usage("the size must be a positive whole number");
+            continue;
+        }
+        if (count == 2)
+            return usage("too many arguments");
+        positional[count++] = arg;
+    }
+    if (size == 0)
+        return usage("-s SIZE is required");
+    if (count != 2)
+        return usage("INPUT and OUTPUT are required");
+
+    const std::string input = rw::thumb::localPathFromArgument(positional[0]);
+    if (input.empty()) {
+        std::fprintf(stderr, "%s: %s: not a local file\n", Program, std::string(positional[0]).c_str());
+        return 1;
+    }
+    const std::string output(positional[1]);
+
+    try {
+        std::string previewPath = input;
+        if (rw::isDesignFileName(input)) {
+            previewPath = rw::findCompanionPreview(input);
+            if (previewPath.empty()) {
+                std::fprintf(stderr, "%s: %s: no .TP4 preview beside this design\n", Program, input.c_str());
+                return 1;
+            }
+        } else if (!rw::isPreviewFileName(input)) {
+            std::fprintf(stderr, "%s: %s: not a .TD4 design or .TP4 preview\n", Program, input.c_str());
+            return 1;
+        }
+        const auto bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
+        const rw::IndexedPicture picture = rw::TrackPreview::fromFile(bytes).picture();
+        const auto png = rw::thumb::encodeThumbnailPng(rw::thumb::scaleToFit(picture, size));
+        rw::writeFileAtomically(output, png);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", Program, e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "thumbnailer/thumbnail.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include <png.h>
+
+#include "preview/game_palette.h"
+
+namespace rw::thumb {
+
+IndexedPicture scaleToFit(const IndexedPicture& picture, int size)
+{
+    if (picture.isEmpty())
+        return {};
+    size = std::clamp(size, 1, MaxThumbnailSize);
+    const long w = picture.width();
+    const long h = picture.height();
+    // Rounded to nearest: 254 x 200 at 128 gives 128 x 101, not 100.
+    const long larger = std::max(w, h);
+    const int tw = w >= h ? size : int(std::max(1L, (w * size * 2 + larger) / (larger * 2)));
+    const int th = h >= w ? size : int(std::max(1L, (h * size * 2 + larger) / (larger * 2)));
+
+    IndexedPicture out(tw, th);
+    for (int y = 0; y < th; ++y) {
+        const int sy = int((2L * y + 1) * h / (2L * th));
+        const std::uint8_t* source = picture.row(sy);
+        for (int x = 0; x < tw; ++x)
+            out.setPixel(x, y, source[(2L * x + 1) * w / (2L * tw)]);
+    }
+    return out;
+}
+
+namespace {
+
+struct PngImageFree {
+    png_image* image;
+    ~PngImageFree() { png_image_free(image); }
+};
+
+} // namespace
+
+std::vector<std::uint8_t> encodeThumbnailPng(const IndexedPicture& picture)
+{
+    std::vector<std::uint8_t> palette;
+    palette.reserve(3 * GamePaletteTable.size());
+    for (const PaletteEntry& entry : GamePaletteTable) {
+        palette.push_back(entry.red);
+        palette.push_back(entry.green);
+        palette.push_back(entry.blue);
+    }
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(picture.width());
+    image.height = png_uint_32(picture.height());
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = png_uint_32(GamePaletteTable.size());
+    PngImageFree release{&image};
+
+    // The first call only measures; the second writes into a buffer that size.
+    png_alloc_size_t length = 0;
+    const auto write = [&](void* into) {
+        if (!png_image_write_to_memory(&image, into, &length, 0, picture.pixels().data(), png_int_32(picture.width()),
+                                       palette.data()))
+            throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
+    };
+    write(nullptr);
+    std::vector<std::uint8_t> bytes(length);
+    write(bytes.data());
+    bytes.resize(length);
+    return bytes;
+}
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string localPathFromArgument(std::string_view argument)
+{
+    constexpr std::string_view scheme = "file://";
+    const bool isUri = argument.size() >= scheme.size()
+        && std::equal(scheme.begin(), scheme.end(), argument.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    if (!isUri) {
+        // Something like "http://" or "smb://" is not a file we can open.
+        const auto colon = argument.find("://");
+        if (colon != std::string_view::npos && argument.find('/') > colon)
+            return {};
+        return std::string(argument);
+    }
+    std::string_view rest = argument.substr(scheme.size());
+    if (rest.starts_with("localhost/"))
+        rest.remove_prefix(std::string_view("localhost").size());
+    if (!rest.starts_with('/'))
+        return {};
+    std::string path;
+    path.reserve(rest.size());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && hexDigit(rest[i + 1]) >= 0 && hexDigit(rest[i + 2]) >= 0) {
+            const char decoded = char(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
+            // A NUL would quietly cut the path short when it is opened.
+            if (decoded == '\0')
+                return {};
+            path.push_back(decoded);
+            i += 2;
+        } else {
+            path.push_back(rest[i]);
+        }
+    }
+    return path;
+}
+
+} // namespace rw::thumb

@@ -1,0 +1,36 @@
+#pragma once
+
+// The picture a file manager shows for a design: the preview shrunk (or
+// grown) to the size it asks for, pixel for pixel from the original so that
+// every colour stays one of the game's.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/indexed_picture.h"
+
+namespace rw::thumb {
+
+// File managers ask for 128, 256, 512 or 1024; a larger request gets 1024,
+// which is already four times the preview and all a screen can use.
+inline constexpr int MaxThumbnailSize = 1024;
+
+// The picture scaled so its larger side is size (clamped to 1 ..
+// MaxThumbnailSize) and the other keeps the aspect, rounded, at least 1.
+// Nearest neighbour: target pixel (x, y) takes the source pixel under its
+// centre, source x = (2x + 1) * width / (2 * targetWidth), likewise for y.
+// Upscaling is allowed: it only repeats pixels, so nothing is invented.
+IndexedPicture scaleToFit(const IndexedPicture& picture, int size);
+
+// An 8-bit indexed PNG whose palette is the game's 256 colours. Throws
+// std::runtime_error when the encoder fails.
+std::vector<std::uint8_t> encodeThumbnailPng(const IndexedPicture& picture);
+
+// A local path from what a thumbnail manager passes: a plain path as is, a
+// file:// URI (with or without a host of "localhost") percent-decoded. Any
+// other URI gives an empty string.
+std::string localPathFromArgument(std::string_view argument);
+
+} // namespace rw::thumb
