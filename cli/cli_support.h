@@ -68,5 +68,6 @@ void addCodecCommands(CLI::App& app, Runner& selected);
 void addChoiceCommands(CLI::App& app, Runner& selected);
 void addDesignCommands(CLI::App& app, Runner& selected);
 void addPreviewCommands(CLI::App& app, Runner& selected);
+void addPlanCommands(CLI::App& app, Runner& selected);
 
 } // namespace rw::cli

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     addChoiceCommands(app, selected);
     addDesignCommands(app, selected);
     addPreviewCommands(app, selected);
+    addPlanCommands(app, selected);
 
     try {
         app.parse(argc, argv);

@@ -12,4 +12,8 @@ namespace rw::cli {
 // when the encoder fails.
 std::vector<std::uint8_t> encodePalettePng(const IndexedPicture& picture);
 
+// A true-colour picture, three bytes a pixel and rows top to bottom, as an
+// RGB PNG. Throws std::runtime_error when the encoder fails.
+std::vector<std::uint8_t> encodeRgbPng(int width, int height, const std::vector<std::uint8_t>& rgb);
+
 } // namespace rw::cli

@@ -1,0 +1,17 @@
+#include "plan/track_geometry.h"
+
+#include "plan/track_geometry_table.h"
+
+namespace rw {
+
+const PieceShape* pieceShape(std::uint8_t code)
+{
+    return code < PieceShapeTable.size() ? &PieceShapeTable[code] : nullptr;
+}
+
+std::span<const PieceBlock> pieceBlocks(const PieceShape& shape)
+{
+    return std::span<const PieceBlock>(PieceBlockTable).subspan(shape.firstBlock, shape.blockCount);
+}
+
+} // namespace rw

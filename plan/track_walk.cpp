@@ -1,0 +1,126 @@
+#include "plan/track_walk.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "plan/track_geometry.h"
+
+namespace rw {
+
+namespace {
+
+// One tile along each compass heading; the heading after it is to the right.
+constexpr int StepX[4] = {1, 0, -1, 0};
+constexpr int StepY[4] = {0, 1, 0, -1};
+
+bool isStation(std::uint8_t code) { return code >= 1 && code <= 3; }
+
+std::string elementName(std::size_t index, std::uint8_t code)
+{
+    // Players count from one.
+    return "element " + std::to_string(index + 1) + " (code " + std::to_string(code) + ")";
+}
+
+std::string tiles(int n) { return std::to_string(n) + (n == 1 ? " tile" : " tiles"); }
+
+// Heights in land steps, which go in halves at the finest.
+std::string landSteps(int units)
+{
+    const int halves = units / 8;
+    std::string text = std::to_string(halves / 2) + (halves % 2 ? ".5" : "");
+    return text + (halves == 2 ? " land step" : " land steps");
+}
+
+// Why a walk that reached its end is not a circuit; empty when it is.
+std::string endProblem(int x, int y, int z, int heading)
+{
+    if (x != 0 || y != 0)
+        return "the track ends " + tiles(std::max(std::abs(x), std::abs(y))) + " from its start";
+    if (heading != 0)
+        return "the track comes back to its start facing another way";
+    if (z != 0) {
+        const std::string by = std::abs(z) % 8 ? std::to_string(std::abs(z)) + " height units" : landSteps(std::abs(z));
+        return "the track comes back to its start " + by + (z > 0 ? " above" : " below") + " where it began";
+    }
+    return {};
+}
+
+template <typename Elements>
+TrackWalk walk(const Elements& elements)
+{
+    TrackWalk w;
+    int x = 0, y = 0, z = 0;
+    int heading = 0;
+    std::size_t index = 0;
+    bool stopped = false;
+    for (const TrackElement element : elements) {
+        const PieceShape* shape = pieceShape(element.code);
+        if (!shape) {
+            w.problem = elementName(index, element.code) + " has no known shape";
+            stopped = true;
+            break;
+        }
+        const bool pieceDiagonal = shape->startHeading >= 4;
+        if (pieceDiagonal != (heading >= 4)) {
+            w.problem = elementName(index, element.code)
+                      + (pieceDiagonal ? " starts on a diagonal, but the track before it does not"
+                                       : " starts square to the grid, but the track before it is on a diagonal");
+            stopped = true;
+            break;
+        }
+
+        const int forward = heading & 3;
+        const int right = (forward + 1) & 3;
+        const int base = z - shape->zStart;
+        const bool station = isStation(element.code);
+        WalkedPiece piece{element.code, index, std::uint8_t(heading), w.tiles.size(), shape->blockCount};
+        for (const PieceBlock& b : pieceBlocks(*shape)) {
+            w.tiles.push_back({x + b.forward * StepX[forward] + b.right * StepX[right],
+                               y + b.forward * StepY[forward] + b.right * StepY[right], base + b.z, station});
+        }
+        w.pieces.push_back(piece);
+
+        x += shape->lastForward * StepX[forward] + shape->lastRight * StepX[right];
+        y += shape->lastForward * StepY[forward] + shape->lastRight * StepY[right];
+        heading = ((heading + shape->endHeading - shape->startHeading) & 3) | (shape->endHeading & 4);
+        z = base + shape->zEnd;
+        if (shape->exitStep) {
+            x += StepX[heading & 3];
+            y += StepY[heading & 3];
+        }
+        ++index;
+    }
+
+    if (!w.tiles.empty()) {
+        const PlanTile& first = w.tiles.front();
+        w.minX = w.maxX = first.x;
+        w.minY = w.maxY = first.y;
+        w.minHeight = w.maxHeight = first.z;
+    }
+    for (const PlanTile& t : w.tiles) {
+        w.minX = std::min(w.minX, t.x);
+        w.maxX = std::max(w.maxX, t.x);
+        w.minY = std::min(w.minY, t.y);
+        w.maxY = std::max(w.maxY, t.y);
+        w.minHeight = std::min(w.minHeight, t.z);
+        w.maxHeight = std::max(w.maxHeight, t.z);
+        w.stationTiles += t.station;
+    }
+
+    if (!stopped) {
+        if (w.pieces.empty())
+            w.problem = "the design has no track";
+        else
+            w.problem = endProblem(x, y, z, heading);
+        w.closed = w.problem.empty();
+    }
+    return w;
+}
+
+} // namespace
+
+TrackWalk walkTrack(DesignView design) { return walk(design.elements()); }
+
+TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk(elements); }
+
+} // namespace rw

@@ -1,0 +1,61 @@
+#pragma once
+
+// A design's track laid out on the map: every piece put on its tiles by
+// following the pieces' shapes from the start, and whether the track comes
+// back to where it began.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "design/design_view.h"
+
+namespace rw {
+
+// Tile (x, y) with x along the start's heading and y to its right; height in
+// units of 8 (16 is one land step), 0 at the start.
+struct PlanTile {
+    int x = 0;
+    int y = 0;
+    int z = 0;
+    bool station = false;
+
+    bool operator==(const PlanTile&) const = default;
+};
+
+struct WalkedPiece {
+    std::uint8_t code = 0;
+    std::size_t element = 0;     // index in the design's element list, from 0
+    std::uint8_t heading = 0;    // at the piece's start, 0 to 7
+    std::size_t firstTile = 0;   // into TrackWalk::tiles
+    std::size_t tileCount = 0;
+};
+
+struct TrackWalk {
+    std::vector<WalkedPiece> pieces;
+    std::vector<PlanTile> tiles; // every piece's tiles, piece after piece
+    // Back on tile (0, 0) at heading 0 and height 0 after the last piece.
+    bool closed = false;
+    // Empty when closed; otherwise the first reason it is not, as a sentence
+    // for the player. A walk stopped by a piece keeps what came before it.
+    std::string problem;
+
+    int minX = 0, maxX = 0, minY = 0, maxY = 0; // all 0 without tiles
+    int minHeight = 0, maxHeight = 0;
+    std::size_t stationTiles = 0;
+
+    int width() const { return tiles.empty() ? 0 : maxX - minX + 1; }
+    int length() const { return tiles.empty() ? 0 : maxY - minY + 1; }
+    std::size_t pieceCount() const { return pieces.size(); }
+    std::span<const PlanTile> tilesOf(const WalkedPiece& piece) const
+    {
+        return std::span<const PlanTile>(tiles).subspan(piece.firstTile, piece.tileCount);
+    }
+};
+
+TrackWalk walkTrack(DesignView design);
+TrackWalk walkTrack(std::span<const TrackElement> elements);
+
+} // namespace rw

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <png.h>
+
+#include "cli_runner.h"
+#include "design_fixtures.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+
+namespace fs = std::filesystem;
+
+struct Png {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Bytes rgb;
+};
+
+Png readPng(const std::string& path)
+{
+    const Bytes file = test::readFile(path);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+        throw std::runtime_error(image.message);
+    image.format = PNG_FORMAT_RGB;
+    Png out{image.width, image.height, Bytes(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr))
+        throw std::runtime_error(image.message);
+    return out;
+}
+
+// Station, straight, right turn on each side of a square; the last side
+// lacks its straight, so the track stops a tile short of its start.
+Bytes brokenTrack()
+{
+    Bytes track;
+    for (int side = 0; side < 4; ++side) {
+        track.insert(track.end(), {2, 0});
+        if (side < 3)
+            track.insert(track.end(), {0, 0});
+        track.insert(track.end(), {43, 0});
+    }
+    return test::gameSized(test::smallDesign({}, track));
+}
+
+const char* const ClosedLine = "game.TD4: closed circuit, 4 x 5 tiles, heights 0 to 0\n";
+const char* const BrokenLine =
+    "broken.TD4: the track does not return to its start (the track ends 1 tile from its start)\n";
+
+class PlanCommand : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    void SetUp() override
+    {
+        test::writeFile(dir.file("game.TD4"), test::readTestData("wooden-simple.TD4"));
+        test::writeFile(dir.file("broken.TD4"), test::encodeDesign(brokenTrack()));
+    }
+    test::CliResult run(const std::vector<std::string>& args) { return test::runCli(args, dir.path().string()); }
+};
+
+TEST_F(PlanCommand, ClosedDesignGivesItsSizeAndAPicture)
+{
+    const auto r = run({"plan", "game.TD4", "-o", "game.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ClosedLine);
+    const Png png = readPng(dir.file("game.png"));
+    EXPECT_EQ(png.width, 254u);
+    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ((Bytes{png.rgb[0], png.rgb[1], png.rgb[2]}), (Bytes{22, 24, 30})); // the background
+}
+
+TEST_F(PlanCommand, BrokenDesignSaysWhyAndStillDraws)
+{
+    const auto r = run({"plan", "broken.TD4", "-o", "broken.png", "--size", "128"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, BrokenLine);
+    const Png png = readPng(dir.file("broken.png"));
+    EXPECT_EQ(png.width, 128u);
+    EXPECT_EQ(png.height, 128u);
+}
+
+TEST_F(PlanCommand, JsonLinesForEachDesignIntoAFolder)
+{
+    fs::create_directory(dir.file("out"));
+    const auto r = run({"plan", "game.TD4", "broken.TD4", "-d", "out", "--json"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<nlohmann::json> objects;
+    while (std::getline(lines, line))
+        objects.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(objects.size(), 2u) << r.out;
+    EXPECT_EQ(objects[0], nlohmann::json::parse(R"({"path": "game.TD4", "closed": true, "tiles": [4, 5],
+        "minHeight": 0, "maxHeight": 0, "elements": 6, "problem": null})"));
+    EXPECT_EQ(objects[1], nlohmann::json::parse(R"({"path": "broken.TD4", "closed": false, "tiles": [6, 6],
+        "minHeight": 0, "maxHeight": 0, "elements": 11, "problem": "the track ends 1 tile from its start"})"));
+    EXPECT_TRUE(fs::exists(dir.file("out/game.png")));
+    EXPECT_TRUE(fs::exists(dir.file("out/broken.png")));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+};
+
+TEST_F(PlanCommand, RefusesWhatItCannotDo)
+{
+    test::writeFile(dir.file("taken.png"), {1, 2, 3});
+    const UsageCase cases[] = {
+        {"no output", {"plan", "game.TD4"}, 2},
+        {"-o with two designs", {"plan", "game.TD4", "broken.TD4", "-o", "x.png"}, 2},
+        {"-o and -d", {"plan", "game.TD4", "-o", "x.png", "-d", "."}, 2},
+        {"size too small", {"plan", "game.TD4", "-o", "x.png", "--size", "2"}, 2},
+        {"file in the way", {"plan", "game.TD4", "-o", "taken.png"}, 2},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir.file("x.png")));
+    }
+    EXPECT_EQ(test::readFile(dir.file("taken.png")), (Bytes{1, 2, 3}));
+
+    const auto forced = run({"plan", "game.TD4", "-o", "taken.png", "-f"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(readPng(dir.file("taken.png")).width, 254u);
+}
+
+} // namespace
+} // namespace rw
