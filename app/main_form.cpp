@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -38,7 +39,10 @@
 #include "app/preview_view.h"
 #include "app/spin_button.h"
 #include "platform/file_io.h"
+#include "plan/plan_picture.h"
+#include "plan/track_walk.h"
 #include "platform/path_names.h"
+#include "preview/preview_image.h"
 #include "report/statistics_report.h"
 #include "rules/ride_names.h"
 
@@ -155,6 +159,7 @@ void MainForm::edit(F&& body)
     doc_.history.begin(doc_.session);
     command(body);
     doc_.history.finish(doc_.session);
+    showCircuit();
     updateActions();
 }
 
@@ -239,6 +244,10 @@ void MainForm::createMenus()
                               &MainForm::editBtnClick);
     viewTP4imageItem_ = action(view1, "ViewTP4imageItem", QStringLiteral("TP4 image"), QString(),
                                &MainForm::tp4BtnClick);
+    viewTrackPlanItem_ = action(view1, "ViewTrackPlanItem", QStringLiteral("Track Plan"),
+                                QStringLiteral("The track seen from above, and whether it is a complete circuit"),
+                                &MainForm::trackPlanClick);
+    viewTrackPlanItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
     QMenu* tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
     tools1->setObjectName(QStringLiteral("Tools1"));
@@ -253,8 +262,8 @@ void MainForm::createMenus()
     about1_ = action(help1, "About1", QStringLiteral("&About..."), QString(), &MainForm::about);
     about1_->setShortcuts(QKeySequence::HelpContents);
 
-    for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, convertToOriginalRCTItem_,
-                       makeMirrorImageItem_})
+    for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, viewTrackPlanItem_,
+                       convertToOriginalRCTItem_, makeMirrorImageItem_})
         a->setEnabled(false);
 
     showRecentFiles();
@@ -407,16 +416,18 @@ void MainForm::updateActions()
         tp4Image_->hide();
         break;
     case View::Preview:
+    case View::Plan:
         for (QWidget* w : editingControls)
             w->hide();
         statsMemo_->hide();
         tp4Image_->show();
-        tp4Image_->setPixmap(QPixmap::fromImage(shownPreview()));
+        tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan() : shownPreview()));
         break;
     }
 
     if (session.isLoaded()) {
-        for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewEditingItem_, viewStatisticsItem_})
+        for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewTrackPlanItem_, viewEditingItem_,
+                           viewStatisticsItem_})
             a->setEnabled(true);
         for (QWidget* w : QWidgets{saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_, rideTypeComboBox_,
                                    vehicleTypeComboBox_, opModeComboBox_})
@@ -438,6 +449,37 @@ void MainForm::updateActions()
     setWindowModified(session.isModified());
 
     setHint(mirrorBtn_, session.isMirrored() ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
+}
+
+QImage MainForm::shownPlan() const
+{
+    const RgbPicture plan = drawPlan(walkTrack(doc_.session.design()), PreviewWidth, PreviewHeight);
+    // Copied: the picture's buffer does not outlive this call.
+    return QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
+}
+
+void MainForm::showCircuit()
+{
+    if (view_ == View::Plan && doc_.session.isLoaded()) {
+        const std::string summary = circuitSummary(walkTrack(doc_.session.design()));
+        QString text = QString::fromStdString(summary);
+        text[0] = text[0].toUpper();
+        setStatusText(text);
+    }
+}
+
+void MainForm::trackPlanClick()
+{
+    command([this] {
+        // The plan shares the preview's place; none of the view buttons
+        // stands for it, so none stays pressed.
+        viewGroup_->setExclusive(false);
+        for (QAbstractButton* b : viewGroup_->buttons())
+            b->setChecked(false);
+        viewGroup_->setExclusive(true);
+        view_ = View::Plan;
+        showCircuit();
+    });
 }
 
 QImage MainForm::shownPreview() const
@@ -693,6 +735,7 @@ void MainForm::openPath(const QString& path)
     mirrorBtn_->setChecked(false);
     if (view_ == View::Statistics)
         statisticsBtnClick();
+    showCircuit();
     showNotices(result.notices);
 }
 
@@ -890,6 +933,7 @@ void MainForm::showDesign()
     mirrorBtn_->setChecked(doc_.session.isMirrored());
     if (view_ == View::Statistics)
         rebuildStatistics();
+    showCircuit();
 }
 
 void MainForm::about()

@@ -61,6 +61,7 @@ public slots:
     void vehicleTypeComboBoxChange(int index);
     void opModeComboBoxChange(int index);
     void about();
+    void trackPlanClick();
     void undo();
     void redo();
 
@@ -73,7 +74,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class View { Editing, Statistics, Preview };
+    enum class View { Editing, Statistics, Preview, Plan };
 
     void createControls();
     void createMenus();
@@ -85,6 +86,9 @@ private:
     void rememberOpened(const QString& path);
     void showRecentFiles();
     QImage shownPreview() const;
+    QImage shownPlan() const;
+    // In the plan view, the status line says whether the track is a complete circuit.
+    void showCircuit();
 
     void fillRideTypeBox();
     void fillVehicleBox();
@@ -151,6 +155,7 @@ private:
     QAction* viewStatisticsItem_ = nullptr;
     QAction* viewEditingItem_ = nullptr;
     QAction* viewTP4imageItem_ = nullptr;
+    QAction* viewTrackPlanItem_ = nullptr;
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
     QAction* about1_ = nullptr;

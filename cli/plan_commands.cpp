@@ -32,10 +32,7 @@ struct PlanOptions {
 
 std::string summary(const std::string& path, const TrackWalk& walk)
 {
-    if (!walk.closed)
-        return path + ": the track does not return to its start (" + walk.problem + ")";
-    return path + ": closed circuit, " + std::to_string(walk.width()) + " x " + std::to_string(walk.length())
-         + " tiles, heights " + std::to_string(walk.minHeight) + " to " + std::to_string(walk.maxHeight);
+    return path + ": " + circuitSummary(walk);
 }
 
 nlohmann::ordered_json describe(const std::string& path, const TrackWalk& walk)

@@ -123,4 +123,12 @@ TrackWalk walkTrack(DesignView design) { return walk(design.elements()); }
 
 TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk(elements); }
 
+std::string circuitSummary(const TrackWalk& walk)
+{
+    if (!walk.closed)
+        return "the track does not return to its start (" + walk.problem + ")";
+    return "closed circuit, " + std::to_string(walk.width()) + " x " + std::to_string(walk.length())
+         + " tiles, heights " + std::to_string(walk.minHeight) + " to " + std::to_string(walk.maxHeight);
+}
+
 } // namespace rw

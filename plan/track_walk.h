@@ -56,6 +56,10 @@ struct TrackWalk {
 };
 
 TrackWalk walkTrack(DesignView design);
+
+// The walk in a few words for the player: "closed circuit, W x L tiles,
+// heights LOW to HIGH" or "the track does not return to its start (REASON)".
+std::string circuitSummary(const TrackWalk& walk);
 TrackWalk walkTrack(std::span<const TrackElement> elements);
 
 } // namespace rw

@@ -889,6 +889,36 @@ private slots:
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("modal")});
     }
 
+    void trackPlanViewFollowsTheTrack()
+    {
+        rw::test::writeFile(dir->file("wooden.TD4"), rw::test::readTestData("wooden-simple.TD4"));
+        open(path("wooden.TD4"));
+        trigger("ViewTrackPlanItem");
+        QCOMPARE(child<QAction>("ViewTrackPlanItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QVERIFY(!child<QWidget>("TP4Image")->isHidden());
+        QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
+        for (const char* button : {"StatisticsBtn", "EditBtn", "TP4Btn"})
+            QVERIFY2(!child<QToolButton>(button)->isChecked(), button);
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Closed circuit, 4 x 5 tiles, heights 0 to 0"));
+        const QImage plan = shownPreview();
+        QCOMPARE(plan.size(), QSize(254, 200));
+        const QImage before = plan;
+
+        // Mirrored, the track still closes and its picture turns.
+        trigger("MakeMirrorImageItem");
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Closed circuit, 4 x 5 tiles, heights 0 to 0"));
+        QVERIFY(shownPreview() != before);
+        trigger("UndoItem");
+        QCOMPARE(shownPreview(), before);
+
+        // A track that stops short says why.
+        open(writeDesign("short.TD4", {.elements = {{0}, {0}}}));
+        QVERIFY(form->statusBar()->currentMessage().startsWith(
+            QStringLiteral("The track does not return to its start (")));
+        trigger("ViewEditingItem");
+        QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+    }
+
     void realDesignOpensAndSavesAsTheGameWrites()
     {
         const Bytes original = rw::test::readTestData("wooden-simple.TD4");
