@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/png_file.h"
+#include "preview/png_file.h"
 #include "plan/plan_picture.h"
 #include "plan/track_walk.h"
 #include "platform/path_names.h"

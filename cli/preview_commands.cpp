@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/png_file.h"
+#include "preview/png_file.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"

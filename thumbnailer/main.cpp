@@ -2,9 +2,11 @@
 //
 // Run by a file manager's thumbnail service for .TD4 and .TP4 files. A design
 // has no picture of its own, so its thumbnail is the .TP4 preview beside it;
-// a design without one gets no thumbnail, and the file manager shows its
-// usual icon instead.
+// most designs travel without one, and those get the plan of their track,
+// drawn from its pieces. A file that is not a design gets no thumbnail, and
+// the file manager shows its usual icon instead.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -14,7 +16,11 @@
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
+#include "plan/plan_picture.h"
+#include "plan/track_walk.h"
+#include "preview/png_file.h"
 #include "preview/track_preview.h"
+#include "session/design_session.h"
 #include "thumbnailer/thumbnail.h"
 
 namespace {
@@ -31,13 +37,29 @@ void printHelp()
 {
     std::printf("usage: %s -s SIZE INPUT OUTPUT.png\n\n"
                 "Writes a PNG thumbnail of a RollerCoaster Tycoon track design preview.\n"
-                "INPUT is a .TP4 preview picture, or a .TD4 design with its .TP4 beside it;\n"
-                "a local path or a file:// URI. The thumbnail's larger side is SIZE pixels\n"
-                "(1 to %d), scaled by nearest neighbour so every pixel keeps one of the\n"
-                "game's colours.\n\n"
+                "INPUT is a .TP4 preview picture, or a .TD4 design: its .TP4 beside it when\n"
+                "there is one, else the plan of its track (SIZE x SIZE); a local path or a\n"
+                "file:// URI. A preview's larger side is SIZE pixels (1 to %d), scaled by\n"
+                "nearest neighbour so every pixel keeps one of the game's colours.\n\n"
                 "Exit status: 0 when the thumbnail was written, 1 when there is no picture\n"
                 "to show or a file cannot be read or written, 2 for usage errors.\n",
                 Program, rw::thumb::MaxThumbnailSize);
+}
+
+// The track's plan, for a design with no preview beside it. Only what opens
+// as a design gets one: anything else is refused as the window refuses it.
+int planThumbnail(const std::string& input, const std::string& output, int size)
+{
+    rw::DesignSession session;
+    const rw::OpenResult opened = session.open(input, rw::readFileCapped(input, rw::MaxInputFileSize));
+    if (!opened.opened) {
+        std::fprintf(stderr, "%s: %s\n", Program, opened.refusal.c_str());
+        return 1;
+    }
+    const int side = std::min(size, rw::thumb::MaxThumbnailSize);
+    const rw::RgbPicture plan = rw::drawPlan(rw::walkTrack(session.design()), side, side);
+    rw::writeFileAtomically(output, rw::encodeRgbPng(plan.width, plan.height, plan.rgb));
+    return 0;
 }
 
 } // namespace
@@ -86,17 +108,15 @@ int main(int argc, char** argv)
         std::string previewPath = input;
         if (rw::isDesignFileName(input)) {
             previewPath = rw::findCompanionPreview(input);
-            if (previewPath.empty()) {
-                std::fprintf(stderr, "%s: %s: no .TP4 preview beside this design\n", Program, input.c_str());
-                return 1;
-            }
+            if (previewPath.empty())
+                return planThumbnail(input, output, size);
         } else if (!rw::isPreviewFileName(input)) {
             std::fprintf(stderr, "%s: %s: not a .TD4 design or .TP4 preview\n", Program, input.c_str());
             return 1;
         }
         const auto bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
         const rw::IndexedPicture picture = rw::TrackPreview::fromFile(bytes).picture();
-        const auto png = rw::thumb::encodeThumbnailPng(rw::thumb::scaleToFit(picture, size));
+        const auto png = rw::encodePalettePng(rw::thumb::scaleToFit(picture, size));
         rw::writeFileAtomically(output, png);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", Program, e.what());

@@ -34,47 +34,6 @@ IndexedPicture scaleToFit(const IndexedPicture& picture, int size)
 
 namespace {
 
-struct PngImageFree {
-    png_image* image;
-    ~PngImageFree() { png_image_free(image); }
-};
-
-} // namespace
-
-std::vector<std::uint8_t> encodeThumbnailPng(const IndexedPicture& picture)
-{
-    std::vector<std::uint8_t> palette;
-    palette.reserve(3 * GamePaletteTable.size());
-    for (const PaletteEntry& entry : GamePaletteTable) {
-        palette.push_back(entry.red);
-        palette.push_back(entry.green);
-        palette.push_back(entry.blue);
-    }
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(picture.width());
-    image.height = png_uint_32(picture.height());
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = png_uint_32(GamePaletteTable.size());
-    PngImageFree release{&image};
-
-    // The first call only measures; the second writes into a buffer that size.
-    png_alloc_size_t length = 0;
-    const auto write = [&](void* into) {
-        if (!png_image_write_to_memory(&image, into, &length, 0, picture.pixels().data(), png_int_32(picture.width()),
-                                       palette.data()))
-            throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
-    };
-    write(nullptr);
-    std::vector<std::uint8_t> bytes(length);
-    write(bytes.data());
-    bytes.resize(length);
-    return bytes;
-}
-
-namespace {
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')

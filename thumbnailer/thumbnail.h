@@ -24,9 +24,6 @@ inline constexpr int MaxThumbnailSize = 1024;
 // Upscaling is allowed: it only repeats pixels, so nothing is invented.
 IndexedPicture scaleToFit(const IndexedPicture& picture, int size);
 
-// An 8-bit indexed PNG whose palette is the game's 256 colours. Throws
-// std::runtime_error when the encoder fails.
-std::vector<std::uint8_t> encodeThumbnailPng(const IndexedPicture& picture);
 
 // A local path from what a thumbnail manager passes: a plain path as is, a
 // file:// URI (with or without a host of "localhost") percent-decoded. Any

@@ -1,6 +1,7 @@
 // The thumbnailer as a thumbnail service runs it: the built program on files
 // in a temporary folder, its PNG read back and compared with the preview.
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "plan/plan_picture.h"
 #include "preview/game_palette.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -200,13 +202,36 @@ INSTANTIATE_TEST_SUITE_P(Companions, DesignThumbnail,
                              return std::string(info.param.asUri ? "uri" : "path") + std::to_string(info.index);
                          });
 
-TEST(Thumbnailer, DesignWithoutPreviewWritesNothingAndFails)
+TEST(Thumbnailer, DesignWithoutPreviewGetsThePlanOfItsTrack)
 {
     rw::test::TempDir dir;
     const std::string design = (dir.path() / "alone.TD4").string();
-    rw::test::writeFile(design, Bytes(300, 0x42));
+    rw::test::writeFile(design, rw::test::readTestData("wooden-simple.TD4"));
     // Another design's preview is no use to this one.
     rw::test::writeFile((dir.path() / "other.TP4").string(), rw::test::samplePreviewFile());
+    const std::string out = (dir.path() / "thumb.png").string();
+
+    const Outcome run = runThumbnailer({"-s", "128", design, out}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RgbImage png = readPng(out);
+    EXPECT_EQ(png.width, 128);
+    EXPECT_EQ(png.height, 128);
+    // The plan's dark ground in the corner, and the track's tiles somewhere:
+    // not the preview beside it, whose colours are all palette colours.
+    const auto [r, g, b] = png.at(0, 0);
+    EXPECT_EQ((std::array<std::uint8_t, 3>{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}), rw::PlanBackground);
+    int drawn = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            drawn += png.at(x, y) != png.at(0, 0);
+    EXPECT_GT(drawn, png.width * png.height / 4) << "the track's tiles cover much of the picture";
+}
+
+TEST(Thumbnailer, WhatIsNotADesignGetsNoThumbnail)
+{
+    rw::test::TempDir dir;
+    const std::string design = (dir.path() / "notes.TD4").string();
+    rw::test::writeFile(design, Bytes(11, 0x20));
     const std::string out = (dir.path() / "thumb.png").string();
 
     const Outcome run = runThumbnailer({"-s", "128", design, out}, dir.path());
@@ -214,9 +239,9 @@ TEST(Thumbnailer, DesignWithoutPreviewWritesNothingAndFails)
     EXPECT_FALSE(std::filesystem::exists(out));
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    EXPECT_NE(run.err.find("alone.TD4"), std::string::npos) << run.err;
-    // Nothing but the two inputs and the captured stderr is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+    EXPECT_NE(run.err.find("notes.TD4 is not a track design"), std::string::npos) << run.err;
+    // Nothing but the input and the captured stderr is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(Thumbnailer, RefusesBadArguments)

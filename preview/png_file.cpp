@@ -1,4 +1,4 @@
-#include "cli/png_file.h"
+#include "preview/png_file.h"
 
 #include <stdexcept>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "preview/game_palette.h"
 
-namespace rw::cli {
+namespace rw {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::uint8_t> encodeRgbPng(int width, int height, const std::vector<
     return png;
 }
 
-} // namespace rw::cli
+} // namespace rw

@@ -5,7 +5,7 @@
 
 #include "platform/indexed_picture.h"
 
-namespace rw::cli {
+namespace rw {
 
 // The picture as an 8-bit indexed PNG whose palette is the game's 256
 // colours, so every pixel keeps its exact colour. Throws std::runtime_error
@@ -16,4 +16,4 @@ std::vector<std::uint8_t> encodePalettePng(const IndexedPicture& picture);
 // RGB PNG. Throws std::runtime_error when the encoder fails.
 std::vector<std::uint8_t> encodeRgbPng(int width, int height, const std::vector<std::uint8_t>& rgb);
 
-} // namespace rw::cli
+} // namespace rw
