@@ -1,0 +1,322 @@
+#include "preview/preview_import.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include <png.h>
+
+#include "preview/game_palette.h"
+#include "preview/preview_image.h"
+#include "preview/preview_row.h"
+#include "preview/track_preview.h"
+
+namespace rw {
+
+namespace {
+
+// Enough for any picture a person would shrink to a preview, small enough
+// that a forged header cannot make the decoder ask for gigabytes.
+constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
+
+struct ReadGuard {
+    png_image& image;
+    ~ReadGuard() { png_image_free(&image); }
+};
+
+struct Linear {
+    float r, g, b;
+};
+
+struct Lab {
+    float l, a, b;
+};
+
+float linearFromSrgb(std::uint8_t value)
+{
+    const double c = value / 255.0;
+    return float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+// One table, so a byte always becomes exactly the same linear value and a
+// palette colour met in a picture lands at distance zero from itself.
+const std::array<float, 256>& linearTable()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[std::size_t(i)] = linearFromSrgb(std::uint8_t(i));
+        return t;
+    }();
+    return table;
+}
+
+Linear linearOf(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    const auto& t = linearTable();
+    return {t[r], t[g], t[b]};
+}
+
+double labF(double t)
+{
+    constexpr double delta = 6.0 / 29.0;
+    return t > delta * delta * delta ? std::cbrt(t) : t / (3 * delta * delta) + 4.0 / 29.0;
+}
+
+Lab labOf(Linear c)
+{
+    // sRGB primaries to XYZ, relative to the D65 white.
+    const double x = 0.4124564 * c.r + 0.3575761 * c.g + 0.1804375 * c.b;
+    const double y = 0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b;
+    const double z = 0.0193339 * c.r + 0.1191920 * c.g + 0.9503041 * c.b;
+    const double fx = labF(x / 0.95047);
+    const double fy = labF(y / 1.0);
+    const double fz = labF(z / 1.08883);
+    return {float(116 * fy - 16), float(500 * (fx - fy)), float(200 * (fy - fz))};
+}
+
+struct PaletteColour {
+    std::uint8_t index;
+    Linear linear;
+    Lab lab;
+};
+
+// Each distinct colour once, under its lowest index.
+const std::vector<PaletteColour>& distinctColours()
+{
+    static const std::vector<PaletteColour> colours = [] {
+        std::vector<PaletteColour> out;
+        for (int i = 0; i < 256; ++i) {
+            if (canonicalPaletteIndex(std::uint8_t(i)) != i)
+                continue;
+            const PaletteEntry& e = GamePaletteTable[std::size_t(i)];
+            const Linear lin = linearOf(e.red, e.green, e.blue);
+            out.push_back({std::uint8_t(i), lin, labOf(lin)});
+        }
+        return out;
+    }();
+    return colours;
+}
+
+const PaletteColour& nearestColour(Linear c)
+{
+    const Lab lab = labOf(c);
+    const PaletteColour* best = nullptr;
+    float bestDistance = 0;
+    for (const PaletteColour& p : distinctColours()) {
+        const float dl = lab.l - p.lab.l, da = lab.a - p.lab.a, db = lab.b - p.lab.b;
+        const float d = dl * dl + da * da + db * db;
+        // Strictly less: on a tie the lower index wins, as it does everywhere.
+        if (!best || d < bestDistance) {
+            best = &p;
+            bestDistance = d;
+        }
+    }
+    return *best;
+}
+
+struct Rect {
+    int x, y, width, height;
+};
+
+// Where the picture goes in the preview (target) and which part of it is
+// used (source).
+void placement(int width, int height, PreviewFitting fitting, Rect& source, Rect& target)
+{
+    source = {0, 0, width, height};
+    target = {0, 0, PreviewWidth, PreviewHeight};
+    // Compare PreviewWidth / width with PreviewHeight / height without
+    // rounding: is the picture wider than the preview?
+    const bool wider = std::int64_t(width) * PreviewHeight > std::int64_t(height) * PreviewWidth;
+    if (fitting == PreviewFitting::Fit) {
+        if (wider) {
+            target.height = std::max(1, int((std::int64_t(height) * PreviewWidth + width / 2) / width));
+            target.y = (PreviewHeight - target.height) / 2;
+        } else {
+            target.width = std::max(1, int((std::int64_t(width) * PreviewHeight + height / 2) / height));
+            target.x = (PreviewWidth - target.width) / 2;
+        }
+    } else {
+        if (wider) {
+            source.width = std::max(1, int((std::int64_t(height) * PreviewWidth + PreviewHeight / 2) / PreviewHeight));
+            source.x = (width - source.width) / 2;
+        } else {
+            source.height = std::max(1, int((std::int64_t(width) * PreviewHeight + PreviewWidth / 2) / PreviewWidth));
+            source.y = (height - source.height) / 2;
+        }
+    }
+}
+
+// The source pixels [first, last) a target pixel covers along one axis. A
+// box filter: shrinking averages every source pixel in the box, enlarging
+// repeats the nearest one, so a picture already 254 x 200 passes unchanged.
+void span(int i, int targetSize, int sourceStart, int sourceSize, int& first, int& last)
+{
+    first = sourceStart + int(std::int64_t(i) * sourceSize / targetSize);
+    last = sourceStart + int(std::int64_t(i + 1) * sourceSize / targetSize);
+    if (last <= first)
+        last = first + 1;
+}
+
+// The target rectangle in linear light: averaging there rather than on sRGB
+// bytes keeps the brightness of fine patterns when they are shrunk.
+std::vector<Linear> resample(const RgbImage& image, const Rect& source, const Rect& target)
+{
+    std::vector<Linear> out(std::size_t(target.width) * std::size_t(target.height));
+    for (int ty = 0; ty < target.height; ++ty) {
+        int y0, y1;
+        span(ty, target.height, source.y, source.height, y0, y1);
+        for (int tx = 0; tx < target.width; ++tx) {
+            int x0, x1;
+            span(tx, target.width, source.x, source.width, x0, x1);
+            double r = 0, g = 0, b = 0;
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* p = image.rgb.data() + (std::size_t(y) * std::size_t(image.width) + std::size_t(x0)) * 3;
+                for (int x = x0; x < x1; ++x, p += 3) {
+                    const Linear c = linearOf(p[0], p[1], p[2]);
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                }
+            }
+            const double n = double(y1 - y0) * double(x1 - x0);
+            Linear& o = out[std::size_t(ty) * std::size_t(target.width) + std::size_t(tx)];
+            o = Linear{float(r / n), float(g / n), float(b / n)};
+        }
+    }
+    return out;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Floyd-Steinberg in linear light, where adding errors is adding light, left
+// to right on every row. The error stays inside the picture's rectangle so
+// the letterbox bands stay black.
+void mapRect(std::vector<Linear> pixels, const Rect& target, bool dither, IndexedPicture& picture)
+{
+    const int w = target.width;
+    const int h = target.height;
+    auto at = [&](int x, int y) -> Linear& { return pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
+    auto spread = [&](int x, int y, const Linear& e, float weight) {
+        if (x < 0 || x >= w || y >= h)
+            return;
+        Linear& p = at(x, y);
+        p.r += e.r * weight;
+        p.g += e.g * weight;
+        p.b += e.b * weight;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Linear c = at(x, y);
+            const Linear wanted{clamp01(c.r), clamp01(c.g), clamp01(c.b)};
+            const PaletteColour& chosen = nearestColour(wanted);
+            picture.setPixel(target.x + x, target.y + y, chosen.index);
+            if (!dither)
+                continue;
+            const Linear e{wanted.r - chosen.linear.r, wanted.g - chosen.linear.g, wanted.b - chosen.linear.b};
+            spread(x + 1, y, e, 7.0f / 16);
+            spread(x - 1, y + 1, e, 3.0f / 16);
+            spread(x, y + 1, e, 5.0f / 16);
+            spread(x + 1, y + 1, e, 1.0f / 16);
+        }
+    }
+}
+
+} // namespace
+
+RgbImage readPng(std::span<const std::uint8_t> file)
+{
+    // libpng's own words for a file of another kind are about truncation.
+    constexpr std::size_t SignatureSize = 8;
+    if (file.size() < SignatureSize || png_sig_cmp(file.data(), 0, SignatureSize) != 0)
+        throw std::runtime_error("Not a PNG picture");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ReadGuard guard{image};
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+        throw std::runtime_error(std::string("Not a readable PNG picture: ") + image.message);
+    if (image.width == 0 || image.height == 0)
+        throw std::runtime_error("Not a readable PNG picture: it has no pixels");
+    if (std::uint64_t(image.width) * image.height > MaxImportPixels)
+        throw std::runtime_error("PNG picture too large: " + std::to_string(image.width) + " x " +
+                                 std::to_string(image.height) + " pixels");
+    image.format = PNG_FORMAT_RGB;
+    RgbImage out;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgb.resize(std::size_t(image.width) * image.height * 3);
+    png_color black{0, 0, 0};
+    if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr))
+        throw std::runtime_error(std::string("Not a readable PNG picture: ") + image.message);
+    return out;
+}
+
+std::uint8_t canonicalPaletteIndex(std::uint8_t index)
+{
+    static const std::array<std::uint8_t, 256> canonical = [] {
+        std::array<std::uint8_t, 256> c{};
+        for (std::size_t i = 0; i < 256; ++i) {
+            const PaletteEntry& e = GamePaletteTable[i];
+            std::size_t j = 0;
+            while (GamePaletteTable[j].red != e.red || GamePaletteTable[j].green != e.green ||
+                   GamePaletteTable[j].blue != e.blue)
+                ++j;
+            c[i] = std::uint8_t(j);
+        }
+        return c;
+    }();
+    return canonical[index];
+}
+
+std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return nearestColour(linearOf(red, green, blue)).index;
+}
+
+IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOptions& options)
+{
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() != std::size_t(image.width) * std::size_t(image.height) * 3)
+        throw std::invalid_argument("The picture's size does not match its pixels");
+    Rect source, target;
+    placement(image.width, image.height, options.fitting, source, target);
+    IndexedPicture picture(PreviewWidth, PreviewHeight);
+    const std::uint8_t black = nearestPaletteIndex(0, 0, 0);
+    for (int y = 0; y < PreviewHeight; ++y)
+        for (int x = 0; x < PreviewWidth; ++x)
+            picture.setPixel(x, y, black);
+    mapRect(resample(image, source, target), target, options.dither, picture);
+    return picture;
+}
+
+std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture)
+{
+    if (picture.width() != PreviewWidth || picture.height() != PreviewHeight)
+        throw std::invalid_argument("A preview picture is 254 x 200 pixels");
+    std::vector<std::uint8_t> file;
+    file.reserve(PreviewFileSize);
+    for (int y = 0; y < PreviewHeight; ++y) {
+        const std::size_t offset = PreviewRowTableSize + PreviewRowSize * std::size_t(y);
+        file.push_back(std::uint8_t(offset));
+        file.push_back(std::uint8_t(offset >> 8));
+    }
+    for (int y = 0; y < PreviewHeight; ++y) {
+        const std::uint8_t* row = picture.row(y);
+        file.insert(file.end(), {std::uint8_t(PreviewSegmentPixels), 0});
+        file.insert(file.end(), row, row + PreviewSegmentPixels);
+        file.insert(file.end(), {std::uint8_t(PreviewSegmentPixels | 0x80), std::uint8_t(PreviewSegmentPixels)});
+        file.insert(file.end(), row + PreviewSegmentPixels, row + PreviewWidth);
+    }
+    // Through the same path as a loaded preview, so the bytes are exactly
+    // those Save writes.
+    return TrackPreview::fromFile(file).fileImage();
+}
+
+std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> png, const PreviewImportOptions& options)
+{
+    return previewFileFor(previewPictureFrom(readPng(png), options));
+}
+
+} // namespace rw

@@ -1,0 +1,56 @@
+#pragma once
+
+// A picture from outside the game (a PNG) turned into a .TP4 preview: fitted
+// to 254 x 200 and mapped onto the game's palette.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/indexed_picture.h"
+
+namespace rw {
+
+// True-colour pixels, three bytes (R, G, B) a pixel, rows from the top.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Decodes a PNG of any colour type to RGB. Transparent pixels are composed
+// over black, the colour of the letterbox bands. Throws std::runtime_error
+// naming the reason when the bytes are not a PNG this can decode, or the
+// picture is too large to hold.
+RgbImage readPng(std::span<const std::uint8_t> file);
+
+enum class PreviewFitting {
+    Fit,  // the whole picture, centred, with black bands on two sides
+    Fill, // the whole preview, the picture's centre cropped to its shape
+};
+
+struct PreviewImportOptions {
+    PreviewFitting fitting = PreviewFitting::Fit;
+    bool dither = false; // Floyd-Steinberg error diffusion
+};
+
+// The index standing for palette colour index: the lowest index holding
+// exactly the same RGB, so each distinct colour has one index.
+std::uint8_t canonicalPaletteIndex(std::uint8_t index);
+
+// The canonical index of the palette colour nearest to the sRGB colour by
+// CIELAB distance (CIE76 delta E).
+std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// The 254 x 200 preview picture of image, in canonical palette indexes.
+// Throws std::invalid_argument for an empty image.
+IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOptions& options);
+
+// The 52,000-byte .TP4 file image a save writes for a 254 x 200 picture.
+// Throws std::invalid_argument for a picture of another size.
+std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture);
+
+// readPng, previewPictureFrom and previewFileFor in one.
+std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> png, const PreviewImportOptions& options);
+
+} // namespace rw
