@@ -42,7 +42,9 @@
 #include "plan/plan_picture.h"
 #include "plan/track_walk.h"
 #include "platform/path_names.h"
+#include "preview/png_file.h"
 #include "preview/preview_image.h"
+#include "preview/preview_import.h"
 #include "report/statistics_report.h"
 #include "rules/ride_names.h"
 
@@ -54,6 +56,9 @@ const QString BaseTitle = QStringLiteral("Ridewright");
 const QString LastOpenFolderKey = QStringLiteral("folders/open");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
 constexpr int RecentFileCount = 5;
+const QString PictureFilter =
+    QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.bmp *.BMP *.gif *.GIF);;All Files (*.*)");
+const QString PngFilter = QStringLiteral("PNG Pictures (*.png)");
 const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
 
 // Qt matches patterns by letter case on Linux; the game's files come from
@@ -208,6 +213,10 @@ void MainForm::createMenus()
                        &MainForm::openItemClick);
     saveItem_ = action(fileMenu, "SaveItem", QStringLiteral("&Save..."), QStringLiteral("Save current file"),
                        &MainForm::saveItemClick);
+    importPreviewItem_ = action(fileMenu, "ImportPreviewItem", QStringLiteral("&Import Preview Picture..."),
+                                QStringLiteral("Make a picture the design's preview"), &MainForm::importPreview);
+    exportPreviewItem_ = action(fileMenu, "ExportPreviewItem", QStringLiteral("&Export Preview Picture..."),
+                                QStringLiteral("Save the preview as a PNG picture"), &MainForm::exportPreview);
     recentSeparator_ = fileMenu->addSeparator();
     for (int i = 0; i < RecentFileCount; ++i) {
         QAction* a = fileMenu->addAction(QString());
@@ -432,12 +441,15 @@ void MainForm::updateActions()
         for (QWidget* w : QWidgets{saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_, rideTypeComboBox_,
                                    vehicleTypeComboBox_, opModeComboBox_})
             w->setEnabled(true);
+        importPreviewItem_->setEnabled(true);
+        exportPreviewItem_->setEnabled(session.hasPreview());
         const bool convertible = session.canConvertToOriginal();
         convertToOriginalRCTItem_->setEnabled(convertible);
         oldFormatBtn_->setEnabled(convertible);
         speedUpBtn_->setEnabled(session.offersHighSpeed());
     } else {
-        for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_})
+        for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, importPreviewItem_,
+                           exportPreviewItem_})
             a->setEnabled(false);
         for (QWidget* w : QWidgets{speedEdit_, saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_,
                                    rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
@@ -934,6 +946,43 @@ void MainForm::showDesign()
     if (view_ == View::Statistics)
         rebuildStatistics();
     showCircuit();
+}
+
+void MainForm::importPreview()
+{
+    const QString path = withDialog([&] {
+        return dialogs_.openFileName(this, QSettings().value(LastOpenFolderKey).toString(), PictureFilter);
+    });
+    if (path.isEmpty())
+        return;
+    edit([this, path] {
+        QImage picture(path);
+        if (picture.isNull())
+            throw std::runtime_error("Cannot read the picture " + path.toStdString());
+        picture = picture.convertToFormat(QImage::Format_RGB888);
+        RgbImage rgb;
+        rgb.width = picture.width();
+        rgb.height = picture.height();
+        rgb.rgb.reserve(std::size_t(rgb.width) * std::size_t(rgb.height) * 3);
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* row = picture.constScanLine(y);
+            rgb.rgb.insert(rgb.rgb.end(), row, row + std::size_t(rgb.width) * 3);
+        }
+        doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
+        setStatusText(QStringLiteral("Preview picture imported from ") + QFileInfo(path).fileName());
+    });
+}
+
+void MainForm::exportPreview()
+{
+    command([this] {
+        const QString preset = QString::fromStdString(withoutExtension(doc_.session.fileName())) + QStringLiteral(".png");
+        const QString path = withDialog([&] { return dialogs_.saveFileName(this, preset, PngFilter); });
+        if (path.isEmpty())
+            return;
+        writeFileAtomically(path.toStdString(), encodePalettePng(doc_.session.previewPicture()));
+        setStatusText(shownName(path.toStdString()) + QStringLiteral(" saved"));
+    });
 }
 
 void MainForm::about()

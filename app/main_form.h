@@ -62,6 +62,8 @@ public slots:
     void opModeComboBoxChange(int index);
     void about();
     void trackPlanClick();
+    void importPreview();
+    void exportPreview();
     void undo();
     void redo();
 
@@ -159,6 +161,8 @@ private:
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
     QAction* about1_ = nullptr;
+    QAction* importPreviewItem_ = nullptr;
+    QAction* exportPreviewItem_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QList<QAction*> recentItems_;
     QAction* undoItem_ = nullptr;

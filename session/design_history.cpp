@@ -9,10 +9,7 @@ void DesignHistory::finish(const DesignSession& after)
 {
     if (!pending_)
         return;
-    const auto before = pending_->design().bytes();
-    const auto now = after.design().bytes();
-    if (std::equal(before.begin(), before.end(), now.begin(), now.end()) && pending_->fileName() == after.fileName()
-        && pending_->isMirrored() == after.isMirrored()) {
+    if (pending_->sameAs(after)) {
         pending_.reset();
         return;
     }

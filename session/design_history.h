@@ -20,8 +20,8 @@ public:
     explicit DesignHistory(std::size_t depth = 100) : depth_(depth) {}
 
     // Call before a command runs, and finish() after it: the command becomes
-    // a step to undo only when it changed the design, its name or whether it
-    // is mirrored (a refused command, or a pick of what was already picked,
+    // a step to undo only when it changed the design, its name, its preview
+    // or whether it is mirrored (a refused command, or a pick of what was already picked,
     // leaves nothing to undo).
     void begin(const DesignSession& before) { pending_ = before; }
     void finish(const DesignSession& after);

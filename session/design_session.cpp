@@ -1,5 +1,7 @@
 #include "session/design_session.h"
 
+#include <algorithm>
+
 #include "design/track_codec.h"
 #include "design/track_fingerprint.h"
 #include "platform/companion_preview.h"
@@ -90,6 +92,7 @@ OpenResult DesignSession::open(const std::string& path, std::span<const std::uin
         preview_ = TrackPreview::fromFile(preview->bytes);
     loaded_ = true;
     mirrored_ = false;
+    previewReplaced_ = false;
     // The corrections opening makes are not changes of the player's.
     savedFingerprint_ = trackFingerprint(design_.bytes());
     return result;
@@ -102,7 +105,24 @@ IndexedPicture DesignSession::previewPicture() const
 
 bool DesignSession::isModified() const
 {
-    return loaded_ && trackFingerprint(design_.bytes()) != savedFingerprint_;
+    return loaded_ && (previewReplaced_ || trackFingerprint(design_.bytes()) != savedFingerprint_);
+}
+
+bool DesignSession::sameAs(const DesignSession& other) const
+{
+    const auto a = design().bytes();
+    const auto b = other.design().bytes();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end()) && fileName_ == other.fileName_
+        && mirrored_ == other.mirrored_ && preview_ == other.preview_ && previewReplaced_ == other.previewReplaced_;
+}
+
+CommandResult DesignSession::replacePreview(std::span<const std::uint8_t> previewFile)
+{
+    if (!loaded_)
+        return refuseUnlessLoaded();
+    preview_ = TrackPreview::fromFile(previewFile);
+    previewReplaced_ = true;
+    return {true, {}, PreviewChanged};
 }
 
 bool DesignSession::isMaze() const { return design().rideType() == ride::HedgeMaze; }
@@ -205,9 +225,9 @@ SavePlan DesignSession::planSave(const std::string& path) const
     SavePlan plan;
     plan.designPath = path;
     plan.designFile = designFile();
-    // The preview goes with the design only when it has been turned; an
-    // unmirrored one is already on disk beside the design it came with.
-    if (preview_ && mirrored_) {
+    // The preview goes with the design only when it has been turned or
+    // replaced; an untouched one is already on disk beside its design.
+    if (preview_ && (mirrored_ || previewReplaced_)) {
         const std::string existing = findCompanionPreview(path);
         plan.previewExists = !existing.empty();
         plan.previewPath = plan.previewExists ? existing : companionPreviewName(path);
@@ -220,6 +240,7 @@ void DesignSession::markSaved(const std::string& path)
 {
     fileName_ = path;
     mirrored_ = false;
+    previewReplaced_ = false;
     savedFingerprint_ = trackFingerprint(design_.bytes());
 }
 

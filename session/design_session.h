@@ -103,6 +103,12 @@ public:
     CommandResult increaseSpeed();
     CommandResult decreaseSpeed();
     CommandResult makeHighSpeed();
+    // A new preview picture (a .TP4 file image) for the design. It counts as
+    // a change, and the next save writes it beside the design.
+    CommandResult replacePreview(std::span<const std::uint8_t> previewFile);
+
+    // The same design, name, preview and state: what undo compares.
+    bool sameAs(const DesignSession& other) const;
 
     // The files saving under path writes, and after they are written, the
     // session's part of it: the new name, nothing unsaved, not mirrored.
@@ -121,6 +127,7 @@ private:
     ChoiceLists lists_;
     bool loaded_ = false;
     bool mirrored_ = false;
+    bool previewReplaced_ = false;
     std::uint32_t savedFingerprint_ = 0;
 };
 

@@ -23,6 +23,8 @@
 #include "app/about_box.h"
 #include "app/main_form.h"
 #include "app/preview_view.h"
+#include "preview/preview_image.h"
+#include "preview/preview_import.h"
 #include "scripted_dialogs.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -917,6 +919,55 @@ private slots:
             QStringLiteral("The track does not return to its start (")));
         trigger("ViewEditingItem");
         QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+    }
+
+    void importAndExportThePreviewPicture()
+    {
+        rw::test::writeFile(dir->file("loop.TP4"), makePreview());
+        open(writeDesign("loop.TD4", {}));
+        const QList<QRgb> palette = rw::createGamePalette();
+
+        // A picture in two of the game's colours, the preview's own size.
+        QImage picture(254, 200, QImage::Format_RGB32);
+        picture.fill(palette[rw::canonicalPaletteIndex(42)]);
+        for (int x = 0; x < 127; ++x)
+            for (int y = 0; y < 200; ++y)
+                picture.setPixel(x, y, palette[rw::canonicalPaletteIndex(150)]);
+        QVERIFY(picture.save(path("picture.png")));
+
+        dialogs->openAnswers << path("picture.png");
+        trigger("ImportPreviewItem");
+        QVERIFY(form->isWindowModified());
+        trigger("ViewTP4imageItem");
+        QCOMPARE(shownPreview().pixel(10, 10), palette[rw::canonicalPaletteIndex(150)]);
+        QCOMPARE(shownPreview().pixel(200, 190), palette[rw::canonicalPaletteIndex(42)]);
+
+        // Saved beside the design, after asking about the one there.
+        dialogs->take();
+        dialogs->saveAnswers << path("loop.TD4");
+        dialogs->yesNoAnswers << true;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("question: Overwrite loop.TP4 ?"));
+        QVERIFY(!form->isWindowModified());
+        rw::IndexedPicture saved;
+        rw::loadPreviewImage(rw::test::readFile(dir->file("loop.TP4")), saved);
+        QCOMPARE(int(saved.pixel(10, 10)), int(rw::canonicalPaletteIndex(150)));
+
+        // Exported as a PNG in the exact colours.
+        dialogs->saveAnswers << path("out.png");
+        trigger("ExportPreviewItem");
+        const QImage exported(path("out.png"));
+        QCOMPARE(exported.size(), QSize(254, 200));
+        QCOMPARE(exported.pixel(200, 190), palette[rw::canonicalPaletteIndex(42)]);
+
+        // An import is undone like any change.
+        open(writeDesign("other.TD4", {}));
+        dialogs->openAnswers << path("picture.png");
+        trigger("ImportPreviewItem");
+        QVERIFY(form->document().session.hasPreview());
+        trigger("UndoItem");
+        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->isWindowModified());
     }
 
     void realDesignOpensAndSavesAsTheGameWrites()
