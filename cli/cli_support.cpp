@@ -1,19 +1,138 @@
 #include "cli/cli_support.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <new>
+#include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/path_names.h"
 #include "session/design_session.h"
 
 namespace rw::cli {
 
+namespace {
+
+// Set while a progress line stands on the terminal, so that an error line
+// first wipes it instead of being glued to its end.
+bool progressShown = false;
+
+void clearProgress()
+{
+    if (progressShown) {
+        std::cerr << "\r\x1b[K" << std::flush;
+        progressShown = false;
+    }
+}
+
+// Drawn only for a person watching: piped or captured stderr stays exactly
+// the error lines. Redrawn at most ten times a second, since drawing for each
+// of thousands of small files would cost more than the files.
+class Progress {
+public:
+    explicit Progress(std::size_t total)
+        : total_(total), shown_(total > 1 && ::isatty(STDERR_FILENO)), start_(Clock::now()), last_(start_)
+    {
+    }
+    ~Progress()
+    {
+        if (shown_)
+            clearProgress();
+    }
+    void update(std::size_t done)
+    {
+        if (!shown_)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (progressShown && now - last_ < std::chrono::milliseconds(100) && done != total_)
+            return;
+        last_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        std::cerr << '\r' << progressText(done, total_, seconds) << "\x1b[K" << std::flush;
+        progressShown = true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t total_;
+    bool shown_;
+    Clock::time_point start_;
+    Clock::time_point last_;
+};
+
+bool wanted(const std::filesystem::path& file, FolderFiles files)
+{
+    const std::string name = file.filename().string();
+    return isDesignFileName(name) || (files == FolderFiles::DesignsAndPreviews && isPreviewFileName(name));
+}
+
+} // namespace
+
+std::string progressText(std::size_t done, std::size_t total, double seconds)
+{
+    const double rate = seconds > 0 ? double(done) / seconds : 0.0;
+    char text[96];
+    std::snprintf(text, sizeof text, "%zu/%zu files, %.*f per second", done, total, rate < 10 ? 1 : 0, rate);
+    return text;
+}
+
+std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> expanded;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!fs::is_directory(path, error)) {
+            expanded.push_back(path);
+            continue;
+        }
+        std::vector<std::string> found;
+        fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, error);
+        for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            std::error_code ignored;
+            if (it->is_regular_file(ignored) && wanted(it->path(), files))
+                found.push_back(it->path().string());
+        }
+        // An empty folder is kept too: the user named it, and hearing that
+        // it gave nothing beats a silent success.
+        if (error || found.empty()) {
+            expanded.push_back(path);
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        expanded.insert(expanded.end(), found.begin(), found.end());
+    }
+    return expanded;
+}
+
+void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional)
+{
+    if (!choice.output.empty() && inputCount != 1)
+        throw CliError(choice.output, "-o takes a single input; use -d DIR for several");
+    if (choice.output.empty() && choice.folder.empty() && !outputOptional)
+        throw CliError(inputCount == 1 ? "-o" : "-d", inputCount == 1 ? "give -o OUT or -d DIR"
+                                                                       : "give -d DIR to write several files");
+}
+
+std::string outputPath(const OutputChoice& choice, const std::string& name)
+{
+    if (!choice.output.empty())
+        return choice.output;
+    return (std::filesystem::path(choice.folder) / name).string();
+}
+
 int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body)
 {
     int status = Success;
+    Progress progress(paths.size());
+    std::size_t done = 0;
     for (const std::string& path : paths) {
+        progress.update(done++);
         int result = Failure;
         try {
             result = body(path);
@@ -28,11 +147,13 @@ int forEachFile(const std::vector<std::string>& paths, const std::function<int(c
         }
         status = std::max(status, result);
     }
+    progress.update(done);
     return status;
 }
 
 void reportError(const std::string& path, const std::string& reason)
 {
+    clearProgress();
     std::cerr << "ridewright-cli: " << path << ": " << reason << '\n';
 }
 

@@ -63,11 +63,39 @@ void checkCanWrite(const std::string& path, bool force);
 void writeOutputs(std::span<const FileToWrite> files, bool force);
 void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force);
 
+// What a folder given as an input stands for.
+enum class FolderFiles { Designs, DesignsAndPreviews };
+
+// The inputs with each folder replaced by the files in it, walked recursively
+// and sorted so that runs are repeatable. Links to folders are not followed,
+// which keeps a link loop from walking forever. A folder that cannot be
+// walked or holds no such file is kept as it is, so that the failure is
+// reported as a file's.
+std::vector<std::string> expandInputs(const std::vector<std::string>& paths,
+                                      FolderFiles wanted = FolderFiles::Designs);
+
+// Where a command that writes one result per input puts it: -o for a single
+// input, or -d DIR under the name the single-input form would choose.
+struct OutputChoice {
+    std::string output;
+    std::string folder;
+    bool force = false;
+};
+// Throws CliError when -o is given with other than one input, or when
+// neither is given and the command needs one of them.
+void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional = false);
+std::string outputPath(const OutputChoice& choice, const std::string& name);
+
+// The progress line over many files: "N/TOTAL files, R per second".
+std::string progressText(std::size_t done, std::size_t total, double seconds);
+
 // Commands, one registration function per group.
 void addCodecCommands(CLI::App& app, Runner& selected);
 void addChoiceCommands(CLI::App& app, Runner& selected);
 void addDesignCommands(CLI::App& app, Runner& selected);
 void addPreviewCommands(CLI::App& app, Runner& selected);
 void addPlanCommands(CLI::App& app, Runner& selected);
+void addScanCommands(CLI::App& app, Runner& selected);
+void addImportCommands(CLI::App& app, Runner& selected);
 
 } // namespace rw::cli

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -18,32 +19,56 @@ namespace rw::cli {
 namespace {
 
 struct TransferOptions {
-    std::string input;
-    std::string output;
-    bool force = false;
+    std::vector<std::string> inputs;
+    OutputChoice out;
 };
+
+// "decode IN OUT" predates -d and -o and stays as it was: two names and no
+// option are an input and its output.
+std::vector<std::string> transferInputs(TransferOptions& o)
+{
+    if (o.inputs.size() == 2 && o.out.folder.empty() && o.out.output.empty()) {
+        o.out.output = o.inputs[1];
+        return {o.inputs[0]};
+    }
+    std::vector<std::string> inputs = expandInputs(o.inputs);
+    checkOutputChoice(o.out, inputs.size());
+    return inputs;
+}
 
 // Byte for byte as stored, so no opening rule runs here; the file must still
 // be a design of the first game.
-int runDecode(const TransferOptions& o)
+int decodeOne(const std::string& input, const std::string& output, bool force)
 {
-    const DesignFileCheck check = checkDesignFile(readFileCapped(o.input, MaxInputFileSize));
-    const std::string name = fileNamePart(o.input);
+    const DesignFileCheck check = checkDesignFile(readFileCapped(input, MaxInputFileSize));
+    const std::string name = fileNamePart(input);
     if (check.kind != DesignFileKind::Design) {
-        reportError(o.input, refusalText(check.kind, name));
+        reportError(input, refusalText(check.kind, name));
         return Problem;
     }
     for (const std::string& notice : fileNotices(check, name))
-        reportError(o.input, notice);
-    writeOutput(o.output, check.design, o.force);
+        reportError(input, notice);
+    writeOutput(output, check.design, force);
     return Success;
 }
 
-// Any bytes at all: this is how a design edited by hand becomes a file again.
-int runEncode(const TransferOptions& o)
+int runDecode(TransferOptions o)
 {
-    writeOutput(o.output, encodeDesignFile(readFileCapped(o.input, MaxInputFileSize)), o.force);
-    return Success;
+    const std::vector<std::string> inputs = transferInputs(o);
+    return forEachFile(inputs, [&](const std::string& input) {
+        return decodeOne(input, outputPath(o.out, withoutExtension(fileNamePart(input)) + ".bin"), o.out.force);
+    });
+}
+
+// Any bytes at all: this is how a design edited by hand becomes a file again.
+int runEncode(TransferOptions o)
+{
+    const std::vector<std::string> inputs = transferInputs(o);
+    return forEachFile(inputs, [&](const std::string& input) {
+        const std::string output = outputPath(o.out, withoutExtension(fileNamePart(input)) + ".TD4");
+        writeOutput(output, encodeDesignFile(readFileCapped(input, MaxInputFileSize)), o.out.force);
+        return int(Success);
+    });
 }
 
 std::string hex32(std::uint32_t v)
@@ -92,7 +117,7 @@ Verdict verdictOn(const DesignFileCheck& check)
 // the others from being checked.
 int runVerify(const std::vector<std::string>& files)
 {
-    return forEachFile(files, [](const std::string& path) {
+    return forEachFile(expandInputs(files), [](const std::string& path) {
         const Verdict verdict = verdictOn(checkDesignFile(readFileCapped(path, MaxInputFileSize)));
         std::cout << path << ": " << verdict.text << '\n';
         return int(verdict.problem ? Problem : Success);
@@ -103,22 +128,29 @@ int runVerify(const std::vector<std::string>& files)
 
 void addCodecCommands(CLI::App& app, Runner& selected)
 {
-    auto decode = std::make_shared<TransferOptions>();
-    CLI::App* d = app.add_subcommand(
-        "decode", "Write the decoded design of a .TD4 file, byte for byte.\n"
-                  "Files that are not designs of the first game are refused (exit status 1).");
-    d->add_option("IN.TD4", decode->input, "Track design file to decode")->required();
-    d->add_option("OUT.bin", decode->output, "File to write the decoded design to")->required();
-    d->add_flag("-f,--force", decode->force, "Replace OUT if it exists");
-    d->callback([&selected, decode] { selected = [decode] { return runDecode(*decode); }; });
-
-    auto encode = std::make_shared<TransferOptions>();
-    CLI::App* e = app.add_subcommand(
-        "encode", "Encode a decoded design into a .TD4 file with its checksum, as the window's Save does.");
-    e->add_option("IN.bin", encode->input, "Decoded design to encode")->required();
-    e->add_option("OUT.TD4", encode->output, "Track design file to write")->required();
-    e->add_flag("-f,--force", encode->force, "Replace OUT if it exists");
-    e->callback([&selected, encode] { selected = [encode] { return runEncode(*encode); }; });
+    auto transfer = [&](const std::string& name, const std::string& description, const std::string& inName,
+                        const std::string& outName, int (*run)(TransferOptions)) {
+        auto options = std::make_shared<TransferOptions>();
+        CLI::App* c = app.add_subcommand(name, description);
+        c->add_option(inName, options->inputs,
+                      "Files to read, or folders of designs; a single file may be followed by its output")
+            ->required();
+        CLI::Option* out = c->add_option("-o,--output", options->out.output, outName + " to write (a single input)");
+        CLI::Option* dir = c->add_option("-d,--directory", options->out.folder, "Folder to write each result into")
+                               ->check(CLI::ExistingDirectory);
+        out->excludes(dir);
+        c->add_flag("-f,--force", options->out.force, "Replace output files that exist");
+        c->callback([&selected, options, run] { selected = [options, run] { return run(*options); }; });
+    };
+    transfer("decode",
+             "Write the decoded design of a .TD4 file, byte for byte: decode IN.TD4 OUT.bin,\n"
+             "or decode IN... -d DIR to write NAME.bin into DIR for each design NAME.TD4.\n"
+             "Files that are not designs of the first game are refused (exit status 1).",
+             "IN.TD4", "OUT.bin", runDecode);
+    transfer("encode",
+             "Encode a decoded design into a .TD4 file with its checksum, as the window's Save does:\n"
+             "encode IN.bin OUT.TD4, or encode IN... -d DIR to write NAME.TD4 into DIR for each NAME.bin.",
+             "IN.bin", "OUT.TD4", runEncode);
 
     auto files = std::make_shared<std::vector<std::string>>();
     CLI::App* v = app.add_subcommand(

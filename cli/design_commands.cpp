@@ -14,6 +14,7 @@
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
+#include "platform/path_names.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
 #include "report/statistics_report.h"
@@ -30,9 +31,8 @@ struct InfoOptions {
 };
 
 struct TransformOptions {
-    std::string input;
-    std::string output;
-    bool force = false;
+    std::vector<std::string> inputs;
+    OutputChoice out;
 };
 
 nlohmann::ordered_json statisticsObject(const DesignStatistics& statistics)
@@ -83,11 +83,16 @@ nlohmann::ordered_json describe(const std::string& path, DesignView design, cons
 
 // Reports every design it can; a file that cannot be read makes the status
 // 2, a refused one 1, and either way the others are still reported.
+//
+// Several files in JSON are one object a line, each written as soon as its
+// file is done, so that a folder of thousands is neither held in memory nor
+// waited for; a single file keeps the readable indented object.
 int runInfo(const InfoOptions& o)
 {
-    auto all = nlohmann::ordered_json::array();
+    const std::vector<std::string> files = expandInputs(o.files);
+    const bool several = files.size() > 1;
     bool first = true;
-    const int status = forEachFile(o.files, [&](const std::string& path) {
+    return forEachFile(files, [&](const std::string& path) {
         // info shows the design as stored, before the corrections opening
         // makes, so the session is given the bytes read here and the stored
         // design is taken from the same bytes.
@@ -101,23 +106,17 @@ int runInfo(const InfoOptions& o)
         const DesignStatistics statistics = readStatistics(stored);
         const std::vector<std::string> report = statisticsReportLines(statistics, ".");
         if (o.json) {
-            all.push_back(describe(path, stored, statistics, report, opened.notices));
+            const nlohmann::ordered_json info = describe(path, stored, statistics, report, opened.notices);
+            std::cout << (several ? info.dump() : info.dump(2)) << '\n' << std::flush;
             return int(Success);
         }
-        if (o.files.size() > 1)
+        if (several)
             std::cout << (first ? "" : "\n") << path << ":\n";
         for (const std::string& line : report)
             std::cout << line << '\n';
         first = false;
         return int(Success);
     });
-    if (o.json) {
-        if (o.files.size() == 1 && all.size() == 1)
-            std::cout << all.front().dump(2) << '\n';
-        else if (o.files.size() > 1)
-            std::cout << all.dump(2) << '\n';
-    }
-    return status;
 }
 
 // Opens the input and runs one command on it. Returns false after reporting
@@ -132,15 +131,17 @@ bool openAndRun(DesignSession& session, const std::string& input, CommandResult 
     return result.done;
 }
 
-int runMirror(const TransformOptions& o)
+int mirrorOne(const std::string& input, const OutputChoice& out)
 {
     DesignSession session;
-    if (!openAndRun(session, o.input, &DesignSession::mirror))
+    if (!openAndRun(session, input, &DesignSession::mirror))
         return Problem;
 
     // The session has renamed the design (loop.TD4 <-> loopMirror.TD4), and
     // its plan puts the preview over one that exists in any letter case.
-    const std::string output = o.output.empty() ? session.fileName() : o.output;
+    const std::string output = !out.output.empty() ? out.output
+                             : !out.folder.empty() ? outputPath(out, fileNamePart(session.fileName()))
+                                                   : session.fileName();
     const SavePlan plan = session.planSave(output);
     std::vector<FileToWrite> files = {{plan.designPath, plan.designFile}};
     if (plan.previewPath) {
@@ -148,52 +149,59 @@ int runMirror(const TransformOptions& o)
             throw CliError(output, "The mirrored preview would be written over the design");
         files.push_back({*plan.previewPath, plan.previewFile});
     }
-    writeOutputs(files, o.force);
+    writeOutputs(files, out.force);
 
-    std::cout << o.input << " -> " << plan.designPath << '\n';
+    std::cout << input << " -> " << plan.designPath << '\n';
     if (plan.previewPath)
-        std::cout << findCompanionPreview(o.input) << " -> " << *plan.previewPath << '\n';
+        std::cout << findCompanionPreview(input) << " -> " << *plan.previewPath << '\n';
     return Success;
 }
 
-int runConvert(const TransformOptions& o)
+int convertOne(const std::string& input, const OutputChoice& out)
 {
     DesignSession session;
-    if (!reportOpening(o.input, session.openFile(o.input)))
+    if (!reportOpening(input, session.openFile(input)))
         return Problem;
     if (!session.canConvertToOriginal()) {
-        std::cout << o.input << ": already in the original layout, nothing written\n";
+        std::cout << input << ": already in the original layout, nothing written\n";
         return Success;
     }
     const CommandResult result = session.convertToOriginal();
     if (!result.done) {
-        reportError(o.input, result.message);
+        reportError(input, result.message);
         return Problem;
     }
-    writeOutput(o.output, session.designFile(), o.force);
+    writeOutput(outputPath(out, fileNamePart(input)), session.designFile(), out.force);
     return Success;
 }
 
-int runHighSpeed(const TransformOptions& o)
+int highSpeedOne(const std::string& input, const OutputChoice& out)
 {
     DesignSession session;
-    if (!openAndRun(session, o.input, &DesignSession::makeHighSpeed))
+    if (!openAndRun(session, input, &DesignSession::makeHighSpeed))
         return Problem;
-    writeOutput(o.output, session.designFile(), o.force);
+    writeOutput(outputPath(out, fileNamePart(input)), session.designFile(), out.force);
     return Success;
 }
 
 void addTransform(CLI::App& app, Runner& selected, const std::string& name, const std::string& description,
-                  bool outputRequired, int (*run)(const TransformOptions&))
+                  bool outputOptional, int (*one)(const std::string&, const OutputChoice&))
 {
     auto options = std::make_shared<TransformOptions>();
     CLI::App* c = app.add_subcommand(name, description);
-    c->add_option("IN.TD4", options->input, "Track design to read")->required();
-    CLI::Option* out = c->add_option("-o,--output", options->output, "Track design file to write");
-    if (outputRequired)
-        out->required();
-    c->add_flag("-f,--force", options->force, "Replace output files that exist");
-    c->callback([&selected, options, run] { selected = [options, run] { return run(*options); }; });
+    c->add_option("IN.TD4", options->inputs, "Track designs to read, or folders of them")->required();
+    CLI::Option* out = c->add_option("-o,--output", options->out.output, "Track design file to write (a single design)");
+    CLI::Option* dir = c->add_option("-d,--directory", options->out.folder, "Folder to write each design into")
+                           ->check(CLI::ExistingDirectory);
+    out->excludes(dir);
+    c->add_flag("-f,--force", options->out.force, "Replace output files that exist");
+    c->callback([&selected, options, one, outputOptional] {
+        selected = [options, one, outputOptional] {
+            const std::vector<std::string> inputs = expandInputs(options->inputs);
+            checkOutputChoice(options->out, inputs.size(), outputOptional);
+            return forEachFile(inputs, [&](const std::string& input) { return one(input, options->out); });
+        };
+    });
 }
 
 } // namespace
@@ -208,7 +216,7 @@ void addDesignCommands(CLI::App& app, Runner& selected)
     i->add_option("FILE", info->files, "Track design files")->required();
     i->add_flag("--json", info->json,
                 "Print the report, the stored fields, the statistics as typed values and the notices\n"
-                "opening gave as JSON (an array for several files)");
+                "opening gave as JSON (one object a line for several files)");
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 
     addTransform(app, selected, "mirror",
@@ -216,16 +224,16 @@ void addDesignCommands(CLI::App& app, Runner& selected)
                  "the two are written together or not at all.\n"
                  "Without -o the name gains or loses the suffix \"Mirror\" (loop.TD4 <-> loopMirror.TD4).\n"
                  "Hedge mazes are refused (exit status 1).",
-                 false, runMirror);
+                 true, mirrorOne);
     addTransform(app, selected, "convert",
                  "Write a first-expansion-pack design in the original game's layout.\n"
                  "A design already in that layout is left alone and nothing is written.",
-                 true, runConvert);
+                 false, convertOne);
     addTransform(app, selected, "high-speed",
                  "Write the design switched to powered launch mode at the highest speed, with its\n"
                  "vehicle corrected for the ride (the window's \"Make High Speed\").\n"
                  "Rides that cannot run powered launch mode are refused (exit status 1).",
-                 true, runHighSpeed);
+                 false, highSpeedOne);
 }
 
 } // namespace rw::cli

@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     addDesignCommands(app, selected);
     addPreviewCommands(app, selected);
     addPlanCommands(app, selected);
+    addScanCommands(app, selected);
+    addImportCommands(app, selected);
 
     try {
         app.parse(argc, argv);

@@ -59,12 +59,13 @@ int runPlan(const PlanOptions& o)
 {
     if (o.output.empty() == o.folder.empty())
         throw CliError("plan", "give either -o OUT.png or -d DIR");
-    if (!o.output.empty() && o.inputs.size() != 1)
+    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    if (!o.output.empty() && inputs.size() != 1)
         throw CliError(o.output, "-o takes a single design; use -d DIR for several");
     const int width = o.size ? o.size : DefaultWidth;
     const int height = o.size ? o.size : DefaultHeight;
 
-    return forEachFile(o.inputs, [&](const std::string& path) {
+    return forEachFile(inputs, [&](const std::string& path) {
         const std::string output = outputFor(o, path);
         checkCanWrite(output, o.force);
         DesignSession session;

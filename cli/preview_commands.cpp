@@ -1,6 +1,8 @@
 // preview: the .TP4 picture of a design as a PNG.
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -16,24 +18,40 @@ namespace rw::cli {
 namespace {
 
 struct PreviewOptions {
-    std::string input;
-    std::string output;
-    bool force = false;
+    std::vector<std::string> inputs;
+    OutputChoice out;
 };
+
+int previewOne(const std::string& input, const OutputChoice& out)
+{
+    std::string previewPath = input;
+    if (isDesignFileName(input)) {
+        previewPath = findCompanionPreview(input);
+        if (previewPath.empty())
+            throw CliError(input, "No preview (.TP4) beside this design");
+    }
+    const std::string output = outputPath(out, withoutExtension(fileNamePart(input)) + ".png");
+    checkCanWrite(output, out.force);
+
+    const TrackPreview preview = TrackPreview::fromFile(readFileCapped(previewPath, MaxInputFileSize));
+    writeOutput(output, encodePalettePng(preview.picture()), out.force);
+    return Success;
+}
 
 int runPreview(const PreviewOptions& o)
 {
-    std::string previewPath = o.input;
-    if (isDesignFileName(o.input)) {
-        previewPath = findCompanionPreview(o.input);
-        if (previewPath.empty())
-            throw CliError(o.input, "No preview (.TP4) beside this design");
-    }
-    checkCanWrite(o.output, o.force);
-
-    const TrackPreview preview = TrackPreview::fromFile(readFileCapped(previewPath, MaxInputFileSize));
-    writeOutput(o.output, encodePalettePng(preview.picture()), o.force);
-    return Success;
+    std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::DesignsAndPreviews);
+    // A folder holds a design beside its preview, and both name the same
+    // picture: the preview alone is drawn, rather than the design's turn
+    // failing on a picture that already exists.
+    std::erase_if(inputs, [&inputs](const std::string& input) {
+        if (!isDesignFileName(input))
+            return false;
+        const std::string companion = findCompanionPreview(input);
+        return !companion.empty() && std::find(inputs.begin(), inputs.end(), companion) != inputs.end();
+    });
+    checkOutputChoice(o.out, inputs.size());
+    return forEachFile(inputs, [&](const std::string& input) { return previewOne(input, o.out); });
 }
 
 } // namespace
@@ -43,10 +61,14 @@ void addPreviewCommands(CLI::App& app, Runner& selected)
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* p = app.add_subcommand(
         "preview", "Write a preview picture as a PNG in the game's colours.\n"
-                   "IN is a .TP4 file, or a .TD4 design whose .TP4 preview beside it is used.");
-    p->add_option("IN", options->input, "Preview (.TP4) or track design (.TD4)")->required();
-    p->add_option("-o,--output", options->output, "PNG file to write")->required();
-    p->add_flag("-f,--force", options->force, "Replace the PNG file if it exists");
+                   "IN is a .TP4 file, a .TD4 design whose .TP4 preview beside it is used, or a folder\n"
+                   "of them; with -d DIR each NAME.TP4 or NAME.TD4 gives DIR/NAME.png.");
+    p->add_option("IN", options->inputs, "Previews (.TP4), track designs (.TD4) or folders of them")->required();
+    CLI::Option* out = p->add_option("-o,--output", options->out.output, "PNG file to write (a single input)");
+    CLI::Option* dir = p->add_option("-d,--directory", options->out.folder, "Folder to write NAME.png into")
+                           ->check(CLI::ExistingDirectory);
+    out->excludes(dir);
+    p->add_flag("-f,--force", options->out.force, "Replace PNG files that exist");
     p->callback([&selected, options] { selected = [options] { return runPreview(*options); }; });
 }
 

@@ -33,6 +33,19 @@ std::string lines(const std::vector<std::string>& text)
     return out;
 }
 
+// Each line parsed on its own, as a reader of JSON Lines does.
+std::vector<nlohmann::json> jsonLines(const std::string& text)
+{
+    std::vector<nlohmann::json> objects;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        objects.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+        EXPECT_TRUE(objects.back().is_object());
+    }
+    EXPECT_EQ(start, text.size()) << "output ends without a newline";
+    return objects;
+}
+
 class DesignCommands : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -113,10 +126,10 @@ TEST_F(DesignCommands, InfoAsJson)
     EXPECT_EQ(one["rideLength"], 50);
     EXPECT_EQ(one["size"], 8198);
 
+    // Several files: one object a line.
     r = run({"info", "--json", "game.TD4", "neg.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto several = nlohmann::json::parse(r.out);
-    ASSERT_TRUE(several.is_array());
+    const auto several = jsonLines(r.out);
     ASSERT_EQ(several.size(), 2u);
     EXPECT_EQ(several[0]["file"], "game.TD4");
     const auto& neg = several[1];
@@ -171,7 +184,7 @@ TEST_F(DesignCommands, InfoAsJsonAddsTheFiguresAsTypedValuesAndTheNotices)
     // Go karts count laps; the stored bytes stay as stored beside the figures.
     r = run({"info", "--json", "game.TD4", "karts.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto k = nlohmann::json::parse(r.out).at(1);
+    const auto k = jsonLines(r.out).at(1);
     EXPECT_EQ(k["statistics"]["laps"], 5);
     EXPECT_FALSE(k["statistics"].contains("speedMph"));
     EXPECT_EQ(k["inversions"], 0xE3);
@@ -197,7 +210,7 @@ TEST_F(DesignCommands, InfoGoesOnPastARefusedFileAndTheWorstStatusWins)
 
     r = run({"info", "--json", "game.TD4", "td6.TD4"});
     EXPECT_EQ(r.status, 1);
-    const auto all = nlohmann::json::parse(r.out);
+    const auto all = jsonLines(r.out);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]["file"], "game.TD4");
 

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_support.h"
+#include "cli_runner.h"
+#include "design_fixtures.h"
+#include "support/preview_files.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+using test::runCli;
+
+namespace fs = std::filesystem;
+
+// Every file under folder, by its path from folder, sorted.
+std::vector<std::string> filesUnder(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            names.push_back(fs::relative(entry.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A loop that opens without notices, and a ride that can run powered launch.
+const Bytes LoopDesign = test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0x10, 0, 0, 81, 0x80, 212, 17}));
+const Bytes FastDesign = test::gameSized(test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {16, 0}));
+
+class BatchCommands : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    void SetUp() override
+    {
+        fs::create_directories(dir.path() / "in" / "sub");
+        fs::create_directories(dir.path() / "out");
+        writeDesign("in/loop.TD4", LoopDesign);
+        test::writeFile(dir.file("in/game.TD4"), test::readTestData("wooden-simple.TD4"));
+        writeDesign("in/sub/fast.td4", FastDesign);
+        test::writeFile(dir.file("in/sub/notes.txt"), Bytes{1, 2, 3});
+        // A link back up: walking into it would never end.
+        fs::create_directory_symlink("..", dir.path() / "in" / "sub" / "up");
+    }
+
+    void writeDesign(const std::string& name, const Bytes& design)
+    {
+        test::writeFile(dir.file(name), test::encodeDesign(design));
+    }
+    test::CliResult run(const std::vector<std::string>& args) { return runCli(args, dir.path().string()); }
+};
+
+TEST_F(BatchCommands, AFolderStandsForItsDesignsInSortedOrderWithoutFollowingLinks)
+{
+    const auto r = run({"verify", "in"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0].rfind("in/game.TD4: checksum OK", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("in/loop.TD4: checksum OK", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("in/sub/fast.td4: checksum OK", 0), 0u) << lines[2];
+}
+
+TEST_F(BatchCommands, DirectoryOptionWritesEachResultUnderTheSingleFileName)
+{
+    writeDesign("in/sub/only.TD4", LoopDesign);
+    test::writeFile(dir.file("in/sub/only.TP4"), test::samplePreviewFile());
+    test::writeFile(dir.file("raw.bin"), LoopDesign);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"decode", "in/loop.TD4", "in/sub", "-d", "out"}, 0, {"fast.bin", "loop.bin", "only.bin"}},
+        {{"encode", "raw.bin", "-d", "out"}, 0, {"raw.TD4"}},
+        {{"mirror", "in/loop.TD4", "in/sub/only.TD4", "-d", "out"},
+         0,
+         {"loopMirror.TD4", "onlyMirror.TD4", "onlyMirror.TP4"}},
+        {{"convert", "in/game.TD4", "in/loop.TD4", "-d", "out"}, 0, {"game.TD4"}},
+        {{"high-speed", "in/sub/fast.td4", "-d", "out"}, 0, {"fast.td4"}},
+        // A design and its own preview give one picture; fast.td4 has none.
+        {{"preview", "in/sub", "-d", "out"}, 2, {"only.png"}},
+        {{"preview", "in/sub/only.TD4", "-d", "out"}, 0, {"only.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        fs::remove_all(dir.path() / "out");
+        fs::create_directory(dir.path() / "out");
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(filesUnder(dir.path() / "out"), c.written);
+    }
+}
+
+TEST_F(BatchCommands, AFailingFileIsOneLineTheOthersAreWrittenAndTheWorstStatusWins)
+{
+    writeDesign("td6.TD4", test::smallDesign({{7, 0x08}}, {}));
+    auto r = run({"decode", "in/loop.TD4", "td6.TD4", "missing.TD4", "in/game.TD4", "-d", "out"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(filesUnder(dir.path() / "out"), (std::vector<std::string>{"game.bin", "loop.bin"}));
+    EXPECT_EQ(test::readFile(dir.file("out/loop.bin")), LoopDesign);
+    const auto errors = linesOf(r.err);
+    ASSERT_EQ(errors.size(), 2u) << r.err;
+    EXPECT_EQ(errors[0].rfind("ridewright-cli: td6.TD4: ", 0), 0u);
+    EXPECT_EQ(errors[1], "ridewright-cli: missing.TD4: No such file or directory");
+
+    // A refusal alone is status 1; the file after it is still written.
+    r = run({"high-speed", "td6.TD4", "in/sub/fast.td4", "-d", "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::exists(dir.file("out/fast.td4")));
+}
+
+TEST_F(BatchCommands, OutputNamesASingleInputOnly)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"decode", "in", "-o", "x.bin"}, 2},
+        {{"decode", "in/loop.TD4", "in/game.TD4", "in/sub/fast.td4"}, 2},
+        {{"mirror", "in", "-o", "x.TD4"}, 2},
+        {{"convert", "in/game.TD4", "in/loop.TD4"}, 2},
+        {{"high-speed", "in/sub", "-o", "fast-out.TD4"}, 0},
+        {{"decode", "in/loop.TD4", "-o", "y.bin"}, 0},
+        {{"decode", "in", "-d", "no-such-folder"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+    }
+    EXPECT_EQ(filesUnder(dir.path() / "out"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir.file("x.bin")));
+    EXPECT_FALSE(fs::exists(dir.file("x.TD4")));
+    EXPECT_EQ(test::readFile(dir.file("y.bin")), LoopDesign);
+    EXPECT_TRUE(fs::exists(dir.file("fast-out.TD4")));
+}
+
+TEST_F(BatchCommands, InfoJsonOverSeveralFilesIsOneObjectALine)
+{
+    const auto r = run({"info", "--json", "in"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    const char* files[] = {"in/game.TD4", "in/loop.TD4", "in/sub/fast.td4"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto object = nlohmann::json::parse(lines[i]);
+        ASSERT_TRUE(object.is_object());
+        EXPECT_EQ(object["file"], files[i]);
+    }
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["rideType"], 52);
+}
+
+TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
+{
+    writeDesign("td6.TD4", test::smallDesign({{7, 0x08}}, {}));
+    // The same track under another ride type.
+    Bytes renamed = LoopDesign;
+    renamed[0] = 51;
+    writeDesign("copy.TD4", renamed);
+    test::writeFile(dir.file("in/loop.TP4"), test::samplePreviewFile());
+
+    auto r = run({"scan", "--json", "in/loop.TD4", "td6.TD4", "missing.TD4", "copy.TD4", "in/game.TD4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    std::vector<nlohmann::json> records;
+    for (const std::string& line : lines)
+        records.push_back(nlohmann::json::parse(line));
+
+    const auto& loop = records[0];
+    EXPECT_EQ(loop["path"], "in/loop.TD4");
+    EXPECT_EQ(loop["kind"], "design");
+    EXPECT_EQ(loop["layout"], "original");
+    EXPECT_EQ(loop["checksum"], "original");
+    EXPECT_EQ(loop["rideType"]["code"], 52);
+    EXPECT_TRUE(loop["rideType"]["name"].is_string());
+    EXPECT_EQ(loop["mode"]["code"], 1);
+    EXPECT_EQ(loop["elements"], 4);
+    EXPECT_EQ(loop["preview"], "in/loop.TP4");
+    EXPECT_TRUE(loop["closed"].is_boolean());
+    EXPECT_EQ(loop["tiles"].size(), 2u);
+    EXPECT_TRUE(loop["statistics"]["excitement"].is_number());
+    EXPECT_FALSE(loop["statistics"].contains("rideType"));
+
+    const struct {
+        std::size_t at;
+        const char* kind;
+    } others[] = {{1, "rct2-design"}, {2, "unreadable"}, {3, "design"}, {4, "design"}};
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(records[c.at]["kind"], c.kind);
+    }
+    EXPECT_TRUE(records[1]["track"].is_null());
+    EXPECT_TRUE(records[2]["layout"].is_null());
+    EXPECT_EQ(records[3]["track"], loop["track"]);
+    EXPECT_EQ(records[3]["preview"], nullptr);
+    EXPECT_NE(records[4]["track"], loop["track"]);
+    EXPECT_EQ(records[4]["layout"], "expansion");
+
+    r = run({"scan", "--csv", "td6.TD4", "in/loop.TD4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = linesOf(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(rows[0], "path,kind,layout,checksum,rideType,elements,closed,tiles,preview,track");
+    EXPECT_EQ(rows[1].rfind("td6.TD4,rct2-design,,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("in/loop.TD4,design,original,original,", 0), 0u) << rows[2];
+
+    // The table lines its columns up: every row starts its second column at
+    // the same place.
+    r = run({"scan", "td6.TD4", "in"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto table = linesOf(r.out);
+    ASSERT_EQ(table.size(), 5u) << r.out;
+    const std::size_t column = table[0].find("kind");
+    for (const std::string& row : table) {
+        ASSERT_GT(row.size(), column);
+        EXPECT_EQ(row[column - 1], ' ') << row;
+        EXPECT_NE(row[column], ' ') << row;
+    }
+}
+
+TEST(Progress, LineGivesCountTotalAndRate)
+{
+    const struct {
+        std::size_t done, total;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, 10, 0.0, "0/10 files, 0.0 per second"},
+        {3, 10, 2.0, "3/10 files, 1.5 per second"},
+        {500, 1000, 2.0, "500/1000 files, 250 per second"},
+        {1000, 1000, 0.5, "1000/1000 files, 2000 per second"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::progressText(c.done, c.total, c.seconds), c.text);
+}
+
+} // namespace
+} // namespace rw

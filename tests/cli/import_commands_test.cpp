@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_runner.h"
+#include "preview/game_palette.h"
+#include "preview/png_file.h"
+#include "preview/preview_import.h"
+#include "support/preview_files.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+
+namespace fs = std::filesystem;
+
+// A picture in palette colours with a shade that tells pictures apart.
+Bytes palettePng(int width, int height, std::uint8_t shift)
+{
+    IndexedPicture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, std::uint8_t(test::samplePixel(x, y) + shift));
+    return encodePalettePng(picture);
+}
+
+class ImportCommand : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::CliResult run(const std::vector<std::string>& args) { return test::runCli(args, dir.path().string()); }
+    Bytes read(const std::string& name) { return test::readFile(dir.file(name)); }
+    bool exists(const std::string& name) { return fs::exists(dir.file(name)); }
+};
+
+TEST_F(ImportCommand, WritesNameTp4ForEachPictureIntoTheFolder)
+{
+    const Bytes loop = palettePng(254, 200, 0);
+    const Bytes drop = palettePng(300, 120, 40);
+    test::writeFile(dir.file("loop.png"), loop);
+    test::writeFile(dir.file("drop.PNG"), drop);
+    fs::create_directory(dir.file("out"));
+
+    const auto r = run({"import-preview", "loop.png", "drop.PNG", "-d", "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read("out/loop.TP4"), importPreview(loop, {}));
+    EXPECT_EQ(read("out/drop.TP4"), importPreview(drop, {}));
+    EXPECT_EQ(read("out/loop.TP4").size(), 52000u);
+}
+
+TEST_F(ImportCommand, PassesFillAndDitherOn)
+{
+    // Smooth shades the palette lacks, so that dithering shows.
+    Bytes rgb;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x)
+            rgb.insert(rgb.end(), {std::uint8_t(x * 255 / 399), std::uint8_t(y * 2 + 20), 90});
+    const Bytes wide = encodeRgbPng(400, 100, rgb);
+    test::writeFile(dir.file("wide.png"), wide);
+    const struct {
+        std::vector<std::string> flags;
+        PreviewImportOptions options;
+    } cases[] = {
+        {{}, {PreviewFitting::Fit, false}},
+        {{"--fit"}, {PreviewFitting::Fit, false}},
+        {{"--fill"}, {PreviewFitting::Fill, false}},
+        {{"--dither"}, {PreviewFitting::Fit, true}},
+        {{"--fill", "--dither"}, {PreviewFitting::Fill, true}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"import-preview", "wide.png", "-o", "wide.TP4", "-f"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read("wide.TP4"), importPreview(wide, c.options)) << args.back();
+    }
+    // Each flag matters for this picture: --fit alone is the default.
+    for (std::size_t i = 1; i < std::size(cases); ++i)
+        for (std::size_t j = i + 1; j < std::size(cases); ++j)
+            EXPECT_FALSE(importPreview(wide, cases[i].options) == importPreview(wide, cases[j].options)) << i << " " << j;
+}
+
+TEST_F(ImportCommand, RefusesToReplaceAPreviewWithoutForce)
+{
+    test::writeFile(dir.file("loop.png"), palettePng(254, 200, 0));
+    fs::create_directory(dir.file("out"));
+    const Bytes old = {1, 2, 3};
+    test::writeFile(dir.file("out/loop.TP4"), old);
+
+    const auto refused = run({"import-preview", "loop.png", "-d", "out"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("out/loop.TP4"), std::string::npos) << refused.err;
+    EXPECT_EQ(read("out/loop.TP4"), old);
+
+    const auto forced = run({"import-preview", "loop.png", "-d", "out", "-f"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(read("out/loop.TP4").size(), 52000u);
+}
+
+TEST_F(ImportCommand, APictureThatIsNotAPngIsOneErrorAndTheOthersAreWritten)
+{
+    test::writeFile(dir.file("a.png"), palettePng(254, 200, 0));
+    test::writeFile(dir.file("notes.png"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    test::writeFile(dir.file("b.png"), palettePng(100, 100, 3));
+    fs::create_directory(dir.file("out"));
+
+    const auto r = run({"import-preview", "a.png", "notes.png", "b.png", "-d", "out"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "ridewright-cli: notes.png: Not a PNG picture\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(exists("out/a.TP4"));
+    EXPECT_TRUE(exists("out/b.TP4"));
+    EXPECT_FALSE(exists("out/notes.TP4"));
+}
+
+TEST_F(ImportCommand, UsageErrorsWriteNothing)
+{
+    test::writeFile(dir.file("a.png"), palettePng(254, 200, 0));
+    test::writeFile(dir.file("b.png"), palettePng(254, 200, 1));
+    const std::vector<std::string> cases[] = {
+        {"import-preview", "a.png"},
+        {"import-preview", "a.png", "b.png", "-o", "x.TP4"},
+        {"import-preview", "a.png", "-o", "x.TP4", "-d", "."},
+        {"import-preview", "a.png", "-o", "x.TP4", "--fit", "--fill"},
+        {"import-preview", "a.png", "-d", "missing"},
+    };
+    for (const auto& args : cases) {
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 2) << args.back() << ": " << r.err;
+        EXPECT_FALSE(exists("x.TP4"));
+        EXPECT_FALSE(exists("a.TP4"));
+    }
+}
+
+} // namespace
+} // namespace rw
