@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "design/design_view.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
 
@@ -188,6 +189,31 @@ void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, b
 {
     checkCanWrite(path, force);
     writeFileAtomically(path, bytes);
+}
+
+namespace {
+
+constexpr std::uint64_t FnvOffset = 0xcbf29ce484222325ull;
+constexpr std::uint64_t FnvPrime = 0x100000001b3ull;
+
+} // namespace
+
+std::uint64_t bytesHash(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t hash = FnvOffset;
+    for (const std::uint8_t byte : bytes)
+        hash = (hash ^ byte) * FnvPrime;
+    return hash;
+}
+
+std::uint64_t trackHash(const DesignView& design, std::uint8_t (*mapCode)(std::uint8_t))
+{
+    std::uint64_t hash = FnvOffset;
+    for (const TrackElement element : design.elements()) {
+        hash = (hash ^ (mapCode ? mapCode(element.code) : element.code)) * FnvPrime;
+        hash = (hash ^ element.flags) * FnvPrime;
+    }
+    return hash;
 }
 
 } // namespace rw::cli

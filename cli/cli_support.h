@@ -15,6 +15,7 @@ class App;
 
 namespace rw {
 struct OpenResult;
+class DesignView;
 }
 
 namespace rw::cli {
@@ -89,6 +90,13 @@ std::string outputPath(const OutputChoice& choice, const std::string& name);
 // The progress line over many files: "N/TOTAL files, R per second".
 std::string progressText(std::size_t done, std::size_t total, double seconds);
 
+// FNV-1a: enough to find copies in a collection, no guard against forgery.
+std::uint64_t bytesHash(std::span<const std::uint8_t> bytes);
+// Over the track's (code, flags) pairs alone, so that copies under other
+// names or ride types agree. With mapCode, each code is first passed through
+// it, which gives the hash the track's mirror image would have.
+std::uint64_t trackHash(const DesignView& design, std::uint8_t (*mapCode)(std::uint8_t) = nullptr);
+
 // Commands, one registration function per group.
 void addCodecCommands(CLI::App& app, Runner& selected);
 void addChoiceCommands(CLI::App& app, Runner& selected);
@@ -97,5 +105,6 @@ void addPreviewCommands(CLI::App& app, Runner& selected);
 void addPlanCommands(CLI::App& app, Runner& selected);
 void addScanCommands(CLI::App& app, Runner& selected);
 void addImportCommands(CLI::App& app, Runner& selected);
+void addDuplicateCommands(CLI::App& app, Runner& selected);
 
 } // namespace rw::cli

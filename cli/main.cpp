@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     addPlanCommands(app, selected);
     addScanCommands(app, selected);
     addImportCommands(app, selected);
+    addDuplicateCommands(app, selected);
 
     try {
         app.parse(argc, argv);

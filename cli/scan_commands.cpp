@@ -62,21 +62,11 @@ const char* checksumName(ChecksumEdition edition)
 }
 
 // Two designs with the same track get the same digest whatever else differs,
-// which is how copies under other names or ride types are found. FNV-1a is
-// enough: this finds duplicates, it does not guard against forgery.
+// which is how copies under other names or ride types are found.
 std::string trackDigest(DesignView design)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    auto add = [&hash](std::uint8_t byte) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    };
-    for (const TrackElement element : design.elements()) {
-        add(element.code);
-        add(element.flags);
-    }
     char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(trackHash(design)));
     return text;
 }
 
