@@ -1,27 +1,12 @@
 #include "platform/companion_preview.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <vector>
 
 #include "platform/path_names.h"
 
 namespace rw {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool isPreviewExtension(std::string_view extension)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    constexpr std::string_view wanted = ".tp4";
-    return extension.size() == wanted.size()
-        && std::equal(extension.begin(), extension.end(), wanted.begin(),
-                      [&](char a, char b) { return lower(a) == b; });
-}
-
-} // namespace
 
 std::string companionPreviewName(std::string_view designPath)
 {
@@ -30,25 +15,18 @@ std::string companionPreviewName(std::string_view designPath)
 
 std::string findCompanionPreview(std::string_view designPath)
 {
-    const std::string exact = companionPreviewName(designPath);
+    // ".tp4" has only four spellings in letter case, so looking each up is
+    // far cheaper than listing the folder, which would make a pass over a
+    // folder of N designs cost N listings of N names. Name order puts the
+    // upper-case spelling first, as companionPreviewName() writes it.
+    const std::string stem = withoutExtension(designPath);
     std::error_code ec;
-    if (fs::is_regular_file(exact, ec))
-        return exact;
-
-    const fs::path exactPath(exact);
-    const fs::path folder = exactPath.has_parent_path() ? exactPath.parent_path() : fs::path(".");
-    const std::string stem = fileNamePart(withoutExtension(designPath));
-    std::vector<std::string> matches;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == stem.size() + 4 && name.starts_with(stem) && isPreviewExtension(fileExtension(name))
-            && it->is_regular_file(ec))
-            matches.push_back(name);
+    for (const char* extension : {".TP4", ".Tp4", ".tP4", ".tp4"}) {
+        const std::string candidate = stem + extension;
+        if (fs::is_regular_file(candidate, ec))
+            return candidate;
     }
-    if (matches.empty())
-        return {};
-    std::sort(matches.begin(), matches.end());
-    return (exactPath.has_parent_path() ? (folder / matches.front()) : fs::path(matches.front())).string();
+    return {};
 }
 
 } // namespace rw
