@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t TrailerSize = 4;
 // The game never writes a block longer than this, though it reads up to 129.
 constexpr std::size_t MaxBlock = 125;
+// The longest block a file may hold: a run of 1 - (-128) bytes.
+constexpr std::size_t MaxBlockRead = 129;
 
 } // namespace
 
@@ -21,6 +23,17 @@ std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::u
 {
     const std::ptrdiff_t n = std::ptrdiff_t(in.size());
     std::vector<std::uint8_t> out;
+    // Sizing the output once, from the control bytes alone, saves the
+    // regrowths that dominate decoding a whole design.
+    {
+        std::size_t size = 0;
+        for (std::ptrdiff_t at = 0; at < n - std::ptrdiff_t(TrailerSize) && size <= cap;) {
+            const auto control = std::int8_t(in[std::size_t(at)]);
+            size += control >= 0 ? std::size_t(control + 1) : std::size_t(1 - control);
+            at += control >= 0 ? control + 2 : 2;
+        }
+        out.reserve(std::min(size, cap + MaxBlockRead));
+    }
 
     // Signed on purpose: a file shorter than the trailer decodes to nothing.
     std::ptrdiff_t at = 0;

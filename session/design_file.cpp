@@ -37,14 +37,17 @@ ChecksumEdition checksumEdition(std::span<const std::uint8_t> file, std::uint32_
     const std::uint32_t value = std::uint32_t(file[n]) | std::uint32_t(file[n + 1]) << 8
                               | std::uint32_t(file[n + 2]) << 16 | std::uint32_t(file[n + 3]) << 24;
     const auto encoded = file.first(n);
-    const std::uint32_t original = trackChecksum(encoded, OriginalChecksumConstant);
+    // Every edition's trailer is the same register less its own constant,
+    // so the bytes are summed once.
+    const std::uint32_t sum = trackChecksum(encoded, 0);
+    const std::uint32_t original = sum - OriginalChecksumConstant;
     if (stored)
         *stored = value;
     if (expected)
         *expected = original;
     if (value == original)
         return ChecksumEdition::Original;
-    if (value == trackChecksum(encoded, SecondExpansionChecksumConstant))
+    if (value == sum - SecondExpansionChecksumConstant)
         return ChecksumEdition::SecondExpansion;
     return ChecksumEdition::Mismatch;
 }
