@@ -46,6 +46,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using rw_fuzz::isReflection;
 using rw_fuzz::sameBytes;
 
 // planSave looks beside the design for a preview to replace. A folder that
@@ -155,17 +156,6 @@ bool sameExcept(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b
 bool settled(std::span<const std::uint8_t> list, std::uint8_t value)
 {
     return rw::isListed(list, value) || (rw::listedCodes(list).empty() && value == 0);
-}
-
-bool isReflection(const rw::IndexedPicture& a, const rw::IndexedPicture& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(a.width() - 1 - x, y))
-                return false;
-    return true;
 }
 
 std::uint8_t codeFor(std::span<const std::uint8_t> list, std::uint8_t operation, std::uint8_t argument)

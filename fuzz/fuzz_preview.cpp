@@ -21,6 +21,8 @@
 #include "preview/preview_image.h"
 #include "preview/track_preview.h"
 
+using rw_fuzz::isReflection;
+
 namespace {
 
 // The layout of a .TP4 file: a table of row offsets, then 200 rows of two
@@ -64,17 +66,6 @@ void requirePictureOfImage(const rw::IndexedPicture& picture, std::span<const st
             RW_REQUIRE(picture.pixel(int(k), y) == image[rowStart(y) + FirstPixels + k]);
             RW_REQUIRE(picture.pixel(int(SegmentPixels + k), y) == image[rowStart(y) + SecondPixels + k]);
         }
-}
-
-bool isReflection(const rw::IndexedPicture& a, const rw::IndexedPicture& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(a.width() - 1 - x, y))
-                return false;
-    return true;
 }
 
 } // namespace

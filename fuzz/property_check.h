@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "platform/indexed_picture.h"
+
 #define RW_REQUIRE(claim)                                                                                            \
     do {                                                                                                             \
         if (!(claim))                                                                                                \
@@ -23,6 +25,18 @@ namespace rw_fuzz {
     std::fprintf(stderr, "%s:%d: does not hold: %s\n", file, line, claim);
     std::fflush(stderr);
     std::abort();
+}
+
+// b is a left for right of a, pixel for pixel.
+inline bool isReflection(const rw::IndexedPicture& a, const rw::IndexedPicture& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(a.width() - 1 - x, y))
+                return false;
+    return true;
 }
 
 inline bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)

@@ -28,8 +28,8 @@ private:
     std::string reason_;
 };
 
-// A growable byte buffer with a current position: the design, the scratch
-// buffer and the raw preview file all live in one of these.
+// A growable byte buffer with a current position: an open design is held in
+// one while it is changed, and the transforms work on it in place.
 //
 // The end-of-stream behaviour is relied on elsewhere and is deliberate:
 // read() delivers only the bytes that exist and leaves the rest of the
@@ -56,13 +56,6 @@ public:
     // Replaces the content with a copy of all of source's bytes; the
     // position goes to the end, as after writing them.
     void copyFrom(const MemoryStream& source);
-
-    // Replaces the content with the whole file; the position goes to 0.
-    // Throws FileError (Open) when the file cannot be read.
-    void loadFromFile(const std::string& path);
-    // Writes the whole content to the file, creating or replacing it.
-    // Throws FileError (Create) when it cannot.
-    void saveToFile(const std::string& path) const;
 
     std::span<const std::uint8_t> bytes() const { return bytes_; }
     // For codecs that build or scan the whole buffer at once.

@@ -21,6 +21,7 @@ namespace rw {
 namespace {
 
 const char* const MazeRefusal = "Sorry... unable to change Mazes";
+const char* const NoDesignOpen = "No design is open";
 
 CommandResult refused(std::string why) { return {false, std::move(why), NothingChanged}; }
 
@@ -119,7 +120,7 @@ bool DesignSession::sameAs(const DesignSession& other) const
 CommandResult DesignSession::replacePreview(std::span<const std::uint8_t> previewFile)
 {
     if (!loaded_)
-        return refuseUnlessLoaded();
+        return refused(NoDesignOpen);
     preview_ = TrackPreview::fromFile(previewFile);
     previewReplaced_ = true;
     return {true, {}, PreviewChanged};
@@ -134,11 +135,6 @@ bool DesignSession::offersHighSpeed() const { return loaded_ && rw::offersHighSp
 bool DesignSession::canConvertToOriginal() const { return loaded_ && design().isExpansionLayout(); }
 
 int DesignSession::speedMph() const { return byteToMph(design().speedSetting()); }
-
-CommandResult DesignSession::refuseUnlessLoaded() const
-{
-    return loaded_ ? CommandResult{} : refused("No design is open");
-}
 
 CommandResult DesignSession::chooseRideType(std::uint8_t code)
 {
@@ -169,7 +165,7 @@ CommandResult DesignSession::chooseMode(std::uint8_t code)
 CommandResult DesignSession::mirror()
 {
     if (!loaded_)
-        return refuseUnlessLoaded();
+        return refused(NoDesignOpen);
     if (isMaze())
         return refused(MazeRefusal);
     mirrorTrackData(design_);
@@ -187,7 +183,7 @@ CommandResult DesignSession::mirror()
 CommandResult DesignSession::convertToOriginal()
 {
     if (!loaded_)
-        return refuseUnlessLoaded();
+        return refused(NoDesignOpen);
     if (!canConvertToOriginal())
         return refused("Already in the original game's layout");
     convertToOriginalFormat(design_);
@@ -201,7 +197,7 @@ CommandResult DesignSession::decreaseSpeed() { return stepSpeed(rw::decreaseSpee
 CommandResult DesignSession::stepSpeed(void (*step)(MemoryStream&))
 {
     if (!loaded_)
-        return refuseUnlessLoaded();
+        return refused(NoDesignOpen);
     const std::uint8_t before = design().speedSetting();
     step(design_);
     // At either end of the range the step changes nothing, and says so.

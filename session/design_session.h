@@ -118,7 +118,6 @@ public:
     std::vector<std::uint8_t> designFile() const;
 
 private:
-    CommandResult refuseUnlessLoaded() const;
     CommandResult stepSpeed(void (*step)(MemoryStream&));
 
     MemoryStream design_;

@@ -64,43 +64,5 @@ TEST(MemoryStream, CopyFromTakesTheWholeSourceWhateverItsPosition)
     EXPECT_EQ(target.position(), 3u);
 }
 
-TEST(MemoryStream, SavesAndLoadsFilesAndNamesTheFileOnFailure)
-{
-    const test::TempDir dir;
-    const std::string path = dir.file("bytes.bin");
-
-    Bytes all(256);
-    for (int i = 0; i < 256; ++i)
-        all[i] = std::uint8_t(i);
-    MemoryStream(all).saveToFile(path);
-
-    MemoryStream loaded(Bytes{42});
-    loaded.setPosition(1);
-    loaded.loadFromFile(path);
-    EXPECT_EQ(Bytes(loaded.bytes().begin(), loaded.bytes().end()), all);
-    EXPECT_EQ(loaded.position(), 0u);
-
-    const std::string missing = dir.file("missing.bin");
-    try {
-        loaded.loadFromFile(missing);
-        FAIL() << "loading a missing file must throw";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.kind(), FileError::Kind::Open);
-        EXPECT_EQ(e.path(), missing);
-        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
-    }
-    // A failed load leaves the old content.
-    EXPECT_EQ(loaded.size(), 256u);
-
-    const std::string unwritable = dir.file("no-such-folder/x.bin");
-    try {
-        loaded.saveToFile(unwritable);
-        FAIL() << "saving into a missing folder must throw";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.kind(), FileError::Kind::Create);
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + unwritable);
-    }
-}
-
 } // namespace
 } // namespace rw
