@@ -7,10 +7,12 @@
 #include <iostream>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/ordered_work.h"
 #include "design/design_view.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
@@ -127,6 +129,28 @@ std::string outputPath(const OutputChoice& choice, const std::string& name)
     return (std::filesystem::path(choice.folder) / name).string();
 }
 
+namespace {
+
+// Runs body for path, and reports on one line naming the file whatever stops
+// it, so that the caller can go on to the next file.
+int guarded(const std::string& path, const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const FileError& e) {
+        reportError(e.path(), e.reason());
+    } catch (const CliError& e) {
+        reportError(e.path(), e.what());
+    } catch (const std::bad_alloc&) {
+        reportError(path, "Out of memory");
+    } catch (const std::exception& e) {
+        reportError(path, e.what());
+    }
+    return Failure;
+}
+
+} // namespace
+
 int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body)
 {
     int status = Success;
@@ -134,26 +158,53 @@ int forEachFile(const std::vector<std::string>& paths, const std::function<int(c
     std::size_t done = 0;
     for (const std::string& path : paths) {
         progress.update(done++);
-        int result = Failure;
-        try {
-            result = body(path);
-        } catch (const FileError& e) {
-            reportError(e.path(), e.reason());
-        } catch (const CliError& e) {
-            reportError(e.path(), e.what());
-        } catch (const std::bad_alloc&) {
-            reportError(path, "Out of memory");
-        } catch (const std::exception& e) {
-            reportError(path, e.what());
-        }
-        status = std::max(status, result);
+        status = std::max(status, guarded(path, [&] { return body(path); }));
     }
     progress.update(done);
     return status;
 }
 
+int detail::forEachFileInOrder(const std::vector<std::string>& paths, std::size_t slotCount,
+                               const std::function<void(const std::string&, std::size_t)>& work,
+                               const std::function<int(const std::string&, std::size_t)>& deliver)
+{
+    std::vector<std::exception_ptr> failures(slotCount);
+    int status = Success;
+    Progress progress(paths.size());
+    auto lastFlush = std::chrono::steady_clock::now();
+    runInOrder(
+        paths.size(), slotCount,
+        [&](std::size_t index, std::size_t slot) {
+            try {
+                work(paths[index], slot);
+            } catch (...) {
+                failures[slot] = std::current_exception();
+            }
+        },
+        [&](std::size_t index, std::size_t slot) {
+            progress.update(index);
+            const std::exception_ptr failure = std::exchange(failures[slot], nullptr);
+            status = std::max(status, guarded(paths[index], [&] {
+                                  if (failure)
+                                      std::rethrow_exception(failure);
+                                  return deliver(paths[index], slot);
+                              }));
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastFlush >= std::chrono::milliseconds(100)) {
+                std::cout.flush();
+                lastFlush = now;
+            }
+        });
+    progress.update(paths.size());
+    std::cout.flush();
+    return status;
+}
+
 void reportError(const std::string& path, const std::string& reason)
 {
+    // Output held back for speed must come out before the error line, so
+    // that a terminal shows both in the order they happened.
+    std::cout.flush();
     clearProgress();
     std::cerr << "ridewright-cli: " << path << ": " << reason << '\n';
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -53,6 +56,39 @@ bool reportOpening(const std::string& path, const OpenResult& result);
 // one file (it cannot be read, memory runs out, anything thrown) is reported
 // on one line naming that file, and the next file is still done.
 int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body);
+
+namespace detail {
+int forEachFileInOrder(const std::vector<std::string>& paths, std::size_t slotCount,
+                       const std::function<void(const std::string&, std::size_t)>& work,
+                       const std::function<int(const std::string&, std::size_t)>& deliver);
+}
+
+// forEachFile for commands that only read: work runs on every core and must
+// not print; deliver gets each file's result on this thread, in the order of
+// paths, prints it and returns the file's status. The path either is given
+// is the element of paths itself, so its index is &path - paths.data().
+// What work throws is reported for its file at its turn, as forEachFile
+// would, and that file gets no deliver. Output is flushed at least every
+// tenth of a second rather than after each file, which over thousands of
+// small files would cost more than the files.
+template <typename Result>
+int forEachFileInOrder(const std::vector<std::string>& paths,
+                       const std::function<Result(const std::string&)>& work,
+                       const std::function<int(const std::string&, Result&)>& deliver)
+{
+    // Enough files ahead for the threads never to wait on a slow one, few
+    // enough for the memory held to stay small.
+    constexpr std::size_t Slots = 256;
+    std::vector<std::optional<Result>> results(std::min(paths.size(), Slots));
+    return detail::forEachFileInOrder(
+        paths, results.size(),
+        [&](const std::string& path, std::size_t slot) { results[slot].emplace(work(path)); },
+        [&](const std::string& path, std::size_t slot) {
+            Result result = std::move(*results[slot]);
+            results[slot].reset();
+            return deliver(path, result);
+        });
+}
 
 // Throws CliError when something (a dangling link included) is at path and
 // force is not set, so that a command can refuse before it writes any of

@@ -117,11 +117,13 @@ Verdict verdictOn(const DesignFileCheck& check)
 // the others from being checked.
 int runVerify(const std::vector<std::string>& files)
 {
-    return forEachFile(expandInputs(files), [](const std::string& path) {
-        const Verdict verdict = verdictOn(checkDesignFile(readFileCapped(path, MaxInputFileSize)));
-        std::cout << path << ": " << verdict.text << '\n';
-        return int(verdict.problem ? Problem : Success);
-    });
+    return forEachFileInOrder<Verdict>(
+        expandInputs(files),
+        [](const std::string& path) { return verdictOn(checkDesignFile(readFileCapped(path, MaxInputFileSize))); },
+        [](const std::string& path, Verdict& verdict) {
+            std::cout << path << ": " << verdict.text << '\n';
+            return int(verdict.problem ? Problem : Success);
+        });
 }
 
 } // namespace

@@ -81,42 +81,54 @@ nlohmann::ordered_json describe(const std::string& path, DesignView design, cons
     return info;
 }
 
+// What info found in one file: whether it opened, and its report.
+struct InfoResult {
+    OpenResult opened;
+    std::string text;
+};
+
 // Reports every design it can; a file that cannot be read makes the status
 // 2, a refused one 1, and either way the others are still reported.
 //
-// Several files in JSON are one object a line, each written as soon as its
-// file is done, so that a folder of thousands is neither held in memory nor
-// waited for; a single file keeps the readable indented object.
+// Several files in JSON are one object a line, each written in its turn as
+// soon as it is ready, so that a folder of thousands is neither held in
+// memory nor waited for; a single file keeps the readable indented object.
 int runInfo(const InfoOptions& o)
 {
     const std::vector<std::string> files = expandInputs(o.files);
     const bool several = files.size() > 1;
     bool first = true;
-    return forEachFile(files, [&](const std::string& path) {
-        // info shows the design as stored, before the corrections opening
-        // makes, so the session is given the bytes read here and the stored
-        // design is taken from the same bytes.
-        const std::vector<std::uint8_t> file = readFileCapped(path, MaxInputFileSize);
-        DesignSession session;
-        const OpenResult opened = session.open(path, file);
-        if (!reportOpening(path, opened))
-            return int(Problem);
-        const DesignFileCheck check = checkDesignFile(file);
-        const DesignView stored(check.design);
-        const DesignStatistics statistics = readStatistics(stored);
-        const std::vector<std::string> report = statisticsReportLines(statistics, ".");
-        if (o.json) {
-            const nlohmann::ordered_json info = describe(path, stored, statistics, report, opened.notices);
-            std::cout << (several ? info.dump() : info.dump(2)) << '\n' << std::flush;
+    return forEachFileInOrder<InfoResult>(
+        files,
+        [&](const std::string& path) {
+            InfoResult result;
+            DesignSession session;
+            result.opened = session.open(path, readFileCapped(path, MaxInputFileSize));
+            if (!result.opened.opened)
+                return result;
+            // info shows the design as stored, before the corrections opening
+            // makes.
+            const DesignView stored(result.opened.storedDesign);
+            const DesignStatistics statistics = readStatistics(stored);
+            const std::vector<std::string> report = statisticsReportLines(statistics, ".");
+            if (o.json) {
+                const nlohmann::ordered_json info = describe(path, stored, statistics, report, result.opened.notices);
+                result.text = (several ? info.dump() : info.dump(2)) + '\n';
+                return result;
+            }
+            for (const std::string& line : report)
+                result.text += line + '\n';
+            return result;
+        },
+        [&](const std::string& path, InfoResult& result) {
+            if (!reportOpening(path, result.opened))
+                return int(Problem);
+            if (several && !o.json)
+                std::cout << (first ? "" : "\n") << path << ":\n";
+            std::cout << result.text;
+            first = false;
             return int(Success);
-        }
-        if (several)
-            std::cout << (first ? "" : "\n") << path << ":\n";
-        for (const std::string& line : report)
-            std::cout << line << '\n';
-        first = false;
-        return int(Success);
-    });
+        });
 }
 
 // Opens the input and runs one command on it. Returns false after reporting

@@ -42,21 +42,18 @@ struct Group {
     std::vector<std::string> files;
 };
 
-// The decoded design, or nothing when the file is refused; the refusal is
-// reported here so that the first reading and a later one agree.
-std::optional<std::vector<std::uint8_t>> readDesign(const std::string& path)
+// The design as stored, or nothing when the file is refused, with why in
+// refusal. Opening decides whether the window would take the file; the bytes
+// compared are those stored, not what opening would repair.
+std::optional<std::vector<std::uint8_t>> readDesign(const std::string& path, std::string& refusal)
 {
-    const std::vector<std::uint8_t> file = readFileCapped(path, MaxInputFileSize);
-    DesignFileCheck check = checkDesignFile(file);
-    // Opening decides whether the window would take the file; the bytes
-    // compared are those stored, not what opening would repair.
     DesignSession session;
-    const OpenResult opened = session.open(path, file);
+    OpenResult opened = session.open(path, readFileCapped(path, MaxInputFileSize));
     if (!opened.opened) {
-        reportError(path, opened.refusal);
+        refusal = std::move(opened.refusal);
         return std::nullopt;
     }
-    return std::move(check.design);
+    return std::move(opened.storedDesign);
 }
 
 // Splits entries sharing a hash into runs of byte-equal designs, each run in
@@ -69,9 +66,12 @@ std::vector<std::vector<std::size_t>> confirmIdentical(const std::vector<std::st
     for (const Entry& entry : bucket) {
         std::optional<std::vector<std::uint8_t>> design;
         try {
-            design = readDesign(paths[entry.path]);
-            if (!design)
+            std::string refusal;
+            design = readDesign(paths[entry.path], refusal);
+            if (!design) {
+                reportError(paths[entry.path], refusal);
                 status = std::max(status, int(Problem));
+            }
         } catch (const FileError& e) {
             reportError(e.path(), e.reason());
             status = std::max(status, int(Failure));
@@ -94,16 +94,32 @@ int runDuplicates(const DuplicateOptions& o)
     const std::vector<std::string> paths = expandInputs(o.inputs);
     std::vector<Entry> entries;
     entries.reserve(paths.size());
-    std::size_t index = 0;
-    int status = forEachFile(paths, [&](const std::string& path) {
-        const std::size_t at = index++;
-        const std::optional<std::vector<std::uint8_t>> design = readDesign(path);
-        if (!design)
-            return int(Problem);
-        const DesignView view(*design);
-        entries.push_back({at, bytesHash(*design), trackHash(view), trackHash(view, mirrorElementCode)});
-        return int(Success);
-    });
+    // The hashes are worked out on every core; only they come back.
+    struct Hashed {
+        std::string refusal;
+        std::optional<Entry> entry;
+    };
+    int status = forEachFileInOrder<Hashed>(
+        paths,
+        [](const std::string& path) {
+            Hashed hashed;
+            const std::optional<std::vector<std::uint8_t>> design = readDesign(path, hashed.refusal);
+            if (design) {
+                const DesignView view(*design);
+                hashed.entry = Entry{0, bytesHash(*design), trackHash(view), trackHash(view, mirrorElementCode)};
+            }
+            return hashed;
+        },
+        [&](const std::string& path, Hashed& hashed) {
+            const std::size_t at = std::size_t(&path - paths.data());
+            if (!hashed.entry) {
+                reportError(path, hashed.refusal);
+                return int(Problem);
+            }
+            hashed.entry->path = at;
+            entries.push_back(*hashed.entry);
+            return int(Success);
+        });
 
     // Every group's first file is its smallest path, which is what stands for
     // a group of copies, whatever order the inputs came in.

@@ -98,7 +98,7 @@ nlohmann::ordered_json scanOne(const std::string& path)
         r["reason"] = e.reason();
         return r;
     }
-    const DesignFileCheck check = checkDesignFile(file);
+    DesignFileCheck check = checkDesignFile(file);
     r["kind"] = kindName(check.kind);
     r["checksum"] = checksumName(check.checksum);
     if (check.kind != DesignFileKind::Design)
@@ -106,12 +106,12 @@ nlohmann::ordered_json scanOne(const std::string& path)
     // Opening decides whether the window would take the file at all; the
     // figures are those stored, as info gives them.
     DesignSession session;
-    const OpenResult opened = session.open(path, file);
+    const OpenResult opened = session.open(path, std::move(check));
     if (!opened.opened) {
         r["reason"] = opened.refusal;
         return r;
     }
-    const DesignView stored(check.design);
+    const DesignView stored(opened.storedDesign);
     r["layout"] = stored.isExpansionLayout() ? "expansion" : "original";
     r["rideType"] = named(stored.rideType(), rideTypeName);
     r["vehicle"] = named(stored.vehicleType(), vehicleName);
@@ -164,40 +164,51 @@ std::string csvCell(std::string text)
 const char* const Columns[] = {"path", "kind", "layout", "checksum", "rideType", "elements", "closed", "tiles",
                                "preview", "track"};
 
+// One file's line, made on a worker thread: the JSON object, or the cells
+// of a table or CSV row.
+struct ScanLine {
+    std::string json;
+    std::vector<std::string> cells;
+};
+
 int runScan(const ScanOptions& o)
 {
     const std::vector<std::string> inputs = expandInputs(o.inputs);
-    if (o.json) {
-        for (const std::string& path : inputs)
-            std::cout << scanOne(path).dump() << '\n' << std::flush;
-        return Success;
-    }
+    const auto work = [&](const std::string& path) {
+        const nlohmann::ordered_json r = scanOne(path);
+        ScanLine line;
+        if (o.json) {
+            line.json = r.dump();
+            return line;
+        }
+        for (const char* column : Columns)
+            line.cells.push_back(o.csv ? csvCell(cell(r[column])) : cell(r[column]));
+        return line;
+    };
+    if (o.json)
+        return forEachFileInOrder<ScanLine>(inputs, work, [](const std::string&, ScanLine& line) {
+            std::cout << line.json << '\n';
+            return int(Success);
+        });
     if (o.csv) {
         std::string header;
         for (const char* column : Columns)
             header += (header.empty() ? "" : ",") + std::string(column);
         std::cout << header << '\n';
-        for (const std::string& path : inputs) {
-            const nlohmann::ordered_json r = scanOne(path);
-            std::string line;
-            bool first = true;
-            for (const char* column : Columns) {
-                line += (first ? "" : ",") + csvCell(cell(r[column]));
-                first = false;
-            }
-            std::cout << line << '\n' << std::flush;
-        }
-        return Success;
+        return forEachFileInOrder<ScanLine>(inputs, work, [](const std::string&, ScanLine& line) {
+            std::string text;
+            for (std::size_t i = 0; i < line.cells.size(); ++i)
+                text += (i ? "," : "") + line.cells[i];
+            std::cout << text << '\n';
+            return int(Success);
+        });
     }
     // The table is aligned, so every row is known before the first is printed.
     std::vector<std::vector<std::string>> rows{std::vector<std::string>(std::begin(Columns), std::end(Columns))};
-    for (const std::string& path : inputs) {
-        const nlohmann::ordered_json r = scanOne(path);
-        std::vector<std::string> row;
-        for (const char* column : Columns)
-            row.push_back(cell(r[column]));
-        rows.push_back(std::move(row));
-    }
+    const int status = forEachFileInOrder<ScanLine>(inputs, work, [&](const std::string&, ScanLine& line) {
+        rows.push_back(std::move(line.cells));
+        return int(Success);
+    });
     std::vector<std::size_t> widths(std::size(Columns), 0);
     for (const auto& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i)
@@ -209,7 +220,7 @@ int runScan(const ScanOptions& o)
         line.erase(line.find_last_not_of(' ') + 1);
         std::cout << line << '\n';
     }
-    return Success;
+    return status;
 }
 
 } // namespace

@@ -69,8 +69,12 @@ OpenResult DesignSession::openFile(const std::string& path)
 OpenResult DesignSession::open(const std::string& path, std::span<const std::uint8_t> file,
                                std::optional<PreviewSource> preview)
 {
+    return open(path, checkDesignFile(file), std::move(preview));
+}
+
+OpenResult DesignSession::open(const std::string& path, DesignFileCheck check, std::optional<PreviewSource> preview)
+{
     const std::string name = fileNamePart(path);
-    DesignFileCheck check = checkDesignFile(file);
     OpenResult result;
     if (check.kind != DesignFileKind::Design) {
         result.refusal = refusalText(check.kind, name);
@@ -79,11 +83,11 @@ OpenResult DesignSession::open(const std::string& path, std::span<const std::uin
     result.opened = true;
     result.notices = fileNotices(check, name);
 
-    MemoryStream design(std::move(check.design));
-    const std::vector<std::uint8_t> before(design.bytes().begin(), design.bytes().end());
+    MemoryStream design(std::vector<std::uint8_t>(check.design));
     ChoiceLists lists = applyOpeningRules(design);
-    const auto unknown = unknownValueNotices(DesignView(before), design);
+    const auto unknown = unknownValueNotices(DesignView(check.design), design);
     result.notices.insert(result.notices.end(), unknown.begin(), unknown.end());
+    result.storedDesign = std::move(check.design);
 
     design_ = std::move(design);
     lists_ = lists;

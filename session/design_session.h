@@ -46,6 +46,9 @@ struct OpenResult {
     // Opened: what the player should be told once (an unusual size, a bad
     // checksum, a preview that could not be read, values replaced).
     std::vector<std::string> notices;
+    // Opened: the design as the file holds it, before the corrections
+    // opening makes, for reports of the file as stored.
+    std::vector<std::uint8_t> storedDesign;
 };
 
 // The files a save writes, decided before anything is written.
@@ -75,6 +78,10 @@ public:
     // The same from bytes already read. The session changes only when the
     // design is opened.
     OpenResult open(const std::string& path, std::span<const std::uint8_t> file,
+                    std::optional<PreviewSource> preview = std::nullopt);
+    // The same from a file already checked, so that a caller that needed
+    // the check for itself does not decode the file twice.
+    OpenResult open(const std::string& path, DesignFileCheck check,
                     std::optional<PreviewSource> preview = std::nullopt);
 
     bool isLoaded() const { return loaded_; }

@@ -236,6 +236,41 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     }
 }
 
+// More files than are ever held between their work and their printing, with
+// failures among them: the lines still come in the folder's order.
+TEST_F(BatchCommands, ManyFilesAreReportedInOrderWhateverTheThreadsDo)
+{
+    fs::create_directories(dir.path() / "many");
+    Bytes corrupt = test::encodeDesign(LoopDesign);
+    corrupt.back() ^= 1;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 600; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "many/%03d.TD4", i);
+        if (i % 97 == 5)
+            test::writeFile(dir.file(name), corrupt);
+        else
+            writeDesign(name, LoopDesign);
+        expected.push_back(std::string(name) + (i % 97 == 5 ? ": checksum mismatch" : ": checksum OK"));
+    }
+    expected.push_back("in/loop.TD4: checksum OK");
+
+    const auto r = run({"verify", "many", "missing.TD4", "in/loop.TD4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(linesOf(r.err), std::vector<std::string>{"ridewright-cli: missing.TD4: No such file or directory"});
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+
+    const auto scan = run({"scan", "--json", "many"});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    const auto records = linesOf(scan.out);
+    ASSERT_EQ(records.size(), 600u);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(nlohmann::json::parse(records[i])["path"], expected[i].substr(0, expected[i].find(':')));
+}
+
 TEST(Progress, LineGivesCountTotalAndRate)
 {
     const struct {

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "cli/ordered_work.h"
+
+namespace rw::cli {
+namespace {
+
+// Work of uneven length, so that later indexes often finish first.
+void unevenWork(std::size_t index)
+{
+    if (index % 7 == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+TEST(OrderedWork, DeliversEveryIndexOnceInOrderWithEachSlotHeldByOneIndex)
+{
+    for (const std::size_t slots : {1u, 3u, 64u}) {
+        SCOPED_TRACE(slots);
+        constexpr std::size_t Count = 2000;
+        std::vector<std::atomic<std::size_t>> owner(slots);
+        std::vector<std::size_t> results(slots);
+        std::atomic<std::size_t> inFlight{0};
+        std::atomic<std::size_t> mostInFlight{0};
+        std::atomic<bool> slotShared{false};
+        std::vector<std::size_t> delivered;
+        runInOrder(
+            Count, slots,
+            [&](std::size_t index, std::size_t slot) {
+                const std::size_t now = ++inFlight;
+                for (std::size_t seen = mostInFlight; now > seen && !mostInFlight.compare_exchange_weak(seen, now);)
+                    ;
+                if (owner[slot].exchange(index + 1) != 0)
+                    slotShared = true;
+                unevenWork(index);
+                results[slot] = index * 3;
+            },
+            [&](std::size_t index, std::size_t slot) {
+                EXPECT_EQ(owner[slot].exchange(0), index + 1);
+                EXPECT_EQ(results[slot], index * 3);
+                delivered.push_back(index);
+                --inFlight;
+            });
+        EXPECT_FALSE(slotShared);
+        EXPECT_LE(mostInFlight, slots);
+        ASSERT_EQ(delivered.size(), Count);
+        for (std::size_t i = 0; i < Count; ++i)
+            ASSERT_EQ(delivered[i], i);
+    }
+}
+
+TEST(OrderedWork, AThrowingDeliveryStopsTheWorkAndComesOut)
+{
+    std::atomic<std::size_t> worked{0};
+    EXPECT_THROW(runInOrder(
+                     100000, 8, [&](std::size_t, std::size_t) { ++worked; },
+                     [](std::size_t index, std::size_t) {
+                         if (index == 10)
+                             throw std::runtime_error("stop");
+                     }),
+                 std::runtime_error);
+    // No more than the slots beyond the failed index were started.
+    EXPECT_LE(worked.load(), 11u + 8u);
+}
+
+} // namespace
+} // namespace rw::cli
