@@ -1,32 +1,32 @@
-// Per-file cost of the collection commands on 10,000 game-sized designs read
-// from disk, against the least any of them can do: read the file and check
-// its checksum. Each line after the first carries "vs_read", its rate as a
-// fraction of that yardstick's in the same run.
+// The collection commands run in this process over a folder of 10,000
+// game-sized designs, exactly as ridewright-cli runs them (output to
+// /dev/null), against the least any of them must do: a plain C++ loop on one
+// thread that reads each file and works out its checksum. Each line after
+// that yardstick carries "vs_read", its rate as a fraction of the
+// yardstick's in the same run, and each command "vs_posix", the same against
+// the floor of three system calls a file.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "design/design_view.h"
+#include "cli/command_line.h"
 #include "design/track_codec.h"
 #include "design/track_design.h"
-#include "plan/track_walk.h"
-#include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/memory_stream.h"
-#include "report/design_statistics.h"
-#include "report/statistics_fields.h"
 #include "session/design_file.h"
-#include "session/design_session.h"
 #include "transforms/track_mirror.h"
 
 namespace {
@@ -65,7 +65,9 @@ public:
                 bytes[at] = std::uint8_t(i >> (at % 3 * 4));
             if (i % 2)
                 rw::mirrorTrackData(design);
-            const std::string path = (folder_ / ("design" + std::to_string(i) + ".TD4")).string();
+            char name[32];
+            std::snprintf(name, sizeof name, "u(%05zu).TD4", i);
+            const std::string path = (folder_ / name).string();
             rw::writeFileAtomically(path, rw::encodeDesignFile(bytes));
             paths_.push_back(path);
         }
@@ -75,6 +77,7 @@ public:
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
+    const std::string folder() const { return folder_.string(); }
     const std::vector<std::string>& paths() const { return paths_; }
 
 private:
@@ -88,90 +91,129 @@ const Collection& collection()
     return files;
 }
 
-double yardstickRate = 0;
+// Rates of the two yardsticks, set by their lines, which run first.
+double streamLoopRate = 0;
+double posixLoopRate = 0;
 
-// One iteration is one file, taken in turn; the rate is timed here as well so
-// that the lines after the yardstick can be set against it.
-template <typename Work>
-void perFile(benchmark::State& state, Work work, bool yardstick)
+enum class Line { StreamLoop, PosixLoop, Command };
+
+// One iteration is one pass over the whole collection; wall time, since the
+// commands use every core.
+template <typename Pass>
+void wholeCollection(benchmark::State& state, Pass pass, Line line)
 {
-    const std::vector<std::string>& paths = collection().paths();
-    std::size_t next = 0;
+    collection();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        work(paths[next]);
-        next = (next + 1) % paths.size();
-    }
+    for (auto _ : state)
+        pass();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetItemsProcessed(std::int64_t(state.iterations()));
-    const double rate = double(state.iterations()) / seconds;
-    if (yardstick)
-        yardstickRate = rate;
-    else if (yardstickRate > 0)
-        state.counters["vs_read"] = rate / yardstickRate;
+    const double rate = double(state.iterations() * DesignCount) / seconds;
+    state.SetItemsProcessed(std::int64_t(state.iterations() * DesignCount));
+    if (line == Line::StreamLoop)
+        streamLoopRate = rate;
+    else if (line == Line::PosixLoop)
+        posixLoopRate = rate;
+    if (line != Line::StreamLoop && streamLoopRate > 0)
+        state.counters["vs_read"] = rate / streamLoopRate;
+    if (line == Line::Command && posixLoopRate > 0)
+        state.counters["vs_posix"] = rate / posixLoopRate;
 }
 
+// The yardstick: the plain C++ loop, one file after another on one thread,
+// each read whole through a stream and its checksum worked out.
 void ReadAndChecksum(benchmark::State& state)
 {
-    perFile(
+    wholeCollection(
         state,
-        [](const std::string& path) {
-            const Bytes file = rw::readFileCapped(path, rw::MaxInputFileSize);
-            benchmark::DoNotOptimize(rw::checksumEdition(file));
+        [] {
+            for (const std::string& path : collection().paths()) {
+                std::ifstream in(path, std::ios::binary | std::ios::ate);
+                std::vector<std::uint8_t> bytes(std::size_t(in.tellg()));
+                in.seekg(0);
+                if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+                    throw std::runtime_error("cannot read " + path);
+                benchmark::DoNotOptimize(rw::checksumEdition(bytes));
+            }
         },
-        true);
+        Line::StreamLoop);
 }
 
-// What verify does for each file.
+// The floor under any reading on one thread: three system calls a file into
+// a buffer used again and again.
+void ReadAndChecksumPosix(benchmark::State& state)
+{
+    wholeCollection(
+        state,
+        [] {
+            static std::uint8_t buffer[65536];
+            for (const std::string& path : collection().paths()) {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    throw std::runtime_error("cannot open " + path);
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                ::close(fd);
+                if (n <= 0)
+                    throw std::runtime_error("cannot read " + path);
+                benchmark::DoNotOptimize(rw::checksumEdition(std::span(buffer, std::size_t(n))));
+            }
+        },
+        Line::PosixLoop);
+}
+
+// The tool's own entry point on the collection's folder, its standard output
+// sent to /dev/null as a redirection would.
+void runTool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{"ridewright-cli"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.push_back(collection().folder());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    std::cout.flush();
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
+    const int status = rw::cli::runCommandLine(int(argv.size() - 1), argv.data());
+    std::cout.flush();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    if (status != 0)
+        throw std::runtime_error("the tool failed on the collection");
+}
+
 void Verify(benchmark::State& state)
 {
-    perFile(
-        state,
-        [](const std::string& path) {
-            const Bytes file = rw::readFileCapped(path, rw::MaxInputFileSize);
-            const rw::DesignFileCheck check = rw::checkDesignFile(file);
-            benchmark::DoNotOptimize(check.checksum);
-        },
-        false);
+    wholeCollection(state, [] { runTool({"verify"}); }, Line::Command);
 }
 
-// The core calls scan makes for each file, short of formatting its record.
-// The companion preview is looked for by listing the design's folder, so the
-// second line leaves that out to show what the rest costs.
-void scanOne(const std::string& path, bool lookForPreview)
+void InfoJson(benchmark::State& state)
 {
-    const Bytes file = rw::readFileCapped(path, rw::MaxInputFileSize);
-    const rw::DesignFileCheck check = rw::checkDesignFile(file);
-    rw::DesignSession session;
-    const rw::OpenResult opened = session.open(path, file);
-    if (!opened.opened)
-        throw std::runtime_error("a generated design was refused");
-    const rw::DesignView stored(check.design);
-    benchmark::DoNotOptimize(rw::statisticsFields(rw::readStatistics(stored)));
-    std::size_t elements = 0;
-    for ([[maybe_unused]] const rw::TrackElement element : stored.elements())
-        ++elements;
-    benchmark::DoNotOptimize(elements);
-    if (lookForPreview)
-        benchmark::DoNotOptimize(rw::findCompanionPreview(path));
-    benchmark::DoNotOptimize(rw::walkTrack(stored).closed);
+    wholeCollection(state, [] { runTool({"info", "--json"}); }, Line::Command);
 }
 
-void Scan(benchmark::State& state)
+void ScanJson(benchmark::State& state)
 {
-    perFile(state, [](const std::string& path) { scanOne(path, true); }, false);
+    wholeCollection(state, [] { runTool({"scan", "--json"}); }, Line::Command);
 }
 
-void ScanWithoutPreviewLookup(benchmark::State& state)
+void Duplicates(benchmark::State& state)
 {
-    perFile(state, [](const std::string& path) { scanOne(path, false); }, false);
+    wholeCollection(state, [] { runTool({"duplicates"}); }, Line::Command);
 }
 
-// The yardstick is registered first so that it runs first.
-BENCHMARK(ReadAndChecksum);
-BENCHMARK(Verify);
-BENCHMARK(Scan);
-BENCHMARK(ScanWithoutPreviewLookup);
+// The yardsticks are registered first so that they run first.
+BENCHMARK(ReadAndChecksum)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAndChecksumPosix)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Verify)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InfoJson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScanJson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +15,7 @@
 
 #include "cli/ordered_work.h"
 #include "design/design_view.h"
+#include "platform/companion_preview.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
 
@@ -68,12 +70,6 @@ private:
     Clock::time_point last_;
 };
 
-bool wanted(const std::filesystem::path& file, FolderFiles files)
-{
-    const std::string name = file.filename().string();
-    return isDesignFileName(name) || (files == FolderFiles::DesignsAndPreviews && isPreviewFileName(name));
-}
-
 } // namespace
 
 std::string progressText(std::size_t done, std::size_t total, double seconds)
@@ -84,7 +80,8 @@ std::string progressText(std::size_t done, std::size_t total, double seconds)
     return text;
 }
 
-std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files)
+std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files,
+                                      FolderListing* listing)
 {
     namespace fs = std::filesystem;
     std::vector<std::string> expanded;
@@ -98,7 +95,18 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
         fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, error);
         for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
             std::error_code ignored;
-            if (it->is_regular_file(ignored) && wanted(it->path(), files))
+            if (!it->is_regular_file(ignored))
+                continue;
+            const std::string name = it->path().filename().string();
+            const bool preview = isPreviewFileName(name);
+            if (listing) {
+                std::string folder = it->path().parent_path().string();
+                if (listing->folders_.empty() || listing->folders_.back() != folder)
+                    listing->folders_.push_back(std::move(folder));
+                if (preview)
+                    listing->previews_.push_back(it->path().string());
+            }
+            if (isDesignFileName(name) || (preview && files == FolderFiles::DesignsAndPreviews))
                 found.push_back(it->path().string());
         }
         // An empty folder is kept too: the user named it, and hearing that
@@ -110,7 +118,28 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
         std::sort(found.begin(), found.end());
         expanded.insert(expanded.end(), found.begin(), found.end());
     }
+    if (listing) {
+        for (std::vector<std::string>* sorted : {&listing->folders_, &listing->previews_}) {
+            std::sort(sorted->begin(), sorted->end());
+            sorted->erase(std::unique(sorted->begin(), sorted->end()), sorted->end());
+        }
+    }
     return expanded;
+}
+
+std::string FolderListing::companionPreview(const std::string& designPath) const
+{
+    namespace fs = std::filesystem;
+    if (!std::binary_search(folders_.begin(), folders_.end(), fs::path(designPath).parent_path().string()))
+        return findCompanionPreview(designPath);
+    // The spellings in the order the window tries them.
+    const std::string stem = withoutExtension(designPath);
+    for (const char* extension : {".TP4", ".Tp4", ".tP4", ".tp4"}) {
+        std::string candidate = stem + extension;
+        if (std::binary_search(previews_.begin(), previews_.end(), candidate))
+            return candidate;
+    }
+    return {};
 }
 
 void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional)
@@ -251,10 +280,10 @@ constexpr std::uint64_t FnvPrime = 0x100000001b3ull;
 
 std::uint64_t bytesHash(std::span<const std::uint8_t> bytes)
 {
-    std::uint64_t hash = FnvOffset;
-    for (const std::uint8_t byte : bytes)
-        hash = (hash ^ byte) * FnvPrime;
-    return hash;
+    // The standard library's hash takes eight bytes a step, where a byte at
+    // a time cost more than reading the file.
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::uint64_t trackHash(const DesignView& design, std::uint8_t (*mapCode)(std::uint8_t))

@@ -103,13 +103,29 @@ void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, b
 // What a folder given as an input stands for.
 enum class FolderFiles { Designs, DesignsAndPreviews };
 
+// The previews seen while folders were walked, so that a pass over a
+// collection finds each design's companion preview without asking the disk
+// four times a design.
+class FolderListing {
+public:
+    // The preview beside designPath, in any letter case (the spelling the
+    // window would pick); empty when there is none. Asks the disk only for a
+    // design whose folder was not walked.
+    std::string companionPreview(const std::string& designPath) const;
+
+private:
+    friend std::vector<std::string> expandInputs(const std::vector<std::string>&, FolderFiles, FolderListing*);
+    std::vector<std::string> folders_;  // every folder a file was found in, sorted
+    std::vector<std::string> previews_; // sorted
+};
+
 // The inputs with each folder replaced by the files in it, walked recursively
 // and sorted so that runs are repeatable. Links to folders are not followed,
 // which keeps a link loop from walking forever. A folder that cannot be
 // walked or holds no such file is kept as it is, so that the failure is
-// reported as a file's.
+// reported as a file's. With listing, what the walk saw is kept there.
 std::vector<std::string> expandInputs(const std::vector<std::string>& paths,
-                                      FolderFiles wanted = FolderFiles::Designs);
+                                      FolderFiles wanted = FolderFiles::Designs, FolderListing* listing = nullptr);
 
 // Where a command that writes one result per input puts it: -o for a single
 // input, or -d DIR under the name the single-input form would choose.
@@ -126,9 +142,10 @@ std::string outputPath(const OutputChoice& choice, const std::string& name);
 // The progress line over many files: "N/TOTAL files, R per second".
 std::string progressText(std::size_t done, std::size_t total, double seconds);
 
-// FNV-1a: enough to find copies in a collection, no guard against forgery.
+// Enough to find copies in a collection (which are then compared byte for
+// byte), no guard against forgery.
 std::uint64_t bytesHash(std::span<const std::uint8_t> bytes);
-// Over the track's (code, flags) pairs alone, so that copies under other
+// FNV-1a over the track's (code, flags) pairs alone, so that copies under other
 // names or ride types agree. With mapCode, each code is first passed through
 // it, which gives the hash the track's mirror image would have.
 std::uint64_t trackHash(const DesignView& design, std::uint8_t (*mapCode)(std::uint8_t) = nullptr);

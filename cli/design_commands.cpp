@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/json_writer.h"
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
@@ -35,50 +35,47 @@ struct TransformOptions {
     OutputChoice out;
 };
 
-nlohmann::ordered_json statisticsObject(const DesignStatistics& statistics)
-{
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const StatisticsField& field : statisticsFields(statistics))
-        std::visit([&](const auto& value) { object[std::string(field.key)] = value; }, field.value);
-    return object;
-}
-
 // The stored bytes, as they are in the file, then the same figures as the
 // report gives them, typed.
-nlohmann::ordered_json describe(const std::string& path, DesignView design, const DesignStatistics& statistics,
-                                const std::vector<std::string>& report, const std::vector<std::string>& notices)
+std::string describe(const std::string& path, DesignView design, const DesignStatistics& statistics,
+                     const std::vector<std::string>& report, const std::vector<std::string>& notices, int indent)
 {
     auto byte = [design](std::size_t at) { return design.byte(at); };
     const std::uint8_t flags = design.flags();
-    nlohmann::ordered_json info;
-    info["file"] = path;
-    info["report"] = report;
-    info["size"] = design.size();
-    info["rideType"] = design.rideType();
-    info["vehicleType"] = design.vehicleType();
-    info["operatingMode"] = design.operatingMode();
-    info["designFlags"] = flags;
-    info["expansionFormat"] = design.isExpansionLayout();
-    info["colorScheme"] = flags & 0x03;
-    info["trackDataStart"] = design.trackDataStart();
-    info["trainCount"] = byte(offset::TrainCount);
-    info["carsPerTrain"] = byte(offset::CarsPerTrain);
-    info["speedSetting"] = design.speedSetting();
-    info["maxSpeed"] = byte(offset::MaxSpeed);
-    info["averageSpeed"] = byte(offset::AverageSpeed);
-    info["rideLength"] = design.word(offset::RideLength);
-    info["positiveG"] = byte(offset::PositiveG);
-    info["negativeG"] = std::int8_t(byte(offset::NegativeG));
-    info["lateralG"] = byte(offset::LateralG);
-    info["inversions"] = byte(offset::Inversions);
-    info["drops"] = byte(offset::Drops);
-    info["highestDrop"] = byte(offset::HighestDrop);
-    info["excitement"] = byte(offset::Excitement);
-    info["intensity"] = byte(offset::Intensity);
-    info["nausea"] = byte(offset::Nausea);
-    info["statistics"] = statisticsObject(statistics);
-    info["notices"] = notices;
-    return info;
+    JsonWriter json(indent);
+    json.beginObject();
+    json.key("file").value(path);
+    json.key("report").value(report);
+    json.key("size").value(design.size());
+    json.key("rideType").value(design.rideType());
+    json.key("vehicleType").value(design.vehicleType());
+    json.key("operatingMode").value(design.operatingMode());
+    json.key("designFlags").value(flags);
+    json.key("expansionFormat").value(design.isExpansionLayout());
+    json.key("colorScheme").value(flags & 0x03);
+    json.key("trackDataStart").value(design.trackDataStart());
+    json.key("trainCount").value(byte(offset::TrainCount));
+    json.key("carsPerTrain").value(byte(offset::CarsPerTrain));
+    json.key("speedSetting").value(design.speedSetting());
+    json.key("maxSpeed").value(byte(offset::MaxSpeed));
+    json.key("averageSpeed").value(byte(offset::AverageSpeed));
+    json.key("rideLength").value(design.word(offset::RideLength));
+    json.key("positiveG").value(byte(offset::PositiveG));
+    json.key("negativeG").value(std::int8_t(byte(offset::NegativeG)));
+    json.key("lateralG").value(byte(offset::LateralG));
+    json.key("inversions").value(byte(offset::Inversions));
+    json.key("drops").value(byte(offset::Drops));
+    json.key("highestDrop").value(byte(offset::HighestDrop));
+    json.key("excitement").value(byte(offset::Excitement));
+    json.key("intensity").value(byte(offset::Intensity));
+    json.key("nausea").value(byte(offset::Nausea));
+    json.key("statistics").beginObject();
+    for (const StatisticsField& field : statisticsFields(statistics))
+        std::visit([&](const auto& value) { json.key(field.key).value(value); }, field.value);
+    json.endObject();
+    json.key("notices").value(notices);
+    json.endObject();
+    return json.take();
 }
 
 // What info found in one file: whether it opened, and its report.
@@ -111,13 +108,13 @@ int runInfo(const InfoOptions& o)
             const DesignView stored(result.opened.storedDesign);
             const DesignStatistics statistics = readStatistics(stored);
             const std::vector<std::string> report = statisticsReportLines(statistics, ".");
-            if (o.json) {
-                const nlohmann::ordered_json info = describe(path, stored, statistics, report, result.opened.notices);
-                result.text = (several ? info.dump() : info.dump(2)) + '\n';
-                return result;
-            }
-            for (const std::string& line : report)
-                result.text += line + '\n';
+            if (o.json)
+                result.text = describe(path, stored, statistics, report, result.opened.notices, several ? -1 : 2) + '\n';
+            else
+                for (const std::string& line : report)
+                    result.text += line + '\n';
+            // Results wait their turn to be printed: they keep only the text.
+            result.opened.storedDesign = {};
             return result;
         },
         [&](const std::string& path, InfoResult& result) {

@@ -15,8 +15,8 @@
 #include "cli/cli_support.h"
 #include "design/design_view.h"
 #include "platform/file_io.h"
+#include "platform/path_names.h"
 #include "session/design_file.h"
-#include "session/design_session.h"
 #include "transforms/track_mirror.h"
 
 namespace rw::cli {
@@ -42,18 +42,17 @@ struct Group {
     std::vector<std::string> files;
 };
 
-// The design as stored, or nothing when the file is refused, with why in
-// refusal. Opening decides whether the window would take the file; the bytes
-// compared are those stored, not what opening would repair.
+// The design as stored, or nothing when the file is not one the window
+// opens, with why in refusal. The bytes compared are those stored, not what
+// opening would repair.
 std::optional<std::vector<std::uint8_t>> readDesign(const std::string& path, std::string& refusal)
 {
-    DesignSession session;
-    OpenResult opened = session.open(path, readFileCapped(path, MaxInputFileSize));
-    if (!opened.opened) {
-        refusal = std::move(opened.refusal);
+    DesignFileCheck check = checkDesignFile(readFileCapped(path, MaxInputFileSize));
+    if (check.kind != DesignFileKind::Design) {
+        refusal = refusalText(check.kind, fileNamePart(path));
         return std::nullopt;
     }
-    return std::move(opened.storedDesign);
+    return std::move(check.design);
 }
 
 // Splits entries sharing a hash into runs of byte-equal designs, each run in
@@ -191,7 +190,9 @@ int runDuplicates(const DuplicateOptions& o)
         nlohmann::ordered_json out = nlohmann::ordered_json::array();
         for (const Group& group : groups)
             out.push_back({{"kind", group.kind}, {"files", group.files}});
-        std::cout << out.dump() << '\n';
+        // A file name that is not UTF-8 gets U+FFFD for its bad bytes rather
+        // than losing the whole answer.
+        std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else {
         for (const Group& group : groups) {
             std::cout << group.kind << ":\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,12 +16,18 @@ std::size_t workerCount()
 
 namespace {
 
+// A file takes a few microseconds, about what waking a thread costs, so the
+// threads take files in runs and wake one another only when someone waits.
+constexpr std::size_t Run = 16;
+constexpr std::size_t NoOne = std::numeric_limits<std::size_t>::max();
+
 class OrderedPool {
 public:
     OrderedPool(std::size_t count, std::size_t slotCount, const std::function<void(std::size_t, std::size_t)>& work)
         : count_(count), slotCount_(slotCount), work_(work), done_(slotCount, false)
     {
-        const std::size_t threads = std::min(workerCount(), count);
+        // The delivering thread works too, so one thread fewer than cores.
+        const std::size_t threads = std::min(workerCount() - 1, (count + Run - 1) / Run);
         threads_.reserve(threads);
         for (std::size_t i = 0; i < threads; ++i)
             threads_.emplace_back([this] { takeWork(); });
@@ -37,40 +44,71 @@ public:
             thread.join();
     }
 
-    // Blocks until index's work is done.
+    // Returns once index's work is done, doing other files' work meanwhile
+    // rather than sleeping: the delivering thread is one of the workers.
     void waitFor(std::size_t index)
     {
         std::unique_lock lock(mutex_);
-        workDone_.wait(lock, [&] { return done_[index % slotCount_]; });
+        while (!done_[index % slotCount_]) {
+            if (next_ < count_ && hasSpace()) {
+                workRun(lock);
+                continue;
+            }
+            waitingFor_ = index;
+            workDone_.wait(lock, [&] { return done_[index % slotCount_]; });
+            waitingFor_ = NoOne;
+        }
     }
 
-    // index has been delivered: its slot can take the next file.
+    // index has been delivered: its slot can take another file.
     void release(std::size_t index)
     {
+        bool wake = false;
         {
             const std::lock_guard lock(mutex_);
             done_[index % slotCount_] = false;
             delivered_ = index + 1;
+            // A waiting thread is woken for a whole run of free slots, or for
+            // the last few files.
+            wake = idleThreads_ > 0 && (delivered_ + slotCount_ >= next_ + std::min(Run, slotCount_)
+                                        || delivered_ + slotCount_ >= count_);
         }
-        spaceFree_.notify_one();
+        if (wake)
+            spaceFree_.notify_one();
     }
 
 private:
+    bool hasSpace() const { return next_ < delivered_ + slotCount_; }
+
     void takeWork()
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            spaceFree_.wait(lock, [&] { return stopping_ || next_ >= count_ || next_ < delivered_ + slotCount_; });
+            if (!stopping_ && next_ < count_ && !hasSpace()) {
+                ++idleThreads_;
+                spaceFree_.wait(lock, [&] { return stopping_ || next_ >= count_ || hasSpace(); });
+                --idleThreads_;
+            }
             if (stopping_ || next_ >= count_)
                 return;
-            const std::size_t index = next_++;
-            lock.unlock();
-            work_(index, index % slotCount_);
-            lock.lock();
-            done_[index % slotCount_] = true;
-            // Only the delivering thread waits for work to be done.
-            workDone_.notify_one();
+            workRun(lock);
         }
+    }
+
+    // Takes the next run of files and works on them with the lock released.
+    void workRun(std::unique_lock<std::mutex>& lock)
+    {
+        const std::size_t begin = next_;
+        const std::size_t end = std::min({begin + Run, delivered_ + slotCount_, count_});
+        next_ = end;
+        lock.unlock();
+        for (std::size_t index = begin; index < end; ++index)
+            work_(index, index % slotCount_);
+        lock.lock();
+        for (std::size_t index = begin; index < end; ++index)
+            done_[index % slotCount_] = true;
+        if (waitingFor_ >= begin && waitingFor_ < end)
+            workDone_.notify_one();
     }
 
     const std::size_t count_;
@@ -82,6 +120,8 @@ private:
     std::vector<bool> done_;
     std::size_t next_ = 0;
     std::size_t delivered_ = 0;
+    std::size_t waitingFor_ = NoOne;
+    std::size_t idleThreads_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -75,7 +75,8 @@ int runPlan(const PlanOptions& o)
         const RgbPicture picture = drawPlan(walk, width, height);
         writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.force);
         if (o.json)
-            std::cout << describe(path, walk).dump() << '\n';
+            std::cout << describe(path, walk).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                      << '\n';
         else
             std::cout << summary(path, walk) << '\n';
         return int(walk.closed ? Success : Problem);

@@ -5,22 +5,22 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/json_writer.h"
 #include "design/design_view.h"
 #include "plan/track_walk.h"
-#include "platform/companion_preview.h"
 #include "platform/file_io.h"
+#include "platform/path_names.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
 #include "rules/ride_names.h"
 #include "session/design_file.h"
-#include "session/design_session.h"
 
 namespace rw::cli {
 
@@ -61,97 +61,144 @@ const char* checksumName(ChecksumEdition edition)
     return "mismatch";
 }
 
-// Two designs with the same track get the same digest whatever else differs,
-// which is how copies under other names or ride types are found.
-std::string trackDigest(DesignView design)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(trackHash(design)));
-    return text;
-}
+struct Named {
+    unsigned code = 0;
+    std::string name;
+};
 
-nlohmann::ordered_json named(unsigned code, std::string (*name)(unsigned))
-{
-    return {{"code", code}, {"name", name(code)}};
-}
+// What scan learnt of one file. Only path and kind are always known; the
+// rest is there for a design that opened.
+struct ScanRecord {
+    std::string path;
+    const char* kind = "unreadable";
+    const char* checksum = nullptr;
+    std::string reason; // why a file gave no more than it did
+    bool opened = false;
+    const char* layout = nullptr;
+    Named rideType, vehicle, mode;
+    std::vector<StatisticsField> statistics;
+    std::size_t elements = 0;
+    std::string preview;
+    // Two designs with the same track get the same digest whatever else
+    // differs, which is how copies under other names or ride types are found.
+    std::string track;
+    bool closed = false;
+    int width = 0, length = 0;
+};
 
-// A record always has every key, null where the file gave nothing, so that
-// records can be read as rows.
-nlohmann::ordered_json record(const std::string& path)
+ScanRecord scanOne(const std::string& path, const FolderListing& listing)
 {
-    nlohmann::ordered_json r;
-    r["path"] = path;
-    r["kind"] = "unreadable";
-    for (const char* key : {"layout", "checksum", "rideType", "vehicle", "mode", "statistics", "elements", "preview",
-                            "track", "closed", "tiles"})
-        r[key] = nullptr;
-    return r;
-}
-
-nlohmann::ordered_json scanOne(const std::string& path)
-{
-    nlohmann::ordered_json r = record(path);
+    ScanRecord r;
+    r.path = path;
     std::vector<std::uint8_t> file;
     try {
         file = readFileCapped(path, MaxInputFileSize);
     } catch (const FileError& e) {
-        r["reason"] = e.reason();
+        r.reason = e.reason();
         return r;
     }
-    DesignFileCheck check = checkDesignFile(file);
-    r["kind"] = kindName(check.kind);
-    r["checksum"] = checksumName(check.checksum);
-    if (check.kind != DesignFileKind::Design)
-        return r;
-    // Opening decides whether the window would take the file at all; the
-    // figures are those stored, as info gives them.
-    DesignSession session;
-    const OpenResult opened = session.open(path, std::move(check));
-    if (!opened.opened) {
-        r["reason"] = opened.refusal;
+    // The check is what decides whether the window opens a file, so a scan
+    // needs no session of its own: it reports the figures as stored, before
+    // anything opening would correct.
+    const DesignFileCheck check = checkDesignFile(file);
+    r.kind = kindName(check.kind);
+    r.checksum = checksumName(check.checksum);
+    if (check.kind != DesignFileKind::Design) {
+        r.reason = refusalText(check.kind, fileNamePart(path));
         return r;
     }
-    const DesignView stored(opened.storedDesign);
-    r["layout"] = stored.isExpansionLayout() ? "expansion" : "original";
-    r["rideType"] = named(stored.rideType(), rideTypeName);
-    r["vehicle"] = named(stored.vehicleType(), vehicleName);
-    r["mode"] = named(stored.operatingMode(), opModeName);
-    nlohmann::ordered_json statistics = nlohmann::ordered_json::object();
-    for (const StatisticsField& field : statisticsFields(readStatistics(stored)))
-        std::visit(
-            [&](const auto& value) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::string>)
-                    statistics[std::string(field.key)] = value;
-            },
-            field.value);
-    r["statistics"] = statistics;
-    std::size_t elements = 0;
+    r.opened = true;
+    const DesignView stored(check.design);
+    r.layout = stored.isExpansionLayout() ? "expansion" : "original";
+    r.rideType = {stored.rideType(), rideTypeName(stored.rideType())};
+    r.vehicle = {stored.vehicleType(), vehicleName(stored.vehicleType())};
+    r.mode = {stored.operatingMode(), opModeName(stored.operatingMode())};
+    r.statistics = statisticsFields(readStatistics(stored));
+    // Names are in rideType, vehicle and mode already.
+    std::erase_if(r.statistics,
+                  [](const StatisticsField& field) { return std::holds_alternative<std::string>(field.value); });
     for ([[maybe_unused]] const TrackElement element : stored.elements())
-        ++elements;
-    r["elements"] = elements;
-    const std::string preview = findCompanionPreview(path);
-    r["preview"] = preview.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(preview);
-    r["track"] = trackDigest(stored);
+        ++r.elements;
+    r.preview = listing.companionPreview(path);
+    char digest[20];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(trackHash(stored)));
+    r.track = digest;
     const TrackWalk walk = walkTrack(stored);
-    r["closed"] = walk.closed;
-    r["tiles"] = {walk.width(), walk.length()};
+    r.closed = walk.closed;
+    r.width = walk.width();
+    r.length = walk.length();
     return r;
 }
 
-std::string cell(const nlohmann::ordered_json& value)
+// A record always has every key, null where the file gave nothing, so that
+// records can be read as rows.
+std::string jsonLine(const ScanRecord& r)
 {
-    if (value.is_null())
-        return "";
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_object() && value.contains("name"))
-        return value["name"].get<std::string>();
-    if (value.is_array() && value.size() == 2)
-        return value[0].dump() + "x" + value[1].dump();
-    return value.dump();
+    JsonWriter json;
+    json.beginObject();
+    json.key("path").value(r.path);
+    json.key("kind").value(r.kind);
+    const auto optional = [&](const char* key, const char* text) {
+        json.key(key);
+        text ? json.value(text) : json.null();
+    };
+    optional("layout", r.layout);
+    optional("checksum", r.checksum);
+    for (const auto& [key, named] : {std::pair{"rideType", &r.rideType}, {"vehicle", &r.vehicle}, {"mode", &r.mode}}) {
+        json.key(key);
+        if (r.opened)
+            json.beginObject().key("code").value(named->code).key("name").value(named->name).endObject();
+        else
+            json.null();
+    }
+    json.key("statistics");
+    if (r.opened) {
+        json.beginObject();
+        for (const StatisticsField& field : r.statistics)
+            std::visit([&](const auto& value) { json.key(field.key).value(value); }, field.value);
+        json.endObject();
+    } else {
+        json.null();
+    }
+    if (r.opened) {
+        json.key("elements").value(r.elements);
+        optional("preview", r.preview.empty() ? nullptr : r.preview.c_str());
+        json.key("track").value(r.track);
+        json.key("closed").value(r.closed);
+        json.key("tiles").beginArray().value(r.width).value(r.length).endArray();
+    } else {
+        for (const char* key : {"elements", "preview", "track", "closed", "tiles"})
+            json.key(key).null();
+    }
+    if (!r.reason.empty())
+        json.key("reason").value(r.reason);
+    json.endObject();
+    return json.take();
 }
 
-std::string csvCell(std::string text)
+const char* const Columns[] = {"path", "kind", "layout", "checksum", "rideType", "elements", "closed", "tiles",
+                               "preview", "track"};
+
+// The cells of a table or CSV row, in the order of Columns; empty where the
+// JSON record has null.
+std::vector<std::string> cells(const ScanRecord& r)
+{
+    const auto text = [](const char* t) { return std::string(t ? t : ""); };
+    if (!r.opened)
+        return {r.path, r.kind, "", text(r.checksum), "", "", "", "", "", ""};
+    return {r.path,
+            r.kind,
+            r.layout,
+            r.checksum,
+            r.rideType.name,
+            std::to_string(r.elements),
+            r.closed ? "true" : "false",
+            std::to_string(r.width) + "x" + std::to_string(r.length),
+            r.preview,
+            r.track};
+}
+
+std::string csvCell(const std::string& text)
 {
     if (text.find_first_of(",\"\n") == std::string::npos)
         return text;
@@ -160,9 +207,6 @@ std::string csvCell(std::string text)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
-
-const char* const Columns[] = {"path", "kind", "layout", "checksum", "rideType", "elements", "closed", "tiles",
-                               "preview", "track"};
 
 // One file's line, made on a worker thread: the JSON object, or the cells
 // of a table or CSV row.
@@ -173,16 +217,18 @@ struct ScanLine {
 
 int runScan(const ScanOptions& o)
 {
-    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    FolderListing listing;
+    const std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::Designs, &listing);
     const auto work = [&](const std::string& path) {
-        const nlohmann::ordered_json r = scanOne(path);
+        const ScanRecord r = scanOne(path, listing);
         ScanLine line;
-        if (o.json) {
-            line.json = r.dump();
-            return line;
-        }
-        for (const char* column : Columns)
-            line.cells.push_back(o.csv ? csvCell(cell(r[column])) : cell(r[column]));
+        if (o.json)
+            line.json = jsonLine(r);
+        else
+            line.cells = cells(r);
+        if (o.csv)
+            for (std::string& cell : line.cells)
+                cell = csvCell(cell);
         return line;
     };
     if (o.json)

@@ -442,32 +442,44 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
     const std::uintmax_t size = st.st_size > 0 ? std::uintmax_t(st.st_size) : 0;
     if (size > cap)
         throw failure(tooLarge(grouped(size), cap));
-    // Non-blocking was for pipes and devices; on a regular file it could only
-    // turn a wait for a lock into a spurious EAGAIN.
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    // The descriptor stays non-blocking: that was for pipes and devices, and
+    // on a regular file it could only turn a wait for a lock into EAGAIN,
+    // which is met below. Clearing it up front would cost two system calls a
+    // file, a good part of a pass over a collection.
 
     // One byte more than allowed tells a file that grew past cap (or that
     // reports no size, as /proc does) from one that fits exactly.
     const std::size_t limit = cap == SIZE_MAX ? cap : cap + 1;
-    std::vector<std::uint8_t> bytes(std::min<std::uintmax_t>(limit, std::max<std::uintmax_t>(size + 1, 4096)));
+    std::vector<std::uint8_t> bytes(std::min<std::uintmax_t>(limit, size > 0 ? size + 1 : 4096));
     std::size_t total = 0;
+    bool blocking = false;
     for (;;) {
         if (total == bytes.size()) {
             if (total == limit)
                 break;
             bytes.resize(total > limit / 2 ? limit : total * 2);
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + total, bytes.size() - total);
+        const std::size_t wanted = bytes.size() - total;
+        const ssize_t n = ::read(fd.get(), bytes.data() + total, wanted);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN && !blocking) {
+                const int flags = ::fcntl(fd.get(), F_GETFL);
+                if (flags >= 0 && ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0) {
+                    blocking = true;
+                    continue;
+                }
+            }
             throw failure(systemReason(errno));
         }
         if (n == 0)
             break;
         total += std::size_t(n);
+        // A read that stopped short exactly at the size the file was found to
+        // have has met its end, and saves asking again to hear so.
+        if (std::size_t(n) < wanted && total == size)
+            break;
     }
     if (total > cap)
         throw failure(tooLarge("more than " + grouped(cap), cap));

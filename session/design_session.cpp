@@ -69,12 +69,8 @@ OpenResult DesignSession::openFile(const std::string& path)
 OpenResult DesignSession::open(const std::string& path, std::span<const std::uint8_t> file,
                                std::optional<PreviewSource> preview)
 {
-    return open(path, checkDesignFile(file), std::move(preview));
-}
-
-OpenResult DesignSession::open(const std::string& path, DesignFileCheck check, std::optional<PreviewSource> preview)
-{
     const std::string name = fileNamePart(path);
+    DesignFileCheck check = checkDesignFile(file);
     OpenResult result;
     if (check.kind != DesignFileKind::Design) {
         result.refusal = refusalText(check.kind, name);

@@ -79,10 +79,6 @@ public:
     // design is opened.
     OpenResult open(const std::string& path, std::span<const std::uint8_t> file,
                     std::optional<PreviewSource> preview = std::nullopt);
-    // The same from a file already checked, so that a caller that needed
-    // the check for itself does not decode the file twice.
-    OpenResult open(const std::string& path, DesignFileCheck check,
-                    std::optional<PreviewSource> preview = std::nullopt);
 
     bool isLoaded() const { return loaded_; }
     DesignView design() const { return DesignView(design_); }

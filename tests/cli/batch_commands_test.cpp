@@ -9,6 +9,7 @@
 #include "cli/cli_support.h"
 #include "cli_runner.h"
 #include "design_fixtures.h"
+#include "platform/companion_preview.h"
 #include "support/preview_files.h"
 
 namespace rw {
@@ -269,6 +270,63 @@ TEST_F(BatchCommands, ManyFilesAreReportedInOrderWhateverTheThreadsDo)
     ASSERT_EQ(records.size(), 600u);
     for (std::size_t i = 0; i < records.size(); ++i)
         ASSERT_EQ(nlohmann::json::parse(records[i])["path"], expected[i].substr(0, expected[i].find(':')));
+}
+
+// A folder scan takes each design's preview from the folder's listing; it
+// must pick what the window's own look-up on disk picks.
+TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
+{
+    const Bytes preview = test::samplePreviewFile();
+    test::writeFile(dir.file("in/loop.tp4"), preview);
+    test::writeFile(dir.file("in/game.tP4"), preview);
+    test::writeFile(dir.file("in/game.Tp4"), preview);
+    fs::create_directory(dir.path() / "in" / "sub" / "fast.TP4"); // a folder is no preview
+    test::writeFile(dir.file("in/sub/fast.td4.TP4"), preview);  // nor is another file's name
+
+    const auto r = run({"scan", "--json", "in"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    const char* expected[] = {"in/game.Tp4", "in/loop.tp4", nullptr};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto record = nlohmann::json::parse(lines[i]);
+        const std::string path = record["path"];
+        SCOPED_TRACE(path);
+        const std::string onDisk = findCompanionPreview((dir.path() / path).string());
+        EXPECT_EQ(onDisk.empty() ? std::string() : fs::relative(onDisk, dir.path()).string(),
+                  expected[i] ? expected[i] : "");
+        if (expected[i])
+            EXPECT_EQ(record["preview"], expected[i]);
+        else
+            EXPECT_TRUE(record["preview"].is_null());
+    }
+}
+
+// Packs from old Windows disks carry Latin-1 names; their records must not
+// be lost to a JSON encoder that insists on UTF-8.
+TEST_F(BatchCommands, ANameThatIsNotUtf8KeepsItsRecordsWithTheBadByteReplaced)
+{
+    fs::create_directories(dir.path() / "latin");
+    writeDesign("latin/caf\xE9.TD4", LoopDesign);
+    writeDesign("latin/copy.TD4", LoopDesign);
+    const std::string shown = "latin/caf\xEF\xBF\xBD.TD4";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"scan", "--json", "latin"}, 0},
+        {{"info", "--json", "latin"}, 0},
+        {{"duplicates", "--json", "latin"}, 0},
+        {{"plan", "--json", "-d", "out", "latin"}, 1}, // the small loop is not a closed circuit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(shown), std::string::npos) << r.out;
+        for (const std::string& line : linesOf(r.out))
+            EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
 }
 
 TEST(Progress, LineGivesCountTotalAndRate)

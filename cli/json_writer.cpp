@@ -1,0 +1,238 @@
+#include "cli/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace rw::cli {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text, or 0
+// when it is not one: a stray continuation byte, a sequence cut short, an
+// overlong form, a surrogate or a code point past U+10FFFF.
+std::size_t utf8Sequence(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Most text needs no escape: copy such runs whole.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const unsigned char p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\')
+                break;
+            ++plain;
+        }
+        out.append(text.substr(i, plain - i));
+        if (plain == text.size())
+            break;
+        i = plain;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8Sequence(text.substr(i));
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(text.substr(i, length));
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += Hex[c >> 4];
+                out += Hex[c & 0x0F];
+            } else {
+                out += char(c);
+            }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void JsonWriter::newLine(std::size_t depth)
+{
+    text_ += '\n';
+    text_.append(depth * std::size_t(indent_), ' ');
+}
+
+void JsonWriter::beforeValue()
+{
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (levels_.empty())
+        return;
+    if (!levels_.back().empty)
+        text_ += ',';
+    levels_.back().empty = false;
+    if (indent_ >= 0)
+        newLine(levels_.size());
+}
+
+JsonWriter& JsonWriter::key(std::string_view name)
+{
+    beforeValue();
+    appendJsonString(text_, name);
+    text_ += indent_ >= 0 ? ": " : ":";
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::beginObject()
+{
+    beforeValue();
+    text_ += '{';
+    levels_.push_back({});
+    return *this;
+}
+
+JsonWriter& JsonWriter::beginArray()
+{
+    beforeValue();
+    text_ += '[';
+    levels_.push_back({});
+    return *this;
+}
+
+JsonWriter& JsonWriter::close(char bracket)
+{
+    const bool empty = levels_.back().empty;
+    levels_.pop_back();
+    if (!empty && indent_ >= 0)
+        newLine(levels_.size());
+    text_ += bracket;
+    return *this;
+}
+
+JsonWriter& JsonWriter::endObject()
+{
+    return close('}');
+}
+
+JsonWriter& JsonWriter::endArray()
+{
+    return close(']');
+}
+
+JsonWriter& JsonWriter::value(std::string_view text)
+{
+    beforeValue();
+    appendJsonString(text_, text);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(bool b)
+{
+    beforeValue();
+    text_ += b ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(double number)
+{
+    // JSON has no NaN or infinity.
+    if (!std::isfinite(number))
+        return null();
+    beforeValue();
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const std::string_view written(digits, std::size_t(end - digits));
+    text_ += written;
+    // A whole number still reads back as a floating-point one.
+    if (written.find_first_of(".e") == std::string_view::npos)
+        text_ += ".0";
+    return *this;
+}
+
+JsonWriter& JsonWriter::integer(long long number)
+{
+    beforeValue();
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::unsignedInteger(unsigned long long number)
+{
+    beforeValue();
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::null()
+{
+    beforeValue();
+    text_ += "null";
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(const std::vector<std::string>& texts)
+{
+    beginArray();
+    for (const std::string& text : texts)
+        value(text);
+    return endArray();
+}
+
+} // namespace rw::cli
