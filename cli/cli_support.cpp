@@ -116,7 +116,13 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
             continue;
         }
         std::sort(found.begin(), found.end());
-        expanded.insert(expanded.end(), found.begin(), found.end());
+        // Moved, not copied: a folder of 100,000 designs would otherwise
+        // hold every path twice at once.
+        if (expanded.empty())
+            expanded = std::move(found);
+        else
+            expanded.insert(expanded.end(), std::make_move_iterator(found.begin()),
+                            std::make_move_iterator(found.end()));
     }
     if (listing) {
         for (std::vector<std::string>* sorted : {&listing->folders_, &listing->previews_}) {

@@ -6,13 +6,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/json_writer.h"
 #include "design/design_view.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
@@ -37,9 +37,11 @@ struct Entry {
     std::uint64_t mirror = 0;
 };
 
+// Files are indexes into the paths, so that a group of thousands holds no
+// copies of their names.
 struct Group {
     const char* kind = "";
-    std::vector<std::string> files;
+    std::vector<std::size_t> files;
 };
 
 // The design as stored, or nothing when the file is not one the window
@@ -58,7 +60,7 @@ std::optional<std::vector<std::uint8_t>> readDesign(const std::string& path, std
 // Splits entries sharing a hash into runs of byte-equal designs, each run in
 // path order. A file that can no longer be read is reported and dropped.
 std::vector<std::vector<std::size_t>> confirmIdentical(const std::vector<std::string>& paths,
-                                                       const std::vector<Entry>& bucket, int& status)
+                                                       std::span<const Entry> bucket, int& status)
 {
     std::vector<std::vector<std::size_t>> runs;
     std::vector<std::vector<std::uint8_t>> representatives;
@@ -120,84 +122,94 @@ int runDuplicates(const DuplicateOptions& o)
             return int(Success);
         });
 
-    // Every group's first file is its smallest path, which is what stands for
-    // a group of copies, whatever order the inputs came in.
-    const auto byPath = [&paths](const Entry& a, const Entry& b) { return paths[a.path] < paths[b.path]; };
-    std::sort(entries.begin(), entries.end(), byPath);
+    // Groups are runs of equal hashes in sorted copies of the entries, which
+    // hold a collection of 100,000 in a few megabytes where a map of lists
+    // took several times that. Within a run, files are in path order, so the
+    // first file, which stands for a group of copies, is its smallest path
+    // whatever order the inputs came in.
+    const auto pathLess = [&paths](std::size_t a, std::size_t b) { return paths[a] < paths[b]; };
+    const auto sortBy = [&](std::vector<Entry>& list, std::uint64_t Entry::*hash) {
+        std::sort(list.begin(), list.end(), [&](const Entry& a, const Entry& b) {
+            return a.*hash != b.*hash ? a.*hash < b.*hash : pathLess(a.path, b.path);
+        });
+    };
+    // Calls each with every run of entries that share hash.
+    const auto forEachRun = [](const std::vector<Entry>& list, std::uint64_t Entry::*hash, auto each) {
+        for (std::size_t begin = 0, end = 0; begin < list.size(); begin = end) {
+            for (end = begin + 1; end < list.size() && list[end].*hash == list[begin].*hash;)
+                ++end;
+            each(std::span<const Entry>(list.data() + begin, end - begin));
+        }
+    };
 
     std::vector<Group> groups;
 
     // Identical: same whole-design hash, confirmed byte for byte. Each run's
     // first path stands for it in the track comparisons below.
-    std::unordered_map<std::uint64_t, std::vector<Entry>> byBytes;
-    for (const Entry& entry : entries)
-        byBytes[entry.bytes].push_back(entry);
+    sortBy(entries, &Entry::bytes);
     std::vector<Entry> distinct;
-    for (const Entry& entry : entries) {
-        auto found = byBytes.find(entry.bytes);
-        if (found == byBytes.end())
-            continue; // its bucket was already done
-        const std::vector<Entry> bucket = std::move(found->second);
-        byBytes.erase(found);
+    forEachRun(entries, &Entry::bytes, [&](std::span<const Entry> bucket) {
         if (bucket.size() == 1) {
             distinct.push_back(bucket.front());
-            continue;
+            return;
         }
         for (const std::vector<std::size_t>& run : confirmIdentical(paths, bucket, status)) {
             distinct.push_back(*std::find_if(bucket.begin(), bucket.end(),
                                              [&](const Entry& e) { return e.path == run.front(); }));
-            if (run.size() > 1) {
-                Group group{"identical", {}};
-                for (const std::size_t path : run)
-                    group.files.push_back(paths[path]);
-                groups.push_back(std::move(group));
-            }
+            if (run.size() > 1)
+                groups.push_back({"identical", run});
         }
-    }
-    std::sort(distinct.begin(), distinct.end(), byPath);
+    });
+    entries = {};
 
     // Same track and mirror image go by the 64-bit hash of the element list:
     // two different tracks meeting by chance in a collection of millions is
     // far less likely than a disk error, so no second reading is spent on it.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byTrack;
-    for (const Entry& entry : distinct)
-        byTrack[entry.track].push_back(entry.path);
-    for (const Entry& entry : distinct) {
-        const std::vector<std::size_t>& same = byTrack[entry.track];
-        if (same.front() != entry.path)
-            continue;
+    sortBy(distinct, &Entry::track);
+    const auto firstWithTrack = [&](std::uint64_t track) -> const Entry* {
+        const auto found = std::lower_bound(distinct.begin(), distinct.end(), track,
+                                            [](const Entry& e, std::uint64_t t) { return e.track < t; });
+        return found != distinct.end() && found->track == track ? &*found : nullptr;
+    };
+    forEachRun(distinct, &Entry::track, [&](std::span<const Entry> same) {
         if (same.size() > 1) {
             Group group{"same track", {}};
-            for (const std::size_t path : same)
-                group.files.push_back(paths[path]);
+            for (const Entry& entry : same)
+                group.files.push_back(entry.path);
             groups.push_back(std::move(group));
         }
         // A track that is its own mirror image has nothing to pair with; each
         // pair is listed once, from its lower hash.
-        if (entry.mirror == entry.track || entry.mirror < entry.track)
-            continue;
-        const auto mirrored = byTrack.find(entry.mirror);
-        if (mirrored != byTrack.end())
-            groups.push_back({"mirror", {paths[entry.path], paths[mirrored->second.front()]}});
-    }
+        const Entry& first = same.front();
+        if (first.mirror == first.track || first.mirror < first.track)
+            return;
+        if (const Entry* mirrored = firstWithTrack(first.mirror))
+            groups.push_back({"mirror", {first.path, mirrored->path}});
+    });
 
     for (Group& group : groups)
-        std::sort(group.files.begin(), group.files.end());
+        std::sort(group.files.begin(), group.files.end(), pathLess);
     std::stable_sort(groups.begin(), groups.end(),
-                     [](const Group& a, const Group& b) { return a.files.front() < b.files.front(); });
+                     [&](const Group& a, const Group& b) { return pathLess(a.files.front(), b.files.front()); });
 
     if (o.json) {
-        nlohmann::ordered_json out = nlohmann::ordered_json::array();
-        for (const Group& group : groups)
-            out.push_back({{"kind", group.kind}, {"files", group.files}});
-        // A file name that is not UTF-8 gets U+FFFD for its bad bytes rather
-        // than losing the whole answer.
-        std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        // One group at a time, so that the answer for a huge collection is
+        // never held whole.
+        std::cout << '[';
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            JsonWriter json;
+            json.beginObject().key("kind").value(groups[i].kind).key("files").beginArray();
+            for (const std::size_t file : groups[i].files)
+                json.value(paths[file]);
+            json.endArray().endObject();
+            std::cout << (i ? "," : "") << json.text();
+        }
+        std::cout << "]\n";
     } else {
         for (const Group& group : groups) {
             std::cout << group.kind << ":\n";
-            for (const std::string& file : group.files)
-                std::cout << "  " << file << '\n';
+            for (const std::size_t file : group.files)
+                std::cout << "  " << paths[file] << '\n';
         }
     }
     return status;
