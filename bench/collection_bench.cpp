@@ -217,4 +217,15 @@ BENCHMARK(Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The tool writes into a pipe or a file in 64 KiB blocks (its main()
+    // sets this up), which is what the commands' output here stands for.
+    std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -99,8 +99,8 @@ int runInfo(const InfoOptions& o)
         files,
         [&](const std::string& path) {
             InfoResult result;
-            DesignSession session;
-            result.opened = session.open(path, readFileCapped(path, MaxInputFileSize));
+            // Opening's notices are part of the report; nothing is kept open.
+            result.opened = readForOpening(path, readFileCapped(path, MaxInputFileSize)).result;
             if (!result.opened.opened)
                 return result;
             // info shows the design as stored, before the corrections opening

@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -40,6 +41,15 @@ std::size_t utf8Sequence(std::string_view text)
     return length;
 }
 
+// The bytes a string cannot hold as they are: controls, the quote, the
+// backslash, and every byte of a multi-byte sequence, which is checked.
+constexpr auto Special = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c)
+        special[std::size_t(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    return special;
+}();
+
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view text)
@@ -50,12 +60,8 @@ void appendJsonString(std::string& out, std::string_view text)
     while (i < text.size()) {
         // Most text needs no escape: copy such runs whole.
         std::size_t plain = i;
-        while (plain < text.size()) {
-            const unsigned char p = static_cast<unsigned char>(text[plain]);
-            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\')
-                break;
+        while (plain < text.size() && !Special[static_cast<unsigned char>(text[plain])])
             ++plain;
-        }
         out.append(text.substr(i, plain - i));
         if (plain == text.size())
             break;

@@ -21,7 +21,7 @@ class JsonWriter {
 public:
     // indent < 0: all on one line, with no spaces; otherwise one member or
     // element a line, indented by that many spaces a level.
-    explicit JsonWriter(int indent = -1) : indent_(indent) {}
+    explicit JsonWriter(int indent = -1) : indent_(indent) { text_.reserve(1024); }
 
     JsonWriter& beginObject();
     JsonWriter& endObject();

@@ -1,6 +1,10 @@
 // ridewright-cli: the track design tools of the window program, for whole
 // folders of designs at once.
 
+#include <cstdio>
+
+#include <unistd.h>
+
 #include "cli/command_line.h"
 #include "platform/file_io.h"
 
@@ -8,5 +12,9 @@ int main(int argc, char** argv)
 {
     // Ctrl-C during a save must not leave a hidden half-written file behind.
     rw::removeTemporaryFilesOnSignals();
+    // Into a pipe or a file, a record a line for thousands of designs is
+    // written in large blocks; a person at a terminal still sees each line.
+    if (!::isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
     return rw::cli::runCommandLine(argc, argv);
 }

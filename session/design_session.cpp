@@ -66,27 +66,36 @@ OpenResult DesignSession::openFile(const std::string& path)
     return result;
 }
 
-OpenResult DesignSession::open(const std::string& path, std::span<const std::uint8_t> file,
-                               std::optional<PreviewSource> preview)
+OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t> file)
 {
     const std::string name = fileNamePart(path);
     DesignFileCheck check = checkDesignFile(file);
-    OpenResult result;
+    OpenedFile opened;
+    OpenResult& result = opened.result;
     if (check.kind != DesignFileKind::Design) {
         result.refusal = refusalText(check.kind, name);
-        return result;
+        return opened;
     }
     result.opened = true;
     result.notices = fileNotices(check, name);
 
-    MemoryStream design(std::vector<std::uint8_t>(check.design));
-    ChoiceLists lists = applyOpeningRules(design);
-    const auto unknown = unknownValueNotices(DesignView(check.design), design);
+    opened.design = MemoryStream(std::vector<std::uint8_t>(check.design));
+    opened.lists = applyOpeningRules(opened.design);
+    const auto unknown = unknownValueNotices(DesignView(check.design), opened.design);
     result.notices.insert(result.notices.end(), unknown.begin(), unknown.end());
     result.storedDesign = std::move(check.design);
+    return opened;
+}
 
-    design_ = std::move(design);
-    lists_ = lists;
+OpenResult DesignSession::open(const std::string& path, std::span<const std::uint8_t> file,
+                               std::optional<PreviewSource> preview)
+{
+    OpenedFile opened = readForOpening(path, file);
+    if (!opened.result.opened)
+        return std::move(opened.result);
+
+    design_ = std::move(opened.design);
+    lists_ = opened.lists;
     fileName_ = path;
     preview_.reset();
     if (preview)
@@ -96,7 +105,7 @@ OpenResult DesignSession::open(const std::string& path, std::span<const std::uin
     previewReplaced_ = false;
     // The corrections opening makes are not changes of the player's.
     savedFingerprint_ = trackFingerprint(design_.bytes());
-    return result;
+    return std::move(opened.result);
 }
 
 IndexedPicture DesignSession::previewPicture() const

@@ -62,6 +62,17 @@ struct SavePlan {
     bool previewExists = false;
 };
 
+// What opening a file gives before the session keeps anything: the answer
+// for the player and, for a design, the design as opening corrects it and
+// the lists it offers. A front that only reports on a file (its notices, its
+// stored figures) stops here; DesignSession::open goes on to keep it.
+struct OpenedFile {
+    OpenResult result;
+    MemoryStream design;
+    ChoiceLists lists;
+};
+OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t> file);
+
 struct PreviewSource {
     std::string path;
     std::vector<std::uint8_t> bytes;
