@@ -2,6 +2,8 @@
 // collection.
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -30,6 +32,9 @@ struct ScanOptions {
     std::vector<std::string> inputs;
     bool csv = false;
     bool json = false;
+    std::vector<std::string> where;
+    std::string sort;
+    bool reverse = false;
 };
 
 const char* kindName(DesignFileKind kind)
@@ -208,20 +213,159 @@ std::string csvCell(const std::string& text)
     return quoted + "\"";
 }
 
+// A field's value for --where and --sort: nothing (the file gave none), a
+// number or a text.
+using FieldValue = std::variant<std::monostate, double, std::string>;
+
+// The fields --where and --sort know, as the JSON record names them; the
+// statistics by their own names.
+const char* const Fields[] = {"path", "kind", "layout", "checksum", "rideType", "vehicle", "mode", "elements",
+                              "closed", "preview", "track", "rideTypeCode", "vehicleCode", "modeCode",
+                              "colourScheme", "trains", "carsPerTrain", "speedMph", "maxGuests", "laps",
+                              "maxSpeedMph", "averageSpeedMph", "rideLengthFeet", "positiveG", "negativeG",
+                              "lateralG", "inversions", "drops", "highestDropFeet", "excitement", "intensity",
+                              "nausea"};
+
+void checkField(const std::string& name, const char* option)
+{
+    if (std::find(std::begin(Fields), std::end(Fields), name) != std::end(Fields))
+        return;
+    std::string known;
+    for (const char* field : Fields)
+        known += (known.empty() ? "" : ", ") + std::string(field);
+    throw CliError(option, "unknown field \"" + name + "\" (fields: " + known + ")");
+}
+
+FieldValue fieldOf(const ScanRecord& r, std::string_view name)
+{
+    const auto text = [](const char* t) { return t ? FieldValue(std::string(t)) : FieldValue(); };
+    if (name == "path")
+        return r.path;
+    if (name == "kind")
+        return std::string(r.kind);
+    if (name == "checksum")
+        return text(r.checksum);
+    if (!r.opened)
+        return {};
+    if (name == "layout")
+        return text(r.layout);
+    if (name == "rideType")
+        return r.rideType.name;
+    if (name == "vehicle")
+        return r.vehicle.name;
+    if (name == "mode")
+        return r.mode.name;
+    if (name == "elements")
+        return double(r.elements);
+    if (name == "closed")
+        return std::string(r.closed ? "true" : "false");
+    if (name == "preview")
+        return r.preview.empty() ? FieldValue() : FieldValue(r.preview);
+    if (name == "track")
+        return r.track;
+    for (const StatisticsField& field : r.statistics)
+        if (field.key == name)
+            return std::visit(
+                [](const auto& value) -> FieldValue {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+                        return value;
+                    else
+                        return double(value);
+                },
+                field.value);
+    return {};
+}
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// -1, 0 or 1 as a is below, equal to or above b: numbers by value, texts
+// regardless of letter case. Nothing comes after everything.
+int compareValues(const FieldValue& a, const FieldValue& b)
+{
+    if (a.index() != b.index())
+        return a.index() == 0 ? 1 : b.index() == 0 ? -1 : a.index() < b.index() ? -1 : 1;
+    if (const double* x = std::get_if<double>(&a)) {
+        const double y = std::get<double>(b);
+        return *x < y ? -1 : *x > y ? 1 : 0;
+    }
+    if (const std::string* x = std::get_if<std::string>(&a)) {
+        const int c = lowered(*x).compare(lowered(std::get<std::string>(b)));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+// One --where: FIELD, an operator (= != < > <= >=) and a value, which is a
+// number where the field is one.
+struct Condition {
+    std::string field;
+    std::string op;
+    std::string value;
+
+    bool holds(const ScanRecord& r) const
+    {
+        const FieldValue have = fieldOf(r, field);
+        if (have.index() == 0)
+            return op == "!=";
+        FieldValue want = value;
+        if (std::holds_alternative<double>(have)) {
+            char* end = nullptr;
+            const double number = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0')
+                return op == "!=";
+            want = number;
+        }
+        const int c = compareValues(have, want);
+        return op == "=" ? c == 0 : op == "!=" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
+                                                      : op == "<=" ? c <= 0 : c >= 0;
+    }
+};
+
+Condition parseCondition(const std::string& text)
+{
+    const std::size_t at = text.find_first_of("!<>=");
+    if (at == 0 || at == std::string::npos)
+        throw CliError("--where", "\"" + text + "\" is not FIELD=VALUE (or !=, <, >, <=, >=)");
+    const std::size_t length = at + 1 < text.size() && text[at + 1] == '=' && text[at] != '=' ? 2 : 1;
+    Condition condition{text.substr(0, at), text.substr(at, length), text.substr(at + length)};
+    if (condition.op == "!")
+        throw CliError("--where", "\"" + text + "\" is not FIELD=VALUE (or !=, <, >, <=, >=)");
+    checkField(condition.field, "--where");
+    return condition;
+}
+
 // One file's line, made on a worker thread: the JSON object, or the cells
-// of a table or CSV row.
+// of a table or CSV row; whether --where keeps it, and its --sort key.
 struct ScanLine {
     std::string json;
     std::vector<std::string> cells;
+    bool kept = true;
+    FieldValue key;
 };
 
 int runScan(const ScanOptions& o)
 {
+    std::vector<Condition> conditions;
+    for (const std::string& text : o.where)
+        conditions.push_back(parseCondition(text));
+    if (!o.sort.empty())
+        checkField(o.sort, "--sort");
+
     FolderListing listing;
     const std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::Designs, &listing);
     const auto work = [&](const std::string& path) {
         const ScanRecord r = scanOne(path, listing);
         ScanLine line;
+        line.kept = std::all_of(conditions.begin(), conditions.end(), [&](const Condition& c) { return c.holds(r); });
+        if (!line.kept)
+            return line;
+        if (!o.sort.empty())
+            line.key = fieldOf(r, o.sort);
         if (o.json)
             line.json = jsonLine(r);
         else
@@ -231,41 +375,69 @@ int runScan(const ScanOptions& o)
                 cell = csvCell(cell);
         return line;
     };
-    if (o.json)
-        return forEachFileInOrder<ScanLine>(inputs, work, [](const std::string&, ScanLine& line) {
+    const auto print = [&](const ScanLine& line) {
+        if (o.json) {
             std::cout << line.json << '\n';
-            return int(Success);
-        });
+            return;
+        }
+        std::string text;
+        for (std::size_t i = 0; i < line.cells.size(); ++i)
+            text += (i ? "," : "") + line.cells[i];
+        std::cout << text << '\n';
+    };
+
+    // Lines are printed as they come, unless they must first all be known:
+    // to be sorted, or to line the table's columns up.
+    const bool holdLines = !o.sort.empty() || (!o.json && !o.csv);
     if (o.csv) {
         std::string header;
         for (const char* column : Columns)
             header += (header.empty() ? "" : ",") + std::string(column);
         std::cout << header << '\n';
-        return forEachFileInOrder<ScanLine>(inputs, work, [](const std::string&, ScanLine& line) {
-            std::string text;
-            for (std::size_t i = 0; i < line.cells.size(); ++i)
-                text += (i ? "," : "") + line.cells[i];
-            std::cout << text << '\n';
-            return int(Success);
-        });
     }
-    // The table is aligned, so every row is known before the first is printed.
-    std::vector<std::vector<std::string>> rows{std::vector<std::string>(std::begin(Columns), std::end(Columns))};
+    std::vector<ScanLine> held;
     const int status = forEachFileInOrder<ScanLine>(inputs, work, [&](const std::string&, ScanLine& line) {
-        rows.push_back(std::move(line.cells));
+        if (!line.kept)
+            return int(Success);
+        if (holdLines)
+            held.push_back(std::move(line));
+        else
+            print(line);
         return int(Success);
     });
-    std::vector<std::size_t> widths(std::size(Columns), 0);
-    for (const auto& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += row[i] + (i + 1 < row.size() ? std::string(widths[i] - row[i].size() + 2, ' ') : "");
-        line.erase(line.find_last_not_of(' ') + 1);
-        std::cout << line << '\n';
+    if (!o.sort.empty())
+        std::stable_sort(held.begin(), held.end(), [&](const ScanLine& a, const ScanLine& b) {
+            // Files without the field stay last either way round.
+            if (o.reverse && a.key.index() != 0 && b.key.index() != 0)
+                return compareValues(b.key, a.key) < 0;
+            return compareValues(a.key, b.key) < 0;
+        });
+    if (o.json || o.csv) {
+        for (const ScanLine& line : held)
+            print(line);
+        return status;
     }
+
+    std::vector<std::size_t> widths(std::size(Columns), 0);
+    for (std::size_t i = 0; i < std::size(Columns); ++i)
+        widths[i] = std::string_view(Columns[i]).size();
+    for (const ScanLine& line : held)
+        for (std::size_t i = 0; i < line.cells.size(); ++i)
+            widths[i] = std::max(widths[i], line.cells[i].size());
+    const auto printRow = [&](const auto& row) {
+        std::string text;
+        for (std::size_t i = 0; i < std::size(Columns); ++i) {
+            const std::string_view cell = row[i];
+            text += cell;
+            if (i + 1 < std::size(Columns))
+                text.append(widths[i] - cell.size() + 2, ' ');
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        std::cout << text << '\n';
+    };
+    printRow(Columns);
+    for (const ScanLine& line : held)
+        printRow(line.cells);
     return status;
 }
 
@@ -285,6 +457,14 @@ void addScanCommands(CLI::App& app, Runner& selected)
         "Print one JSON object a line: path, kind, layout, checksum, rideType, vehicle, mode,\n"
         "statistics, elements, preview, track, closed, tiles [W, L]");
     csv->excludes(json);
+    s->add_option("--where", options->where,
+                  "Keep only the files where FIELD=VALUE holds (also !=, <, >, <=, >=; numbers compare as\n"
+                  "numbers, texts in any letter case); repeat for files where all hold.\n"
+                  "Fields: the record's keys and the statistics' (excitement, maxSpeedMph, ...)")
+        ->type_name("COND")
+        ->allow_extra_args(false);
+    s->add_option("--sort", options->sort, "Print the files ordered by this field")->type_name("FIELD");
+    s->add_flag("--reverse", options->reverse, "With --sort, highest first");
     s->callback([&selected, options] { selected = [options] { return runScan(*options); }; });
 }
 

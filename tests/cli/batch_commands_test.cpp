@@ -272,6 +272,43 @@ TEST_F(BatchCommands, ManyFilesAreReportedInOrderWhateverTheThreadsDo)
         ASSERT_EQ(nlohmann::json::parse(records[i])["path"], expected[i].substr(0, expected[i].find(':')));
 }
 
+TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
+{
+    writeDesign("td6.TD4", test::smallDesign({{7, 0x08}}, {}));
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{"--where", "rideTypeCode=52"}, {"in/loop.TD4", "in/sub/fast.td4"}},
+        // Texts compare in any letter case; every condition must hold.
+        {{"--where", "mode=continuous circuit MODE", "--where", "elements>=4"}, {"in/game.TD4", "in/loop.TD4"}},
+        {{"--where", "kind!=design"}, {"td6.TD4"}},
+        // A file without the field comes last, whichever way round.
+        {{"--sort", "elements"}, {"in/sub/fast.td4", "in/loop.TD4", "in/game.TD4", "td6.TD4"}},
+        {{"--sort", "elements", "--reverse"}, {"in/game.TD4", "in/loop.TD4", "in/sub/fast.td4", "td6.TD4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> args{"scan", "--csv", "in", "td6.TD4"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto rows = linesOf(r.out);
+        ASSERT_FALSE(rows.empty());
+        rows.erase(rows.begin()); // the header
+        std::vector<std::string> paths;
+        for (const std::string& row : rows)
+            paths.push_back(row.substr(0, row.find(',')));
+        EXPECT_EQ(paths, c.paths);
+    }
+    for (const char* wrong : {"speed=3", "excitement", "=3"}) {
+        SCOPED_TRACE(wrong);
+        const auto r = run({"scan", "in", "--where", wrong});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("ridewright-cli: --where: ", 0), 0u) << r.err;
+    }
+}
+
 // A folder scan takes each design's preview from the folder's listing; it
 // must pick what the window's own look-up on disk picks.
 TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
