@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -65,7 +64,7 @@ int forEachFileInOrder(const std::vector<std::string>& paths, std::size_t slotCo
 
 // forEachFile for commands that only read: work runs on every core and must
 // not print; deliver gets each file's result on this thread, in the order of
-// paths, prints it and returns the file's status. The path either is given
+// paths, prints it and returns the file's status. The path both are given
 // is the element of paths itself, so its index is &path - paths.data().
 // What work throws is reported for its file at its turn, as forEachFile
 // would, and that file gets no deliver. Output is flushed at least every

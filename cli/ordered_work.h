@@ -9,12 +9,12 @@
 
 namespace rw::cli {
 
-// The threads runInOrder uses besides the caller's: one per core.
+// The threads runInOrder works on, the caller's among them: one per core.
 std::size_t workerCount();
 
 // Calls work(index, slot) for each index below count on a pool of threads,
-// and deliver(index, slot) on the calling thread for each index in turn,
-// each after its work is done. slot is below slotCount and belongs to one
+// the calling thread among them, and deliver(index, slot) on the calling
+// thread for each index in turn, each after its work is done. slot is below slotCount and belongs to one
 // index from the start of its work until its deliver returns, so results can
 // be kept in slotCount places whatever count is: at most slotCount files
 // are ever between their work and their delivery.

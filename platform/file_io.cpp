@@ -21,7 +21,13 @@ namespace rw {
 
 namespace {
 
-std::string systemReason(int error) { return std::strerror(error); }
+// strerror_r, as files are read on several threads at once. (The GNU form,
+// which returns the text rather than filling the buffer every time.)
+std::string systemReason(int error)
+{
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
 
 std::string notRegular(mode_t mode)
 {
