@@ -339,14 +339,27 @@ Condition parseCondition(const std::string& text)
     return condition;
 }
 
-// One file's line, made on a worker thread: the JSON object, or the cells
-// of a table or CSV row; whether --where keeps it, and its --sort key.
+// One file's line, made on a worker thread: the JSON object or the CSV row,
+// or for the table the cells with a NUL after each (no path holds one),
+// which keeps a held row in one piece of memory; whether --where keeps it,
+// and its --sort key.
 struct ScanLine {
-    std::string json;
-    std::vector<std::string> cells;
+    std::string text;
     bool kept = true;
     FieldValue key;
 };
+
+// The table cells of a line, in the order of Columns.
+std::vector<std::string_view> tableCells(const ScanLine& line)
+{
+    std::vector<std::string_view> cells;
+    for (std::size_t at = 0; at < line.text.size();) {
+        const std::size_t end = line.text.find('\0', at);
+        cells.push_back(std::string_view(line.text).substr(at, end - at));
+        at = end + 1;
+    }
+    return cells;
+}
 
 int runScan(const ScanOptions& o)
 {
@@ -366,25 +379,19 @@ int runScan(const ScanOptions& o)
             return line;
         if (!o.sort.empty())
             line.key = fieldOf(r, o.sort);
-        if (o.json)
-            line.json = jsonLine(r);
-        else
-            line.cells = cells(r);
-        if (o.csv)
-            for (std::string& cell : line.cells)
-                cell = csvCell(cell);
+        if (o.json) {
+            line.text = jsonLine(r);
+            return line;
+        }
+        for (const std::string& cell : cells(r)) {
+            if (o.csv)
+                line.text += (line.text.empty() ? "" : ",") + csvCell(cell);
+            else
+                line.text += cell + '\0';
+        }
         return line;
     };
-    const auto print = [&](const ScanLine& line) {
-        if (o.json) {
-            std::cout << line.json << '\n';
-            return;
-        }
-        std::string text;
-        for (std::size_t i = 0; i < line.cells.size(); ++i)
-            text += (i ? "," : "") + line.cells[i];
-        std::cout << text << '\n';
-    };
+    const auto print = [](const ScanLine& line) { std::cout << line.text << '\n'; };
 
     // Lines are printed as they come, unless they must first all be known:
     // to be sorted, or to line the table's columns up.
@@ -421,9 +428,11 @@ int runScan(const ScanOptions& o)
     std::vector<std::size_t> widths(std::size(Columns), 0);
     for (std::size_t i = 0; i < std::size(Columns); ++i)
         widths[i] = std::string_view(Columns[i]).size();
-    for (const ScanLine& line : held)
-        for (std::size_t i = 0; i < line.cells.size(); ++i)
-            widths[i] = std::max(widths[i], line.cells[i].size());
+    for (const ScanLine& line : held) {
+        const std::vector<std::string_view> cells = tableCells(line);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            widths[i] = std::max(widths[i], cells[i].size());
+    }
     const auto printRow = [&](const auto& row) {
         std::string text;
         for (std::size_t i = 0; i < std::size(Columns); ++i) {
@@ -437,7 +446,7 @@ int runScan(const ScanOptions& o)
     };
     printRow(Columns);
     for (const ScanLine& line : held)
-        printRow(line.cells);
+        printRow(tableCells(line));
     return status;
 }
 
