@@ -77,7 +77,7 @@ public:
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
-    const std::string folder() const { return folder_.string(); }
+    std::string folder() const { return folder_.string(); }
     const std::vector<std::string>& paths() const { return paths_; }
 
 private:

@@ -6,9 +6,9 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/json_writer.h"
 #include "rules/choice_lists.h"
 #include "rules/ride_names.h"
 #include "session/design_session.h"
@@ -35,12 +35,12 @@ void printList(const char* label, std::span<const std::uint8_t> codes, std::uint
         std::cout << (code == selected ? "* " : "  ") << int(code) << ' ' << name(code) << '\n';
 }
 
-nlohmann::ordered_json jsonList(std::span<const std::uint8_t> codes, NameOf name)
+void jsonList(JsonWriter& json, const char* key, std::span<const std::uint8_t> codes, NameOf name)
 {
-    auto list = nlohmann::ordered_json::array();
+    json.key(key).beginArray();
     for (const std::uint8_t code : codes)
-        list.push_back({{"code", code}, {"name", name(code)}});
-    return list;
+        json.beginObject().key("code").value(code).key("name").value(name(code)).endObject();
+    json.endArray();
 }
 
 int runChoices(const ChoiceOptions& o)
@@ -55,16 +55,17 @@ int runChoices(const ChoiceOptions& o)
     const DesignView design = session.design();
 
     if (o.json) {
-        const nlohmann::ordered_json out = {
-            {"rideTypes", jsonList(rideTypes, rideTypeName)},
-            {"vehicles", jsonList(vehicles, vehicleName)},
-            {"modes", jsonList(modes, opModeName)},
-            {"flatGround", lists.flatGround},
-            {"rideType", design.rideType()},
-            {"vehicle", design.vehicleType()},
-            {"mode", design.operatingMode()},
-        };
-        std::cout << out.dump(2) << '\n';
+        JsonWriter json(2);
+        json.beginObject();
+        jsonList(json, "rideTypes", rideTypes, rideTypeName);
+        jsonList(json, "vehicles", vehicles, vehicleName);
+        jsonList(json, "modes", modes, opModeName);
+        json.key("flatGround").value(lists.flatGround);
+        json.key("rideType").value(design.rideType());
+        json.key("vehicle").value(design.vehicleType());
+        json.key("mode").value(design.operatingMode());
+        json.endObject();
+        std::cout << json.text() << '\n';
         return Success;
     }
 

@@ -9,10 +9,13 @@
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <set>
 #include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/ordered_work.h"
 #include "design/design_view.h"
@@ -139,13 +142,9 @@ std::string FolderListing::companionPreview(const std::string& designPath) const
     namespace fs = std::filesystem;
     if (!std::binary_search(folders_.begin(), folders_.end(), fs::path(designPath).parent_path().string()))
         return findCompanionPreview(designPath);
-    // The spellings in the order the window tries them.
-    const std::string stem = withoutExtension(designPath);
-    for (const char* extension : {".TP4", ".Tp4", ".tP4", ".tp4"}) {
-        std::string candidate = stem + extension;
+    for (std::string& candidate : companionPreviewCandidates(designPath))
         if (std::binary_search(previews_.begin(), previews_.end(), candidate))
-            return candidate;
-    }
+            return std::move(candidate);
     return {};
 }
 
@@ -163,6 +162,15 @@ std::string outputPath(const OutputChoice& choice, const std::string& name)
     if (!choice.output.empty())
         return choice.output;
     return (std::filesystem::path(choice.folder) / name).string();
+}
+
+void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
+                      const std::string& force)
+{
+    CLI::Option* out = command.add_option("-o,--output", choice.output, output);
+    CLI::Option* dir = command.add_option("-d,--directory", choice.folder, folder)->check(CLI::ExistingDirectory);
+    out->excludes(dir);
+    command.add_flag("-f,--force", choice.force, force);
 }
 
 namespace {
@@ -256,8 +264,26 @@ bool reportOpening(const std::string& path, const OpenResult& result)
     return true;
 }
 
+namespace {
+
+// The files this process has written; a run is one command.
+std::set<std::string>& writtenThisRun()
+{
+    static std::set<std::string> written;
+    return written;
+}
+
+std::string writtenKey(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+} // namespace
+
 void checkCanWrite(const std::string& path, bool force)
 {
+    if (writtenThisRun().count(writtenKey(path)))
+        throw CliError(path, "Already written from another input of the same name; not replaced");
     // lstat, not stat: a link pointing nowhere is still something the user
     // put there.
     struct stat st {};
@@ -270,12 +296,14 @@ void writeOutputs(std::span<const FileToWrite> files, bool force)
     for (const FileToWrite& file : files)
         checkCanWrite(file.path, force);
     writeFilesAtomically(files);
+    for (const FileToWrite& file : files)
+        writtenThisRun().insert(writtenKey(file.path));
 }
 
 void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force)
 {
-    checkCanWrite(path, force);
-    writeFileAtomically(path, bytes);
+    const FileToWrite one[] = {{path, bytes}};
+    writeOutputs(one, force);
 }
 
 namespace {

@@ -91,11 +91,13 @@ int forEachFileInOrder(const std::vector<std::string>& paths,
 
 // Throws CliError when something (a dangling link included) is at path and
 // force is not set, so that a command can refuse before it writes any of
-// several files.
+// several files; and, force or not, when this run has written path already:
+// two inputs of one name from different folders meet in one -d DIR, and the
+// second must not silently replace the first.
 void checkCanWrite(const std::string& path, bool force);
 
-// checkCanWrite for each file, then all of them written as one unit.
-// Throws CliError or FileError.
+// checkCanWrite for each file, then all of them written as one unit, and
+// kept in mind for the rest of the run. Throws CliError or FileError.
 void writeOutputs(std::span<const FileToWrite> files, bool force);
 void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force);
 
@@ -137,6 +139,9 @@ struct OutputChoice {
 // neither is given and the command needs one of them.
 void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional = false);
 std::string outputPath(const OutputChoice& choice, const std::string& name);
+// -o, -d and -f on command, into choice; what describes the file written.
+void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
+                      const std::string& force);
 
 // The progress line over many files: "N/TOTAL files, R per second".
 std::string progressText(std::size_t done, std::size_t total, double seconds);

@@ -137,11 +137,8 @@ void addCodecCommands(CLI::App& app, Runner& selected)
         c->add_option(inName, options->inputs,
                       "Files to read, or folders of designs; a single file may be followed by its output")
             ->required();
-        CLI::Option* out = c->add_option("-o,--output", options->out.output, outName + " to write (a single input)");
-        CLI::Option* dir = c->add_option("-d,--directory", options->out.folder, "Folder to write each result into")
-                               ->check(CLI::ExistingDirectory);
-        out->excludes(dir);
-        c->add_flag("-f,--force", options->out.force, "Replace output files that exist");
+        addOutputOptions(*c, options->out, outName + " to write (a single input)", "Folder to write each result into",
+                         "Replace output files that exist");
         c->callback([&selected, options, run] { selected = [options, run] { return run(*options); }; });
     };
     transfer("decode",

@@ -199,11 +199,8 @@ void addTransform(CLI::App& app, Runner& selected, const std::string& name, cons
     auto options = std::make_shared<TransformOptions>();
     CLI::App* c = app.add_subcommand(name, description);
     c->add_option("IN.TD4", options->inputs, "Track designs to read, or folders of them")->required();
-    CLI::Option* out = c->add_option("-o,--output", options->out.output, "Track design file to write (a single design)");
-    CLI::Option* dir = c->add_option("-d,--directory", options->out.folder, "Folder to write each design into")
-                           ->check(CLI::ExistingDirectory);
-    out->excludes(dir);
-    c->add_flag("-f,--force", options->out.force, "Replace output files that exist");
+    addOutputOptions(*c, options->out, "Track design file to write (a single design)",
+                     "Folder to write each design into", "Replace output files that exist");
     c->callback([&selected, options, one, outputOptional] {
         selected = [options, one, outputOptional] {
             const std::vector<std::string> inputs = expandInputs(options->inputs);

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/json_writer.h"
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
 #include "plan/track_walk.h"
@@ -23,11 +23,9 @@ constexpr int DefaultHeight = 200;
 
 struct PlanOptions {
     std::vector<std::string> inputs;
-    std::string output;
-    std::string folder;
+    OutputChoice out;
     int size = 0; // 0: the default width x height
     bool json = false;
-    bool force = false;
 };
 
 std::string summary(const std::string& path, const TrackWalk& walk)
@@ -35,48 +33,40 @@ std::string summary(const std::string& path, const TrackWalk& walk)
     return path + ": " + circuitSummary(walk);
 }
 
-nlohmann::ordered_json describe(const std::string& path, const TrackWalk& walk)
+std::string describe(const std::string& path, const TrackWalk& walk)
 {
-    nlohmann::ordered_json object;
-    object["path"] = path;
-    object["closed"] = walk.closed;
-    object["tiles"] = {walk.width(), walk.length()};
-    object["minHeight"] = walk.minHeight;
-    object["maxHeight"] = walk.maxHeight;
-    object["elements"] = walk.pieceCount();
-    object["problem"] = walk.closed ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(walk.problem);
-    return object;
-}
-
-std::string outputFor(const PlanOptions& o, const std::string& input)
-{
-    if (!o.output.empty())
-        return o.output;
-    return o.folder + "/" + withoutExtension(fileNamePart(input)) + ".png";
+    JsonWriter json;
+    json.beginObject();
+    json.key("path").value(path);
+    json.key("closed").value(walk.closed);
+    json.key("tiles").beginArray().value(walk.width()).value(walk.length()).endArray();
+    json.key("minHeight").value(walk.minHeight);
+    json.key("maxHeight").value(walk.maxHeight);
+    json.key("elements").value(walk.pieceCount());
+    json.key("problem");
+    walk.closed ? json.null() : json.value(walk.problem);
+    json.endObject();
+    return json.take();
 }
 
 int runPlan(const PlanOptions& o)
 {
-    if (o.output.empty() == o.folder.empty())
-        throw CliError("plan", "give either -o OUT.png or -d DIR");
     const std::vector<std::string> inputs = expandInputs(o.inputs);
-    if (!o.output.empty() && inputs.size() != 1)
-        throw CliError(o.output, "-o takes a single design; use -d DIR for several");
+    checkOutputChoice(o.out, inputs.size());
     const int width = o.size ? o.size : DefaultWidth;
     const int height = o.size ? o.size : DefaultHeight;
 
     return forEachFile(inputs, [&](const std::string& path) {
-        const std::string output = outputFor(o, path);
-        checkCanWrite(output, o.force);
+        const std::string output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
+        checkCanWrite(output, o.out.force);
         DesignSession session;
         if (!reportOpening(path, session.openFile(path)))
             return int(Problem);
         const TrackWalk walk = walkTrack(session.design());
         const RgbPicture picture = drawPlan(walk, width, height);
-        writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.force);
+        writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.out.force);
         if (o.json)
-            std::cout << describe(path, walk).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                      << '\n';
+            std::cout << describe(path, walk) << '\n';
         else
             std::cout << summary(path, walk) << '\n';
         return int(walk.closed ? Success : Problem);
@@ -96,16 +86,12 @@ void addPlanCommands(CLI::App& app, Runner& selected)
                 "(16 to a land step, 0 at the start), or why the track does not return to its\n"
                 "start (exit status 1; the picture is still written).");
     p->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
-    CLI::Option* out = p->add_option("-o,--output", options->output, "PNG file to write (a single design only)");
-    CLI::Option* dir =
-        p->add_option("-d,--directory", options->folder, "Folder to write NAME.png into for each design NAME.TD4")
-            ->check(CLI::ExistingDirectory);
-    out->excludes(dir);
+    addOutputOptions(*p, options->out, "PNG file to write (a single design only)",
+                     "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");
     p->add_option("--size", options->size, "Draw N x N pixels instead of 254 x 200")->check(CLI::Range(16, 4096));
     p->add_flag("--json", options->json,
                 "Print one JSON object a line: path, closed, tiles [W, L], minHeight, maxHeight,\n"
                 "elements and problem (null when closed)");
-    p->add_flag("-f,--force", options->force, "Replace PNG files that exist");
     p->callback([&selected, options] { selected = [options] { return runPlan(*options); }; });
 }
 

@@ -64,11 +64,8 @@ void addPreviewCommands(CLI::App& app, Runner& selected)
                    "IN is a .TP4 file, a .TD4 design whose .TP4 preview beside it is used, or a folder\n"
                    "of them; with -d DIR each NAME.TP4 or NAME.TD4 gives DIR/NAME.png.");
     p->add_option("IN", options->inputs, "Previews (.TP4), track designs (.TD4) or folders of them")->required();
-    CLI::Option* out = p->add_option("-o,--output", options->out.output, "PNG file to write (a single input)");
-    CLI::Option* dir = p->add_option("-d,--directory", options->out.folder, "Folder to write NAME.png into")
-                           ->check(CLI::ExistingDirectory);
-    out->excludes(dir);
-    p->add_flag("-f,--force", options->out.force, "Replace PNG files that exist");
+    addOutputOptions(*p, options->out, "PNG file to write (a single input)", "Folder to write NAME.png into",
+                     "Replace PNG files that exist");
     p->callback([&selected, options] { selected = [options] { return runPreview(*options); }; });
 }
 

@@ -128,6 +128,20 @@ bool same(const State& a, const State& b)
     return differs == nullptr;
 }
 
+// A change to the design's contents keeps its name, its hand and its
+// preview.
+bool sameFileAndHand(const State& before, const State& after)
+{
+    return after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview;
+}
+
+// A refused command says why and leaves everything as it was.
+void requireRefusedUnchanged(const rw::CommandResult& result, const State& before, const rw::DesignSession& session)
+{
+    RW_REQUIRE(!result.message.empty() && result.changes == rw::NothingChanged);
+    RW_REQUIRE(same(before, capture(session)));
+}
+
 // A name the mirror suffix can be taken off again: its file-name part is
 // more than an extension. Mirroring ".TD4" gives "Mirror.TD4", and taking
 // the suffix off that would leave no name at all, so it gains a second one.
@@ -199,8 +213,7 @@ void chooseRideType(rw::DesignSession& session, std::uint8_t code)
     const rw::CommandResult result = session.chooseRideType(code);
     RW_REQUIRE(result.done == offered);
     if (!offered) {
-        RW_REQUIRE(!result.message.empty() && result.changes == rw::NothingChanged);
-        RW_REQUIRE(same(before, capture(session)));
+        requireRefusedUnchanged(result, before, session);
         return;
     }
     const State after = capture(session);
@@ -211,7 +224,7 @@ void chooseRideType(rw::DesignSession& session, std::uint8_t code)
     RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes && after.lists.flatGround == before.lists.flatGround);
     RW_REQUIRE(settled(after.lists.vehicles, design.vehicleType()));
     RW_REQUIRE(settled(after.lists.modes, design.operatingMode()));
-    RW_REQUIRE(after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview);
+    RW_REQUIRE(sameFileAndHand(before, after));
 }
 
 void chooseVehicle(rw::DesignSession& session, std::uint8_t code)
@@ -221,8 +234,7 @@ void chooseVehicle(rw::DesignSession& session, std::uint8_t code)
     const rw::CommandResult result = session.chooseVehicle(code);
     RW_REQUIRE(result.done == offered);
     if (!offered) {
-        RW_REQUIRE(!result.message.empty() && result.changes == rw::NothingChanged);
-        RW_REQUIRE(same(before, capture(session)));
+        requireRefusedUnchanged(result, before, session);
         return;
     }
     const State after = capture(session);
@@ -231,7 +243,7 @@ void chooseVehicle(rw::DesignSession& session, std::uint8_t code)
     RW_REQUIRE(sameExcept(before.design, after.design, {rw::offset::VehicleType, rw::offset::OperatingMode}));
     RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes && after.lists.vehicles == before.lists.vehicles);
     RW_REQUIRE(settled(after.lists.modes, design.operatingMode()));
-    RW_REQUIRE(after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview);
+    RW_REQUIRE(sameFileAndHand(before, after));
 }
 
 void chooseMode(rw::DesignSession& session, std::uint8_t code)
@@ -241,15 +253,14 @@ void chooseMode(rw::DesignSession& session, std::uint8_t code)
     const rw::CommandResult result = session.chooseMode(code);
     RW_REQUIRE(result.done == offered);
     if (!offered) {
-        RW_REQUIRE(!result.message.empty() && result.changes == rw::NothingChanged);
-        RW_REQUIRE(same(before, capture(session)));
+        requireRefusedUnchanged(result, before, session);
         return;
     }
     const State after = capture(session);
     RW_REQUIRE(rw::DesignView(after.design).operatingMode() == code);
     RW_REQUIRE(sameExcept(before.design, after.design, {rw::offset::OperatingMode}));
     RW_REQUIRE(sameLists(after.lists, before.lists));
-    RW_REQUIRE(after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview);
+    RW_REQUIRE(sameFileAndHand(before, after));
 }
 
 void mirror(rw::DesignSession& session, std::uint8_t argument)
@@ -312,7 +323,7 @@ void convertToOriginal(rw::DesignSession& session)
     for (std::size_t i = rw::OriginalTrackDataStart; i < rw::OriginalDesignSize; ++i)
         RW_REQUIRE(converted.byte(i) == old.byte(i + ExpansionBlock));
     RW_REQUIRE(sameLists(after.lists, before.lists));
-    RW_REQUIRE(after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview);
+    RW_REQUIRE(sameFileAndHand(before, after));
 
     const rw::CommandResult again = session.convertToOriginal();
     RW_REQUIRE(!again.done && !again.message.empty());
@@ -364,7 +375,7 @@ void makeHighSpeed(rw::DesignSession& session)
                           {rw::offset::VehicleType, rw::offset::OperatingMode, rw::offset::SpeedSetting}));
     RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes && after.lists.modes == before.lists.modes);
     RW_REQUIRE(settled(after.lists.vehicles, design.vehicleType()));
-    RW_REQUIRE(after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview);
+    RW_REQUIRE(sameFileAndHand(before, after));
 }
 
 void markSaved(rw::DesignSession& session, std::uint8_t argument)

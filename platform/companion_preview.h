@@ -4,6 +4,7 @@
 // extension .TP4. Designs come from Windows, where letter case does not
 // matter, so on a case-sensitive file system "loop.tp4" serves too.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace rw {
 
 // The path without its extension, plus ".TP4", whether or not it exists.
 std::string companionPreviewName(std::string_view designPath);
+
+// Every spelling the companion preview may have, in the order they are
+// tried: companionPreviewName() first, then ".tp4" in the other letter cases
+// in name order.
+std::array<std::string, 4> companionPreviewCandidates(std::string_view designPath);
 
 // The companion preview that exists: companionPreviewName() itself, or else a
 // file of exactly the same stem whose extension is ".tp4" in another letter

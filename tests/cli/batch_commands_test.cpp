@@ -127,6 +127,33 @@ TEST_F(BatchCommands, AFailingFileIsOneLineTheOthersAreWrittenAndTheWorstStatusW
     EXPECT_TRUE(fs::exists(dir.file("out/fast.td4")));
 }
 
+// in/loop.TD4 and in/sub/loop.TD4 both land on out/loop.*: the first is
+// written, and the second, even with --force, is refused rather than
+// silently written over it.
+TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
+{
+    writeDesign("in/sub/loop.TD4", FastDesign);
+    const struct {
+        const char* command;
+        const char* output;
+    } cases[] = {{"decode", "loop.bin"}, {"mirror", "loopMirror.TD4"}, {"plan", "loop.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        fs::remove_all(dir.path() / "out");
+        fs::create_directory(dir.path() / "out");
+        const auto r = run({c.command, "in", "-d", "out", "--force"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(std::string("ridewright-cli: out/") + c.output
+                             + ": Already written from another input of the same name; not replaced\n"),
+                  std::string::npos)
+            << r.err;
+        const auto single = run({c.command, "in/loop.TD4", "-o", "single"});
+        ASSERT_LE(single.status, 1) << single.err;
+        EXPECT_EQ(test::readFile(dir.file(std::string("out/") + c.output)), test::readFile(dir.file("single")));
+        fs::remove(dir.file("single"));
+    }
+}
+
 TEST_F(BatchCommands, OutputNamesASingleInputOnly)
 {
     const struct {

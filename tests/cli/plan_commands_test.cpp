@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-#include <png.h>
 
 #include "cli_runner.h"
 #include "design_fixtures.h"
+#include "support/png_files.h"
 
 namespace rw {
 namespace {
@@ -15,26 +15,6 @@ namespace {
 using test::Bytes;
 
 namespace fs = std::filesystem;
-
-struct Png {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    Bytes rgb;
-};
-
-Png readPng(const std::string& path)
-{
-    const Bytes file = test::readFile(path);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        throw std::runtime_error(image.message);
-    image.format = PNG_FORMAT_RGB;
-    Png out{image.width, image.height, Bytes(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr))
-        throw std::runtime_error(image.message);
-    return out;
-}
 
 // Station, straight, right turn on each side of a square; the last side
 // lacks its straight, so the track stops a tile short of its start.
@@ -71,9 +51,9 @@ TEST_F(PlanCommand, ClosedDesignGivesItsSizeAndAPicture)
     const auto r = run({"plan", "game.TD4", "-o", "game.png"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ClosedLine);
-    const Png png = readPng(dir.file("game.png"));
-    EXPECT_EQ(png.width, 254u);
-    EXPECT_EQ(png.height, 200u);
+    const test::RgbPng png = test::readPng(dir.file("game.png"));
+    EXPECT_EQ(png.width, 254);
+    EXPECT_EQ(png.height, 200);
     EXPECT_EQ((Bytes{png.rgb[0], png.rgb[1], png.rgb[2]}), (Bytes{22, 24, 30})); // the background
 }
 
@@ -82,9 +62,9 @@ TEST_F(PlanCommand, BrokenDesignSaysWhyAndStillDraws)
     const auto r = run({"plan", "broken.TD4", "-o", "broken.png", "--size", "128"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, BrokenLine);
-    const Png png = readPng(dir.file("broken.png"));
-    EXPECT_EQ(png.width, 128u);
-    EXPECT_EQ(png.height, 128u);
+    const test::RgbPng png = test::readPng(dir.file("broken.png"));
+    EXPECT_EQ(png.width, 128);
+    EXPECT_EQ(png.height, 128);
 }
 
 TEST_F(PlanCommand, JsonLinesForEachDesignIntoAFolder)
@@ -133,7 +113,7 @@ TEST_F(PlanCommand, RefusesWhatItCannotDo)
 
     const auto forced = run({"plan", "game.TD4", "-o", "taken.png", "-f"});
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(readPng(dir.file("taken.png")).width, 254u);
+    EXPECT_EQ(test::readPng(dir.file("taken.png")).width, 254);
 }
 
 } // namespace

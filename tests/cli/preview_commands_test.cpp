@@ -2,11 +2,10 @@
 
 #include <filesystem>
 
-#include <png.h>
-
 #include "cli_runner.h"
 #include "design_fixtures.h"
 #include "preview/game_palette.h"
+#include "support/png_files.h"
 #include "support/preview_files.h"
 
 namespace rw {
@@ -15,28 +14,6 @@ namespace {
 using test::Bytes;
 
 namespace fs = std::filesystem;
-
-struct DecodedPng {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    Bytes rgb;
-};
-
-DecodedPng decodePng(const Bytes& file)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        throw std::runtime_error(image.message);
-    image.format = PNG_FORMAT_RGB;
-    DecodedPng out;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr))
-        throw std::runtime_error(image.message);
-    return out;
-}
 
 class PreviewCommand : public ::testing::Test {
 protected:
@@ -54,9 +31,9 @@ protected:
         const Bytes plte = {0x00, 0x00, 0x03, 0x00, 'P', 'L', 'T', 'E'};
         EXPECT_NE(std::search(file.begin(), file.end(), plte.begin(), plte.end()), file.end()) << "256-entry palette";
 
-        const DecodedPng decoded = decodePng(file);
-        ASSERT_EQ(decoded.width, 254u);
-        ASSERT_EQ(decoded.height, 200u);
+        const test::RgbPng decoded = test::decodePng(file);
+        ASSERT_EQ(decoded.width, 254);
+        ASSERT_EQ(decoded.height, 200);
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 254; ++x) {
                 const PaletteEntry& colour = GamePaletteTable[pixel(x, y)];

@@ -13,10 +13,10 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include "plan/plan_picture.h"
 #include "preview/game_palette.h"
+#include "support/png_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
 #include "thumbnailer/thumbnail.h"
@@ -57,35 +57,6 @@ Outcome runThumbnailer(const std::vector<std::string>& args, const std::filesyst
     return run;
 }
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-    std::tuple<int, int, int> at(int x, int y) const
-    {
-        const std::size_t i = 3 * (std::size_t(y) * std::size_t(width) + std::size_t(x));
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-RgbImage readPng(const std::string& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        throw std::runtime_error("not a PNG: " + path);
-    image.format = PNG_FORMAT_RGB;
-    RgbImage out;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        throw std::runtime_error("cannot decode " + path);
-    }
-    return out;
-}
-
 std::tuple<int, int, int> paletteColour(std::uint8_t index)
 {
     const rw::PaletteEntry& e = rw::GamePaletteTable[index];
@@ -94,7 +65,7 @@ std::tuple<int, int, int> paletteColour(std::uint8_t index)
 
 // Every thumbnail pixel must be exactly the colour of the preview pixel under
 // its centre, and no colour may appear that the preview does not have.
-void expectSampledFromPreview(const RgbImage& png)
+void expectSampledFromPreview(const rw::test::RgbPng& png)
 {
     std::set<std::tuple<int, int, int>> previewColours;
     for (int y = 0; y < PreviewHeight; ++y)
@@ -144,7 +115,7 @@ TEST_P(ThumbnailSize, PreviewScaledToFitWithExactColours)
     const Outcome run = runThumbnailer({"-s", std::to_string(c.requested), preview, out}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const RgbImage png = readPng(out);
+    const rw::test::RgbPng png = rw::test::readPng(out);
     EXPECT_EQ(png.width, c.width);
     EXPECT_EQ(png.height, c.height);
     expectSampledFromPreview(png);
@@ -188,7 +159,7 @@ TEST_P(DesignThumbnail, UsesThePreviewBesideTheDesign)
     }
     const Outcome run = runThumbnailer({"-s", "128", input, out}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    const RgbImage png = readPng(out);
+    const rw::test::RgbPng png = rw::test::readPng(out);
     EXPECT_EQ(png.width, 128);
     EXPECT_EQ(png.height, 101);
     expectSampledFromPreview(png);
@@ -213,7 +184,7 @@ TEST(Thumbnailer, DesignWithoutPreviewGetsThePlanOfItsTrack)
 
     const Outcome run = runThumbnailer({"-s", "128", design, out}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    const RgbImage png = readPng(out);
+    const rw::test::RgbPng png = rw::test::readPng(out);
     EXPECT_EQ(png.width, 128);
     EXPECT_EQ(png.height, 128);
     // The plan's dark ground in the corner, and the track's tiles somewhere:
