@@ -46,6 +46,7 @@
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
 #include "report/statistics_report.h"
+#include "rules/game_editions.h"
 #include "rules/ride_names.h"
 
 namespace rw {
@@ -105,13 +106,18 @@ void selectIn(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_
 }
 
 // Shows the names of a packed choice list and selects the code the design
-// holds; nothing is selected when the list does not offer it.
-void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current,
+// holds; nothing is selected when the list does not offer it. The design's
+// own entry, a code of the game the rules do not offer, is marked as such.
+void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current, bool ownFirst,
              std::string (*name)(unsigned))
 {
     box->clear();
-    for (const std::uint8_t code : listedCodes(choices))
-        box->addItem(QString::fromStdString(name(code)));
+    for (const std::uint8_t code : listedCodes(choices)) {
+        QString text = QString::fromStdString(name(code));
+        if (ownFirst && box->count() == 0)
+            text += QStringLiteral(" (this design's)");
+        box->addItem(text);
+    }
     selectIn(box, choices, current);
     // The box keeps its place and width; its list opens as wide as the
     // longest name needs.
@@ -734,16 +740,12 @@ void MainForm::openPath(const QString& path)
     setStatusText(QString());
     setCaption();
     fillRideTypeBox();
-    if (session.choices().flatGround) {
-        withDialog([&] {
-            dialogs_.information(this, QStringLiteral("This ride can not be built on flat ground."));
-            return true;
-        });
-    }
+    showNotices(flatGroundNotice(session.choices()));
     fillVehicleBox();
     fillOpModeBox();
     showSpeed();
-    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded"));
+    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ")
+                  + QString::fromStdString(std::string(editionNeeds(earliestEdition(session.design()).edition))));
     mirrorBtn_->setChecked(false);
     if (view_ == View::Statistics)
         statisticsBtnClick();
@@ -855,7 +857,16 @@ void MainForm::mirrorButtonClick()
 void MainForm::oldFormatItemClick()
 {
     edit([this] {
-        doc_.session.convertToOriginal();
+        const CommandResult result = doc_.session.convertToOriginal();
+        // A ride the original game lacks is refused, a train it lacks is
+        // replaced: either way the player is told, and nothing is disabled.
+        const std::string& said = result.done ? result.notice : result.message;
+        if (!said.empty())
+            showNotices({said});
+        if (result.changes & VehicleListChanged) {
+            fillVehicleBox();
+            fillOpModeBox();
+        }
         statsMemo_->hide();
         rebuildStatistics();
     });
@@ -996,18 +1007,23 @@ void MainForm::about()
 
 void MainForm::fillRideTypeBox()
 {
-    fillBox(rideTypeComboBox_, doc_.session.choices().rideTypes, doc_.session.design().rideType(), rideTypeName);
+    const ChoiceLists& lists = doc_.session.choices();
+    fillBox(rideTypeComboBox_, lists.rideTypes, doc_.session.design().rideType(), lists.ownRideType.has_value(),
+            rideTypeName);
 }
 
 void MainForm::fillVehicleBox()
 {
-    fillBox(vehicleTypeComboBox_, doc_.session.choices().vehicles, doc_.session.design().vehicleType(),
+    const ChoiceLists& lists = doc_.session.choices();
+    fillBox(vehicleTypeComboBox_, lists.vehicles, doc_.session.design().vehicleType(), lists.ownVehicle.has_value(),
             vehicleName);
 }
 
 void MainForm::fillOpModeBox()
 {
-    fillBox(opModeComboBox_, doc_.session.choices().modes, doc_.session.design().operatingMode(), opModeName);
+    const ChoiceLists& lists = doc_.session.choices();
+    fillBox(opModeComboBox_, lists.modes, doc_.session.design().operatingMode(), lists.ownMode.has_value(),
+            opModeName);
 }
 
 void MainForm::rebuildStatistics()
@@ -1016,6 +1032,10 @@ void MainForm::rebuildStatistics()
     QStringList lines;
     for (const std::string& line : buildStatisticsReport(doc_.session.design(), separator))
         lines.append(QString::fromStdString(line));
+    // Below the report's own lines: which game a player needs for it.
+    const EditionJudgement edition = earliestEdition(doc_.session.design());
+    lines.append(QStringLiteral("Loads in: ") + QString::fromStdString(std::string(editionGame(edition.edition)))
+                 + QStringLiteral("; ") + QString::fromStdString(edition.reason));
     statsMemo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

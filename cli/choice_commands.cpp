@@ -9,6 +9,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/json_writer.h"
+#include "plan/track_geometry.h"
 #include "rules/choice_lists.h"
 #include "rules/ride_names.h"
 #include "session/design_session.h"
@@ -17,8 +18,6 @@ namespace rw::cli {
 
 namespace {
 
-const char* const FlatGroundMessage = "This ride can not be built on flat ground.";
-
 struct ChoiceOptions {
     std::string input;
     bool json = false;
@@ -26,21 +25,44 @@ struct ChoiceOptions {
 
 using NameOf = std::string (*)(unsigned);
 
-void printList(const char* label, std::span<const std::uint8_t> codes, std::uint8_t selected, NameOf name)
+// The design's own entry, a code of the game the rules do not offer, comes
+// first and is marked as the window marks it.
+void printList(const char* label, std::span<const std::uint8_t> codes, std::uint8_t selected, bool ownFirst,
+               NameOf name)
 {
     std::cout << label << ":\n";
     if (codes.empty())
         std::cout << "  (none)\n";
-    for (const std::uint8_t code : codes)
-        std::cout << (code == selected ? "* " : "  ") << int(code) << ' ' << name(code) << '\n';
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        std::cout << (codes[i] == selected ? "* " : "  ") << int(codes[i]) << ' ' << name(codes[i])
+                  << (ownFirst && i == 0 ? " (this design's)" : "") << '\n';
 }
 
-void jsonList(JsonWriter& json, const char* key, std::span<const std::uint8_t> codes, NameOf name)
+void jsonList(JsonWriter& json, const char* key, std::span<const std::uint8_t> codes, bool ownFirst, NameOf name)
 {
     json.key(key).beginArray();
-    for (const std::uint8_t code : codes)
-        json.beginObject().key("code").value(code).key("name").value(name(code)).endObject();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        json.beginObject().key("code").value(codes[i]).key("name").value(name(codes[i]));
+        if (ownFirst && i == 0)
+            json.key("own").value(true);
+        json.endObject();
+    }
     json.endArray();
+}
+
+void jsonBlocking(JsonWriter& json, const BlockingPieces& blocking)
+{
+    json.key("blocking").beginArray();
+    for (std::size_t i = 0; i < blocking.places.size(); ++i) {
+        json.beginObject().key("piece").value(blocking.places[i] + 1).key("code").value(blocking.codes[i]);
+        json.key("name").value(std::string(pieceName(blocking.codes[i]))).endObject();
+    }
+    json.endArray();
+    json.key("blockingHeight");
+    if (blocking.cause == BlockingPieces::Cause::Height)
+        json.beginObject().key("range").value(blocking.heightRange).key("limit").value(blocking.heightLimit).endObject();
+    else
+        json.null();
 }
 
 int runChoices(const ChoiceOptions& o)
@@ -57,10 +79,11 @@ int runChoices(const ChoiceOptions& o)
     if (o.json) {
         JsonWriter json(2);
         json.beginObject();
-        jsonList(json, "rideTypes", rideTypes, rideTypeName);
-        jsonList(json, "vehicles", vehicles, vehicleName);
-        jsonList(json, "modes", modes, opModeName);
+        jsonList(json, "rideTypes", rideTypes, lists.ownRideType.has_value(), rideTypeName);
+        jsonList(json, "vehicles", vehicles, lists.ownVehicle.has_value(), vehicleName);
+        jsonList(json, "modes", modes, lists.ownMode.has_value(), opModeName);
         json.key("flatGround").value(lists.flatGround);
+        jsonBlocking(json, lists.blocking);
         json.key("rideType").value(design.rideType());
         json.key("vehicle").value(design.vehicleType());
         json.key("mode").value(design.operatingMode());
@@ -69,11 +92,11 @@ int runChoices(const ChoiceOptions& o)
         return Success;
     }
 
-    if (lists.flatGround)
-        std::cout << FlatGroundMessage << '\n';
-    printList("Ride types", rideTypes, design.rideType(), rideTypeName);
-    printList("Vehicles", vehicles, design.vehicleType(), vehicleName);
-    printList("Operating modes", modes, design.operatingMode(), opModeName);
+    for (const std::string& line : flatGroundNotice(lists))
+        std::cout << line << '\n';
+    printList("Ride types", rideTypes, design.rideType(), lists.ownRideType.has_value(), rideTypeName);
+    printList("Vehicles", vehicles, design.vehicleType(), lists.ownVehicle.has_value(), vehicleName);
+    printList("Operating modes", modes, design.operatingMode(), lists.ownMode.has_value(), opModeName);
     return Success;
 }
 
@@ -88,7 +111,9 @@ void addChoiceCommands(CLI::App& app, Runner& selected)
                    "The selected entry of each list is marked with '*'. The file is not changed.");
     c->add_option("FILE.TD4", options->input, "Track design file")->required();
     c->add_flag("--json", options->json,
-                "Print one JSON object: rideTypes, vehicles, modes, flatGround, rideType, vehicle, mode");
+                "Print one JSON object: rideTypes, vehicles, modes (an entry the design has of its own\n"
+                "marked \"own\": true), flatGround, blocking (the pieces in the way), blockingHeight,\n"
+                "rideType, vehicle, mode");
     c->callback([&selected, options] { selected = [options] { return runChoices(*options); }; });
 }
 

@@ -101,9 +101,9 @@ Verdict verdictOn(const DesignFileCheck& check)
     }
     switch (check.checksum) {
     case ChecksumEdition::Original:
-        return {"checksum OK (original game and first expansion pack)", false};
+        return {"checksum OK (checksum of the original game and first expansion pack)", false};
     case ChecksumEdition::SecondExpansion:
-        return {"checksum OK (second expansion pack)", false};
+        return {"checksum OK (checksum of the second expansion pack)", false};
     case ChecksumEdition::Mismatch:
     case ChecksumEdition::Missing:
         break;

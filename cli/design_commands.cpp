@@ -18,6 +18,7 @@
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
 #include "report/statistics_report.h"
+#include "rules/game_editions.h"
 #include "session/design_file.h"
 #include "session/design_session.h"
 
@@ -52,6 +53,9 @@ std::string describe(const std::string& path, DesignView design, const DesignSta
     json.key("operatingMode").value(design.operatingMode());
     json.key("designFlags").value(flags);
     json.key("expansionFormat").value(design.isExpansionLayout());
+    const EditionJudgement edition = earliestEdition(design);
+    json.key("edition").value(editionId(edition.edition));
+    json.key("editionReason").value(edition.reason);
     json.key("colorScheme").value(flags & 0x03);
     json.key("trackDataStart").value(design.trackDataStart());
     json.key("trainCount").value(byte(offset::TrainCount));
@@ -81,6 +85,9 @@ std::string describe(const std::string& path, DesignView design, const DesignSta
 // What info found in one file: whether it opened, and its report.
 struct InfoResult {
     OpenResult opened;
+    // Why no ride type takes the track, when none does: said as the window
+    // says it, beside the notices.
+    std::vector<std::string> flatGround;
     std::string text;
 };
 
@@ -100,9 +107,11 @@ int runInfo(const InfoOptions& o)
         [&](const std::string& path) {
             InfoResult result;
             // Opening's notices are part of the report; nothing is kept open.
-            result.opened = readForOpening(path, readFileCapped(path, MaxInputFileSize)).result;
+            OpenedFile opened = readForOpening(path, readFileCapped(path, MaxInputFileSize));
+            result.opened = std::move(opened.result);
             if (!result.opened.opened)
                 return result;
+            result.flatGround = flatGroundNotice(opened.lists);
             // info shows the design as stored, before the corrections opening
             // makes.
             const DesignView stored(result.opened.storedDesign);
@@ -120,6 +129,8 @@ int runInfo(const InfoOptions& o)
         [&](const std::string& path, InfoResult& result) {
             if (!reportOpening(path, result.opened))
                 return int(Problem);
+            for (const std::string& line : result.flatGround)
+                reportError(path, line);
             if (several && !o.json)
                 std::cout << (first ? "" : "\n") << path << ":\n";
             std::cout << result.text;
@@ -180,6 +191,8 @@ int convertOne(const std::string& input, const OutputChoice& out)
         reportError(input, result.message);
         return Problem;
     }
+    if (!result.notice.empty())
+        reportError(input, result.notice);
     writeOutput(outputPath(out, fileNamePart(input)), session.designFile(), out.force);
     return Success;
 }

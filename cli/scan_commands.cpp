@@ -21,6 +21,7 @@
 #include "platform/path_names.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
+#include "rules/game_editions.h"
 #include "rules/ride_names.h"
 #include "session/design_file.h"
 
@@ -80,6 +81,9 @@ struct ScanRecord {
     std::string reason; // why a file gave no more than it did
     bool opened = false;
     const char* layout = nullptr;
+    // The earliest edition of the game that loads the design, and why.
+    std::optional<GameEdition> edition;
+    std::string editionReason;
     Named rideType, vehicle, mode;
     std::vector<StatisticsField> statistics;
     std::size_t elements = 0;
@@ -115,6 +119,9 @@ ScanRecord scanOne(const std::string& path, const FolderListing& listing)
     r.opened = true;
     const DesignView stored(check.design);
     r.layout = stored.isExpansionLayout() ? "expansion" : "original";
+    EditionJudgement judged = earliestEdition(stored);
+    r.edition = judged.edition;
+    r.editionReason = std::move(judged.reason);
     r.rideType = {stored.rideType(), rideTypeName(stored.rideType())};
     r.vehicle = {stored.vehicleType(), vehicleName(stored.vehicleType())};
     r.mode = {stored.operatingMode(), opModeName(stored.operatingMode())};
@@ -148,6 +155,8 @@ std::string jsonLine(const ScanRecord& r)
         text ? json.value(text) : json.null();
     };
     optional("layout", r.layout);
+    optional("edition", r.edition ? editionId(*r.edition).data() : nullptr);
+    optional("editionReason", r.edition ? r.editionReason.c_str() : nullptr);
     optional("checksum", r.checksum);
     for (const auto& [key, named] : {std::pair{"rideType", &r.rideType}, {"vehicle", &r.vehicle}, {"mode", &r.mode}}) {
         json.key(key);
@@ -181,8 +190,8 @@ std::string jsonLine(const ScanRecord& r)
     return json.take();
 }
 
-const char* const Columns[] = {"path", "kind", "layout", "checksum", "rideType", "elements", "closed", "tiles",
-                               "preview", "track"};
+const char* const Columns[] = {"path", "kind", "layout", "edition", "checksum", "rideType", "elements", "closed",
+                               "tiles", "preview", "track"};
 
 // The cells of a table or CSV row, in the order of Columns; empty where the
 // JSON record has null.
@@ -190,10 +199,11 @@ std::vector<std::string> cells(const ScanRecord& r)
 {
     const auto text = [](const char* t) { return std::string(t ? t : ""); };
     if (!r.opened)
-        return {r.path, r.kind, "", text(r.checksum), "", "", "", "", "", ""};
+        return {r.path, r.kind, "", "", text(r.checksum), "", "", "", "", "", ""};
     return {r.path,
             r.kind,
             r.layout,
+            std::string(editionId(*r.edition)),
             r.checksum,
             r.rideType.name,
             std::to_string(r.elements),
@@ -219,7 +229,7 @@ using FieldValue = std::variant<std::monostate, double, std::string>;
 
 // The fields --where and --sort know, as the JSON record names them; the
 // statistics by their own names.
-const char* const Fields[] = {"path", "kind", "layout", "checksum", "rideType", "vehicle", "mode", "elements",
+const char* const Fields[] = {"path", "kind", "layout", "edition", "editionReason", "checksum", "rideType", "vehicle", "mode", "elements",
                               "closed", "preview", "track", "rideTypeCode", "vehicleCode", "modeCode",
                               "colourScheme", "trains", "carsPerTrain", "speedMph", "maxGuests", "laps",
                               "maxSpeedMph", "averageSpeedMph", "rideLengthFeet", "positiveG", "negativeG",
@@ -249,6 +259,11 @@ FieldValue fieldOf(const ScanRecord& r, std::string_view name)
         return {};
     if (name == "layout")
         return text(r.layout);
+    // Editions compare in the order the game's editions came out.
+    if (name == "edition")
+        return double(*r.edition);
+    if (name == "editionReason")
+        return r.editionReason;
     if (name == "rideType")
         return r.rideType.name;
     if (name == "vehicle")
@@ -313,7 +328,9 @@ struct Condition {
         if (have.index() == 0)
             return op == "!=";
         FieldValue want = value;
-        if (std::holds_alternative<double>(have)) {
+        if (field == "edition") {
+            want = double(*editionFromId(value));
+        } else if (std::holds_alternative<double>(have)) {
             char* end = nullptr;
             const double number = std::strtod(value.c_str(), &end);
             if (value.empty() || *end != '\0')
@@ -336,6 +353,9 @@ Condition parseCondition(const std::string& text)
     if (condition.op == "!")
         throw CliError("--where", "\"" + text + "\" is not FIELD=VALUE (or !=, <, >, <=, >=)");
     checkField(condition.field, "--where");
+    if (condition.field == "edition" && !editionFromId(condition.value))
+        throw CliError("--where", "\"" + condition.value
+                                      + "\" is not an edition (original, added-attractions, loopy-landscapes)");
     return condition;
 }
 
@@ -463,13 +483,16 @@ void addScanCommands(CLI::App& app, Runner& selected)
     CLI::Option* csv = s->add_flag("--csv", options->csv, "Print comma-separated values with a header line");
     CLI::Option* json = s->add_flag(
         "--json", options->json,
-        "Print one JSON object a line: path, kind, layout, checksum, rideType, vehicle, mode,\n"
-        "statistics, elements, preview, track, closed, tiles [W, L]");
+        "Print one JSON object a line: path, kind, layout, edition, editionReason, checksum,\n"
+        "rideType, vehicle, mode, statistics, elements, preview, track, closed, tiles [W, L].\n"
+        "edition is the earliest edition of the game that loads the design: original,\n"
+        "added-attractions (the first expansion pack) or loopy-landscapes (the second)");
     csv->excludes(json);
     s->add_option("--where", options->where,
                   "Keep only the files where FIELD=VALUE holds (also !=, <, >, <=, >=; numbers compare as\n"
                   "numbers, texts in any letter case); repeat for files where all hold.\n"
-                  "Fields: the record's keys and the statistics' (excitement, maxSpeedMph, ...)")
+                  "Fields: the record's keys and the statistics' (excitement, maxSpeedMph, ...);\n"
+                  "editions compare in release order (edition>=added-attractions)")
         ->type_name("COND")
         ->allow_extra_args(false);
     s->add_option("--sort", options->sort, "Print the files ordered by this field")->type_name("FIELD");

@@ -7,10 +7,17 @@
 
 import csv
 import pathlib
+import re
 
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = HERE / "data" / "elements.csv"
 TARGET = HERE / "track_geometry_table.h"
+
+
+def spoken(identifier):
+    """leftLargeHalfLoopUp -> left large half loop up, as a player reads it."""
+    words = re.findall(r"[A-Z]?[a-z]+|[A-Z]+(?![a-z])|[0-9]+", identifier)
+    return " ".join(w.lower() for w in words)
 
 
 def main():
@@ -22,6 +29,7 @@ def main():
 
     shapes = []
     blocks = []
+    names = [f'    "{spoken(r["piece"])}", // {r["code"]}' for r in rows]
     for r in rows:
         first = len(blocks)
         for block in r["blocks"].split():
@@ -40,6 +48,7 @@ def main():
         "// edit the CSV and run the script rather than editing this file.",
         "",
         "#include <array>",
+        "#include <string_view>",
         "",
         '#include "plan/track_geometry.h"',
         "",
@@ -53,6 +62,11 @@ def main():
         "// first block, block count, mirror",
         f"inline constexpr std::array<PieceShape, {len(shapes)}> PieceShapeTable = {{{{",
         *shapes,
+        "}};",
+        "",
+        "// Each piece's name in words, for telling a player which pieces are meant.",
+        f"inline constexpr std::array<std::string_view, {len(names)}> PieceNameTable = {{{{",
+        *names,
         "}};",
         "",
         "} // namespace rw",

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace rw {
 
@@ -37,5 +38,9 @@ struct PieceShape {
 // end marker, and anything a longer table might leave out).
 const PieceShape* pieceShape(std::uint8_t code);
 std::span<const PieceBlock> pieceBlocks(const PieceShape& shape);
+
+// The piece's name in words ("right large half loop up"); empty for a code
+// without a shape.
+std::string_view pieceName(std::uint8_t code);
 
 } // namespace rw

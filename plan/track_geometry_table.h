@@ -4,6 +4,7 @@
 // edit the CSV and run the script rather than editing this file.
 
 #include <array>
+#include <string_view>
 
 #include "plan/track_geometry.h"
 
@@ -1127,6 +1128,265 @@ inline constexpr std::array<PieceShape, 255> PieceShapeTable = {{
     {0, 1, 0, -1, 1, 96, 0, 848, 2, 251}, // 252 rightQuarterTurn1TileDown90
     {0, 2, -2, 0, 1, 0, 96, 850, 3, 253}, // 253 multiDimUp90ToInvertedFlatQuarterLoop
     {0, 2, 3, 0, 1, 0, -128, 853, 4, 254}, // 254 multiDimFlatToDown90QuarterLoop
+}};
+
+// Each piece's name in words, for telling a player which pieces are meant.
+inline constexpr std::array<std::string_view, 255> PieceNameTable = {{
+    "flat", // 0
+    "end station", // 1
+    "begin station", // 2
+    "middle station", // 3
+    "up 25", // 4
+    "up 60", // 5
+    "flat to up 25", // 6
+    "up 25 to up 60", // 7
+    "up 60 to up 25", // 8
+    "up 25 to flat", // 9
+    "down 25", // 10
+    "down 60", // 11
+    "flat to down 25", // 12
+    "down 25 to down 60", // 13
+    "down 60 to down 25", // 14
+    "down 25 to flat", // 15
+    "left quarter turn 5 tiles", // 16
+    "right quarter turn 5 tiles", // 17
+    "flat to left bank", // 18
+    "flat to right bank", // 19
+    "left bank to flat", // 20
+    "right bank to flat", // 21
+    "banked left quarter turn 5 tiles", // 22
+    "banked right quarter turn 5 tiles", // 23
+    "left bank to up 25", // 24
+    "right bank to up 25", // 25
+    "up 25 to left bank", // 26
+    "up 25 to right bank", // 27
+    "left bank to down 25", // 28
+    "right bank to down 25", // 29
+    "down 25 to left bank", // 30
+    "down 25 to right bank", // 31
+    "left bank", // 32
+    "right bank", // 33
+    "left quarter turn 5 tiles up 25", // 34
+    "right quarter turn 5 tiles up 25", // 35
+    "left quarter turn 5 tiles down 25", // 36
+    "right quarter turn 5 tiles down 25", // 37
+    "s bend left", // 38
+    "s bend right", // 39
+    "left vertical loop", // 40
+    "right vertical loop", // 41
+    "left quarter turn 3 tiles", // 42
+    "right quarter turn 3 tiles", // 43
+    "left banked quarter turn 3 tiles", // 44
+    "right banked quarter turn 3 tiles", // 45
+    "left quarter turn 3 tiles up 25", // 46
+    "right quarter turn 3 tiles up 25", // 47
+    "left quarter turn 3 tiles down 25", // 48
+    "right quarter turn 3 tiles down 25", // 49
+    "left quarter turn 1 tile", // 50
+    "right quarter turn 1 tile", // 51
+    "left twist down to up", // 52
+    "right twist down to up", // 53
+    "left twist up to down", // 54
+    "right twist up to down", // 55
+    "half loop up", // 56
+    "half loop down", // 57
+    "left corkscrew up", // 58
+    "right corkscrew up", // 59
+    "left corkscrew down", // 60
+    "right corkscrew down", // 61
+    "flat to up 60", // 62
+    "up 60 to flat", // 63
+    "flat to down 60", // 64
+    "down 60 to flat", // 65
+    "tower base", // 66
+    "tower section", // 67
+    "flat covered", // 68
+    "up 25 covered", // 69
+    "up 60 covered", // 70
+    "flat to up 25 covered", // 71
+    "up 25 to up 60 covered", // 72
+    "up 60 to up 25 covered", // 73
+    "up 25 to flat covered", // 74
+    "down 25 covered", // 75
+    "down 60 covered", // 76
+    "flat to down 25 covered", // 77
+    "down 25 to down 60 covered", // 78
+    "down 60 to down 25 covered", // 79
+    "down 25 to flat covered", // 80
+    "left quarter turn 5 tiles covered", // 81
+    "right quarter turn 5 tiles covered", // 82
+    "s bend left covered", // 83
+    "s bend right covered", // 84
+    "left quarter turn 3 tiles covered", // 85
+    "right quarter turn 3 tiles covered", // 86
+    "left half banked helix up small", // 87
+    "right half banked helix up small", // 88
+    "left half banked helix down small", // 89
+    "right half banked helix down small", // 90
+    "left half banked helix up large", // 91
+    "right half banked helix up large", // 92
+    "left half banked helix down large", // 93
+    "right half banked helix down large", // 94
+    "left quarter turn 1 tile up 60", // 95
+    "right quarter turn 1 tile up 60", // 96
+    "left quarter turn 1 tile down 60", // 97
+    "right quarter turn 1 tile down 60", // 98
+    "brakes", // 99
+    "booster", // 100
+    "maze", // 101
+    "left quarter banked helix large up", // 102
+    "right quarter banked helix large up", // 103
+    "left quarter banked helix large down", // 104
+    "right quarter banked helix large down", // 105
+    "left quarter helix large up", // 106
+    "right quarter helix large up", // 107
+    "left quarter helix large down", // 108
+    "right quarter helix large down", // 109
+    "up 25 left banked", // 110
+    "up 25 right banked", // 111
+    "waterfall", // 112
+    "rapids", // 113
+    "on ride photo", // 114
+    "down 25 left banked", // 115
+    "down 25 right banked", // 116
+    "water splash", // 117
+    "flat to up 60 long base", // 118
+    "up 60 to flat long base", // 119
+    "whirlpool", // 120
+    "down 60 to flat long base", // 121
+    "flat to down 60 long base", // 122
+    "cable lift hill", // 123
+    "reverse freefall slope", // 124
+    "reverse freefall vertical", // 125
+    "up 90", // 126
+    "down 90", // 127
+    "up 60 to up 90", // 128
+    "down 90 to down 60", // 129
+    "up 90 to up 60", // 130
+    "down 60 to down 90", // 131
+    "brake for drop", // 132
+    "left eighth to diag", // 133
+    "right eighth to diag", // 134
+    "left eighth to orthogonal", // 135
+    "right eighth to orthogonal", // 136
+    "left eighth bank to diag", // 137
+    "right eighth bank to diag", // 138
+    "left eighth bank to orthogonal", // 139
+    "right eighth bank to orthogonal", // 140
+    "diag flat", // 141
+    "diag up 25", // 142
+    "diag up 60", // 143
+    "diag flat to up 25", // 144
+    "diag up 25 to up 60", // 145
+    "diag up 60 to up 25", // 146
+    "diag up 25 to flat", // 147
+    "diag down 25", // 148
+    "diag down 60", // 149
+    "diag flat to down 25", // 150
+    "diag down 25 to down 60", // 151
+    "diag down 60 to down 25", // 152
+    "diag down 25 to flat", // 153
+    "diag flat to up 60", // 154
+    "diag up 60 to flat", // 155
+    "diag flat to down 60", // 156
+    "diag down 60 to flat", // 157
+    "diag flat to left bank", // 158
+    "diag flat to right bank", // 159
+    "diag left bank to flat", // 160
+    "diag right bank to flat", // 161
+    "diag left bank to up 25", // 162
+    "diag right bank to up 25", // 163
+    "diag up 25 to left bank", // 164
+    "diag up 25 to right bank", // 165
+    "diag left bank to down 25", // 166
+    "diag right bank to down 25", // 167
+    "diag down 25 to left bank", // 168
+    "diag down 25 to right bank", // 169
+    "diag left bank", // 170
+    "diag right bank", // 171
+    "log flume reverser", // 172
+    "spinning tunnel", // 173
+    "left barrel roll up to down", // 174
+    "right barrel roll up to down", // 175
+    "left barrel roll down to up", // 176
+    "right barrel roll down to up", // 177
+    "left bank to left quarter turn 3 tiles up 25", // 178
+    "right bank to right quarter turn 3 tiles up 25", // 179
+    "left quarter turn 3 tiles down 25 to left bank", // 180
+    "right quarter turn 3 tiles down 25 to right bank", // 181
+    "powered lift", // 182
+    "left large half loop up", // 183
+    "right large half loop up", // 184
+    "left large half loop down", // 185
+    "right large half loop down", // 186
+    "left flyer twist up", // 187
+    "right flyer twist up", // 188
+    "left flyer twist down", // 189
+    "right flyer twist down", // 190
+    "flyer half loop uninverted up", // 191
+    "flyer half loop inverted down", // 192
+    "left flyer corkscrew up", // 193
+    "right flyer corkscrew up", // 194
+    "left flyer corkscrew down", // 195
+    "right flyer corkscrew down", // 196
+    "heart line transfer up", // 197
+    "heart line transfer down", // 198
+    "left heart line roll", // 199
+    "right heart line roll", // 200
+    "minigolf hole a", // 201
+    "minigolf hole b", // 202
+    "minigolf hole c", // 203
+    "minigolf hole d", // 204
+    "minigolf hole e", // 205
+    "multi dim inverted flat to down 90 quarter loop", // 206
+    "up 90 to inverted flat quarter loop", // 207
+    "inverted flat to down 90 quarter loop", // 208
+    "left curved lift hill", // 209
+    "right curved lift hill", // 210
+    "left reverser", // 211
+    "right reverser", // 212
+    "air thrust top cap", // 213
+    "air thrust vertical down", // 214
+    "air thrust vertical down to level", // 215
+    "block brakes", // 216
+    "left banked quarter turn 3 tile up 25", // 217
+    "right banked quarter turn 3 tile up 25", // 218
+    "left banked quarter turn 3 tile down 25", // 219
+    "right banked quarter turn 3 tile down 25", // 220
+    "left banked quarter turn 5 tile up 25", // 221
+    "right banked quarter turn 5 tile up 25", // 222
+    "left banked quarter turn 5 tile down 25", // 223
+    "right banked quarter turn 5 tile down 25", // 224
+    "up 25 to left banked up 25", // 225
+    "up 25 to right banked up 25", // 226
+    "left banked up 25 to up 25", // 227
+    "right banked up 25 to up 25", // 228
+    "down 25 to left banked down 25", // 229
+    "down 25 to right banked down 25", // 230
+    "left banked down 25 to down 25", // 231
+    "right banked down 25 to down 25", // 232
+    "left banked flat to left banked up 25", // 233
+    "right banked flat to right banked up 25", // 234
+    "left banked up 25 to left banked flat", // 235
+    "right banked up 25 to right banked flat", // 236
+    "left banked flat to left banked down 25", // 237
+    "right banked flat to right banked down 25", // 238
+    "left banked down 25 to left banked flat", // 239
+    "right banked down 25 to right banked flat", // 240
+    "flat to left banked up 25", // 241
+    "flat to right banked up 25", // 242
+    "left banked up 25 to flat", // 243
+    "right banked up 25 to flat", // 244
+    "flat to left banked down 25", // 245
+    "flat to right banked down 25", // 246
+    "left banked down 25 to flat", // 247
+    "right banked down 25 to flat", // 248
+    "left quarter turn 1 tile up 90", // 249
+    "right quarter turn 1 tile up 90", // 250
+    "left quarter turn 1 tile down 90", // 251
+    "right quarter turn 1 tile down 90", // 252
+    "multi dim up 90 to inverted flat quarter loop", // 253
+    "multi dim flat to down 90 quarter loop", // 254
 }};
 
 } // namespace rw

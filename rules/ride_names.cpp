@@ -86,8 +86,21 @@ constexpr std::array RideTypeNames = {
     "Flying Saucers"sv,                      // 70
     "Crooked House"sv,                       // 71
     "Cycle Railway"sv,                       // 72
+    // The second expansion pack's ride types.
+    "Suspended Looping Roller Coaster"sv,    // 73
+    "Water Coaster"sv,                       // 74
+    "Air Powered Vertical Roller Coaster"sv, // 75
+    "Inverted Wild Mouse Roller Coaster"sv,  // 76
+    "Jet Skis"sv,                            // 77
+    "T-Shirt Stall"sv,                       // 78
+    "Raft Ride"sv,                           // 79
+    "Doughnut Shop"sv,                       // 80
+    "Enterprise"sv,                          // 81
+    "Coffee Shop"sv,                         // 82
+    "Fried Chicken Stall"sv,                 // 83
+    "Lemonade Stall"sv,                      // 84
 };
-static_assert(RideTypeNames.size() == 73);
+static_assert(RideTypeNames.size() == 85);
 
 constexpr std::array VehicleNames = {
     "Roller Coaster Train"sv,                    //  0
@@ -169,8 +182,19 @@ constexpr std::array VehicleNames = {
     "Flying Saucers"sv,                          // 76
     "Crooked House Building"sv,                  // 77
     "Bicycles"sv,                                // 78
+    // The second expansion pack's vehicles.
+    "Hypercoaster Train"sv,                      // 79
+    "4-Across Inverted Coaster Train"sv,         // 80
+    "Water Coaster Boats"sv,                     // 81
+    "Face-Off Cars"sv,                           // 82
+    "Jet Skis"sv,                                // 83
+    "Raft Boats"sv,                              // 84
+    "American Style Steam Train"sv,              // 85
+    "Air Powered Coaster Train"sv,               // 86
+    "Suspended Wild Mouse Cars"sv,               // 87
+    "Enterprise Wheel"sv,                        // 88
 };
-static_assert(VehicleNames.size() == 79);
+static_assert(VehicleNames.size() == 89);
 
 constexpr std::array OpModeNames = {
     "Normal Mode"sv,                           //  0

@@ -9,9 +9,9 @@
 #include "platform/path_names.h"
 #include "report/statistics_report.h"
 #include "rules/game_codes.h"
-#include "rules/op_mode_classes.h"
+#include "rules/game_editions.h"
 #include "rules/ride_names.h"
-#include "rules/vehicle_classes.h"
+#include "rules/vehicle_mode_choices.h"
 #include "transforms/original_format.h"
 #include "transforms/speed_setting.h"
 #include "transforms/track_mirror.h"
@@ -23,27 +23,33 @@ namespace {
 const char* const MazeRefusal = "Sorry... unable to change Mazes";
 const char* const NoDesignOpen = "No design is open";
 
-CommandResult refused(std::string why) { return {false, std::move(why), NothingChanged}; }
+CommandResult refused(std::string why) { return {false, std::move(why), NothingChanged, {}}; }
 
-// Opening keeps the rules' silent corrections, but a value the tables do not
-// know at all is the player's to hear about: the file said something this
-// program cannot show.
+// Opening replaces only what no edition of the game has, and the player
+// hears of each replacement: the file said something this program cannot
+// show or keep.
 std::vector<std::string> unknownValueNotices(DesignView before, DesignView after)
 {
     std::vector<std::string> notices;
     const auto code = [](unsigned value) { return "(code " + std::to_string(value) + ")"; };
-    if (before.rideType() > ride::LastRideType)
+    if (!rideTypeEdition(before.rideType()))
         notices.push_back("This design's ride type " + code(before.rideType())
                           + " is not one Ridewright knows; it is kept as it is.");
-    if (before.vehicleType() >= VehicleClass.size() && after.vehicleType() != before.vehicleType())
+    if (!vehicleEdition(before.vehicleType()) && after.vehicleType() != before.vehicleType())
         notices.push_back("This design's vehicle " + code(before.vehicleType())
                           + " is not one Ridewright knows; saving will store " + vehicleName(after.vehicleType())
                           + " instead.");
-    if (before.operatingMode() >= OpModeClass.size() && after.operatingMode() != before.operatingMode())
+    if (!isGameMode(before.operatingMode()) && after.operatingMode() != before.operatingMode())
         notices.push_back("This design's operating mode " + code(before.operatingMode())
                           + " is not one Ridewright knows; saving will store " + opModeName(after.operatingMode())
                           + " instead.");
     return notices;
+}
+
+// A ride type is named when the game has it; a code of none is given as such.
+std::string rideTypeWords(std::uint8_t code)
+{
+    return rideTypeEdition(code) ? rideTypeName(code) : "ride type of code " + std::to_string(code);
 }
 
 } // namespace
@@ -132,7 +138,7 @@ CommandResult DesignSession::replacePreview(std::span<const std::uint8_t> previe
         return refused(NoDesignOpen);
     preview_ = TrackPreview::fromFile(previewFile);
     previewReplaced_ = true;
-    return {true, {}, PreviewChanged};
+    return {true, {}, PreviewChanged, {}};
 }
 
 bool DesignSession::isMaze() const { return design().rideType() == ride::HedgeMaze; }
@@ -149,9 +155,13 @@ CommandResult DesignSession::chooseRideType(std::uint8_t code)
 {
     if (!loaded_ || !isListed(lists_.rideTypes, code))
         return refused(rideTypeName(code) + " is not offered for this track");
+    // Picking the ride type the design has changes nothing: the rules would
+    // only drop the design's own vehicle and mode.
+    if (code == design().rideType())
+        return {true, {}, NothingChanged, {}};
     setRideType(design_, code);
     applyVehicleAndModeRules(design_, lists_);
-    return {true, {}, DesignChanged | VehicleListChanged | ModeListChanged};
+    return {true, {}, DesignChanged | VehicleListChanged | ModeListChanged, {}};
 }
 
 CommandResult DesignSession::chooseVehicle(std::uint8_t code)
@@ -160,7 +170,7 @@ CommandResult DesignSession::chooseVehicle(std::uint8_t code)
         return refused(vehicleName(code) + " is not offered for this ride");
     setVehicleType(design_, code);
     applyModeRule(design_, lists_);
-    return {true, {}, DesignChanged | ModeListChanged};
+    return {true, {}, DesignChanged | ModeListChanged, {}};
 }
 
 CommandResult DesignSession::chooseMode(std::uint8_t code)
@@ -168,7 +178,7 @@ CommandResult DesignSession::chooseMode(std::uint8_t code)
     if (!loaded_ || !isListed(lists_.modes, code))
         return refused(opModeName(code) + " is not offered for this ride");
     setOperatingMode(design_, code);
-    return {true, {}, DesignChanged};
+    return {true, {}, DesignChanged, {}};
 }
 
 CommandResult DesignSession::mirror()
@@ -186,7 +196,7 @@ CommandResult DesignSession::mirror()
         preview_->mirror();
         changes |= PreviewChanged;
     }
-    return {true, renamed.undone ? "Mirror version undone" : "Mirror version done", changes};
+    return {true, renamed.undone ? "Mirror version undone" : "Mirror version done", changes, {}};
 }
 
 CommandResult DesignSession::convertToOriginal()
@@ -195,8 +205,32 @@ CommandResult DesignSession::convertToOriginal()
         return refused(NoDesignOpen);
     if (!canConvertToOriginal())
         return refused("Already in the original game's layout");
+    // The original game would refuse a ride or a train it never had; a file
+    // in its layout must hold neither.
+    const std::uint8_t rideType = design().rideType();
+    if (rideTypeEdition(rideType) != GameEdition::Original)
+        return refused("The original game has no " + rideTypeWords(rideType) + "; this design cannot be converted.");
+    CommandResult result{true, {}, DesignChanged, {}};
+    const std::uint8_t vehicle = design().vehicleType();
+    const auto edition = vehicleEdition(vehicle);
+    if (!isMaze() && edition != GameEdition::Original) {
+        lists_.ownVehicle.reset();
+        VehicleChoiceList offered;
+        buildVehicleChoices(design_, offered);
+        const auto replacement = originalVehicleFor(rideType, listedCodes(offered));
+        if (!replacement)
+            return refused("The original game has no vehicle for this " + rideTypeName(rideType)
+                           + "; this design cannot be converted.");
+        setVehicleType(design_, *replacement);
+        applyVehicleRule(design_, lists_);
+        applyModeRule(design_, lists_);
+        result.changes |= VehicleListChanged | ModeListChanged;
+        result.notice = vehicleName(vehicle) + " becomes " + vehicleName(*replacement)
+                      + ": the original game does not have this vehicle, which came with "
+                      + std::string(edition ? editionPackName(*edition) : "no edition of the game") + ".";
+    }
     convertToOriginalFormat(design_);
-    return {true, {}, DesignChanged};
+    return result;
 }
 
 CommandResult DesignSession::increaseSpeed() { return stepSpeed(rw::increaseSpeed); }
@@ -210,7 +244,7 @@ CommandResult DesignSession::stepSpeed(void (*step)(MemoryStream&))
     const std::uint8_t before = design().speedSetting();
     step(design_);
     // At either end of the range the step changes nothing, and says so.
-    return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged};
+    return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged, {}};
 }
 
 CommandResult DesignSession::makeHighSpeed()
@@ -220,7 +254,7 @@ CommandResult DesignSession::makeHighSpeed()
     rw::makeHighSpeed(design_);
     // The mode list stays as it is; only the vehicle is put right for the ride.
     applyVehicleRule(design_, lists_);
-    return {true, {}, DesignChanged | VehicleListChanged};
+    return {true, {}, DesignChanged | VehicleListChanged, {}};
 }
 
 std::vector<std::uint8_t> DesignSession::designFile() const { return encodeDesignFile(design_.bytes()); }

@@ -37,6 +37,9 @@ struct CommandResult {
     // Refused: why, in the player's words. Done: the status line's text, or empty.
     std::string message;
     unsigned changes = NothingChanged;
+    // Done, but with something the player must be told at once (a value the
+    // command had to replace); empty when there is nothing to say.
+    std::string notice;
 };
 
 struct OpenResult {

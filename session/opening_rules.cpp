@@ -1,39 +1,107 @@
 #include "session/opening_rules.h"
 
+#include <algorithm>
+#include <span>
+
 #include "design/design_view.h"
+#include "rules/game_codes.h"
+#include "rules/game_editions.h"
 #include "rules/ride_type_choices.h"
 #include "rules/vehicle_mode_choices.h"
 
 namespace rw {
 
+namespace {
+
+// Writes the rules' list into the front's, behind the own entry when there
+// is one; an own code the rules offer after all needs no entry of its own.
+template <std::size_t Slots, std::size_t RuleSlots>
+void compose(std::array<std::uint8_t, Slots>& shown, const std::array<std::uint8_t, RuleSlots>& rules,
+             std::optional<std::uint8_t>& own)
+{
+    static_assert(Slots == RuleSlots + 1);
+    if (own && isListed(rules, *own))
+        own.reset();
+    shown.fill(NoChoice);
+    std::size_t at = 0;
+    if (own)
+        shown[at++] = *own;
+    for (const std::uint8_t code : listedCodes(rules))
+        shown[at++] = code;
+}
+
+void buildVehicles(MemoryStream& design, ChoiceLists& lists)
+{
+    VehicleChoiceList rules;
+    buildVehicleChoices(design, rules);
+    compose(lists.vehicles, rules, lists.ownVehicle);
+    const std::uint8_t current = DesignView(design).vehicleType();
+    // A maze has no vehicle to choose, but its byte is the game's all the same.
+    const bool keep = lists.ownVehicle == current
+                   || (DesignView(design).rideType() == ride::HedgeMaze && vehicleEdition(current));
+    if (!keep)
+        setVehicleType(design, listedOrFirst(lists.vehicles, current));
+}
+
+void buildModes(MemoryStream& design, ChoiceLists& lists)
+{
+    OpModeChoiceList rules;
+    buildOpModeChoices(design, rules);
+    compose(lists.modes, rules, lists.ownMode);
+    const std::uint8_t current = DesignView(design).operatingMode();
+    if (lists.ownMode != current)
+        setOperatingMode(design, listedOrFirst(lists.modes, current));
+}
+
+} // namespace
+
+std::vector<std::string> flatGroundNotice(const ChoiceLists& lists)
+{
+    if (!lists.flatGround)
+        return {};
+    std::vector<std::string> lines{"This ride can not be built on flat ground."};
+    for (std::string& line : blockingLines(lists.blocking))
+        lines.push_back(std::move(line));
+    return lines;
+}
+
 ChoiceLists applyOpeningRules(MemoryStream& design)
 {
     ChoiceLists lists;
-    buildRideTypeChoices(design, lists.rideTypes);
-    if (lists.rideTypes[0] == NoChoice) {
-        lists.flatGround = true;
-        lists.rideTypes[0] = DesignView(design).rideType();
+    const DesignView view(design);
+    RideTypeChoiceList rideTypes;
+    buildRideTypeChoices(design, rideTypes);
+    const std::uint8_t rideType = view.rideType();
+    lists.flatGround = rideTypes[0] == NoChoice;
+    if (lists.flatGround) {
+        lists.blocking = findBlockingPieces(view);
+        lists.ownRideType = rideType;
+    } else if (!isListed(rideTypes, rideType) && rideTypeEdition(rideType)) {
+        lists.ownRideType = rideType;
     }
-    applyVehicleAndModeRules(design, lists);
+    compose(lists.rideTypes, rideTypes, lists.ownRideType);
+
+    const std::uint8_t vehicle = view.vehicleType();
+    if (vehicleEdition(vehicle) && rideType != ride::HedgeMaze)
+        lists.ownVehicle = vehicle;
+    const std::uint8_t mode = view.operatingMode();
+    if (isGameMode(mode))
+        lists.ownMode = mode;
+    buildVehicles(design, lists);
+    buildModes(design, lists);
     return lists;
 }
 
 void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists)
 {
-    applyVehicleRule(design, lists);
-    applyModeRule(design, lists);
+    lists.ownVehicle.reset();
+    lists.ownMode.reset();
+    buildVehicles(design, lists);
+    buildModes(design, lists);
 }
 
-void applyVehicleRule(MemoryStream& design, ChoiceLists& lists)
-{
-    buildVehicleChoices(design, lists.vehicles);
-    setVehicleType(design, listedOrFirst(lists.vehicles, DesignView(design).vehicleType()));
-}
+void applyVehicleRule(MemoryStream& design, ChoiceLists& lists) { buildVehicles(design, lists); }
 
-void applyModeRule(MemoryStream& design, ChoiceLists& lists)
-{
-    buildOpModeChoices(design, lists.modes);
-    setOperatingMode(design, listedOrFirst(lists.modes, DesignView(design).operatingMode()));
-}
+void applyModeRule(MemoryStream& design, ChoiceLists& lists) { buildModes(design, lists); }
 
 } // namespace rw

@@ -4,10 +4,21 @@
 // corrects. Opening a design runs all three; the commands that change one of
 // the three values run the steps after it. Every front goes through here, so
 // the order is written once.
+//
+// A ride type, vehicle or mode that the game itself writes is never replaced
+// on opening, even where the rules would not offer it: the design came from
+// the game, and replacing the player's train would lose it. Such a code is
+// the design's own entry, shown first in its list; only a code that no
+// edition of the game has is corrected.
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/memory_stream.h"
+#include "rules/blocking_pieces.h"
 #include "rules/choice_lists.h"
 
 namespace rw {
@@ -20,26 +31,41 @@ struct ChoiceLists {
         modes.fill(NoChoice);
     }
 
-    RideTypeChoiceList rideTypes;
-    VehicleChoiceList vehicles;
-    OpModeChoiceList modes;
+    // Packed as the rules' lists are, with a slot more for the own entry.
+    std::array<std::uint8_t, std::tuple_size_v<RideTypeChoiceList> + 1> rideTypes;
+    std::array<std::uint8_t, std::tuple_size_v<VehicleChoiceList> + 1> vehicles;
+    std::array<std::uint8_t, std::tuple_size_v<OpModeChoiceList> + 1> modes;
+    // The design's own entries: set when slot 0 of the list holds a code the
+    // rules do not offer, kept because the design came with it.
+    std::optional<std::uint8_t> ownRideType;
+    std::optional<std::uint8_t> ownVehicle;
+    std::optional<std::uint8_t> ownMode;
     // No ride type accepts the track: the list offers the design's own ride
-    // type alone, so that its vehicle and mode can still be changed.
+    // type alone, so that its vehicle and mode can still be changed, and
+    // blocking says why.
     bool flatGround = false;
+    BlockingPieces blocking;
 };
 
+// What the player is told when no ride type accepts the track: "This ride
+// can not be built on flat ground." and the lines that say why. Empty when
+// some ride type does.
+std::vector<std::string> flatGroundNotice(const ChoiceLists& lists);
+
 // Ride types, then vehicles, then modes, each on the design as the step
-// before left it. Corrects the vehicle and the mode in place.
+// before left it. Corrects in place only the codes no edition has.
 ChoiceLists applyOpeningRules(MemoryStream& design);
 
-// After a ride type change: the vehicles, then the modes.
+// After a ride type change: the vehicles, then the modes, by the rules alone;
+// the design's own vehicle and mode entries are dropped.
 void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists);
 
-// After a vehicle change: the modes only.
+// After a vehicle change: the modes only. The own mode entry stays.
 void applyModeRule(MemoryStream& design, ChoiceLists& lists);
 
 // The vehicle list and its correction alone, as "Make High Speed" runs it:
-// the mode it has just set is kept and its list is not rebuilt.
+// the mode it has just set is kept and its list is not rebuilt. The own
+// vehicle entry stays.
 void applyVehicleRule(MemoryStream& design, ChoiceLists& lists);
 
 } // namespace rw

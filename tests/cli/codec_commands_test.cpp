@@ -64,12 +64,12 @@ TEST_F(CodecCommands, VerifyNamesTheEditionAndFailsOnAMismatch)
 
     auto r = runCli({"verify", "game2.TD4", "ours.TD4"}, dir.path().string());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "game2.TD4: checksum OK (second expansion pack)\n"
-                     "ours.TD4: checksum OK (original game and first expansion pack)\n");
+    EXPECT_EQ(r.out, "game2.TD4: checksum OK (checksum of the second expansion pack)\n"
+                     "ours.TD4: checksum OK (checksum of the original game and first expansion pack)\n");
 
     r = runCli({"verify", "ours.TD4", "bad.TD4", "tiny.TD4"}, dir.path().string());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "ours.TD4: checksum OK (original game and first expansion pack)\n"
+    EXPECT_EQ(r.out, "ours.TD4: checksum OK (checksum of the original game and first expansion pack)\n"
                      "bad.TD4: checksum mismatch (stored E1F59036, expected E0F59036)\n"
                      "tiny.TD4: too short to hold a checksum\n");
 }

@@ -1,0 +1,152 @@
+#include "rules/blocking_pieces.h"
+
+#include <algorithm>
+#include <bitset>
+
+#include "plan/track_geometry.h"
+#include "rules/element_ride_type_matrix.h"
+#include "rules/ride_type_table.h"
+#include "rules/track_height_range.h"
+
+namespace rw {
+
+namespace {
+
+using Positions = std::bitset<RideTypePositions>;
+
+Positions positionsTaking(TrackElement element)
+{
+    const bool flagged = (element.flags & ElementFlagBit7) != 0;
+    const ElementRideTypeRow& row = ElementRideTypeMatrix[element.code];
+    Positions taking;
+    for (std::size_t p = 0; p < RideTypePositions; ++p)
+        taking[p] = row[p] != ElementNotAllowed && !(flagged && row[p] < FlaggedElementMinimum);
+    return taking;
+}
+
+// "3-4, 9" from places counted from 0; long lists end in "and N more".
+std::string placeRanges(const std::vector<std::size_t>& places)
+{
+    constexpr std::size_t MostRanges = 8;
+    std::string text;
+    std::size_t ranges = 0;
+    std::size_t i = 0;
+    while (i < places.size()) {
+        std::size_t j = i;
+        while (j + 1 < places.size() && places[j + 1] == places[j] + 1)
+            ++j;
+        if (ranges == MostRanges) {
+            text += " and ";
+            text += std::to_string(places.size() - i);
+            text += " more";
+            break;
+        }
+        if (ranges > 0)
+            text += ", ";
+        text += std::to_string(places[i] + 1);
+        if (j > i) {
+            text += '-';
+            text += std::to_string(places[j] + 1);
+        }
+        ++ranges;
+        i = j + 1;
+    }
+    return text;
+}
+
+std::string pieceNames(const std::vector<std::uint8_t>& codes)
+{
+    constexpr std::size_t MostNames = 6;
+    std::vector<std::uint8_t> distinct;
+    for (const std::uint8_t code : codes)
+        if (std::find(distinct.begin(), distinct.end(), code) == distinct.end())
+            distinct.push_back(code);
+    std::string text;
+    for (std::size_t i = 0; i < distinct.size() && i < MostNames; ++i) {
+        if (i > 0)
+            text += ", ";
+        const std::string_view name = pieceName(distinct[i]);
+        text += name.empty() ? "piece code " + std::to_string(distinct[i]) : std::string(name);
+    }
+    if (distinct.size() > MostNames)
+        text += " and " + std::to_string(distinct.size() - MostNames) + " more kinds";
+    return text;
+}
+
+} // namespace
+
+BlockingPieces findBlockingPieces(DesignView design)
+{
+    BlockingPieces found;
+    std::vector<TrackElement> elements;
+    std::vector<Positions> taking;
+    for (const TrackElement element : design.elements()) {
+        elements.push_back(element);
+        taking.push_back(positionsTaking(element));
+    }
+
+    const auto collect = [&](auto refuses) {
+        for (std::size_t i = 0; i < taking.size(); ++i) {
+            if (refuses(taking[i])) {
+                found.places.push_back(i);
+                found.codes.push_back(elements[i].code);
+            }
+        }
+    };
+
+    collect([](const Positions& p) { return p.none(); });
+    if (!found.places.empty()) {
+        found.cause = BlockingPieces::Cause::NoRideType;
+        return found;
+    }
+
+    std::array<std::size_t, RideTypePositions> count{};
+    Positions common;
+    common.set();
+    for (const Positions& p : taking) {
+        common &= p;
+        for (std::size_t r = 0; r < RideTypePositions; ++r)
+            count[r] += p[r];
+    }
+    std::size_t best = 0;
+    for (std::size_t r = 1; r < RideTypePositions; ++r) {
+        const bool own = RideTypeList[r] == design.rideType();
+        if (count[r] > count[best] || (count[r] == count[best] && own && RideTypeList[best] != design.rideType()))
+            best = r;
+    }
+    collect([&](const Positions& p) { return !p[best]; });
+    if (!found.places.empty()) {
+        found.cause = BlockingPieces::Cause::NotWithTheRest;
+        return found;
+    }
+
+    const int range = trackHeightRange(design);
+    int limit = -1;
+    for (std::size_t r = 0; r < RideTypePositions; ++r)
+        if (common[r])
+            limit = std::max(limit, int(RideTypeHeightLimit[r]));
+    if (range > limit) {
+        found.cause = BlockingPieces::Cause::Height;
+        found.heightRange = range;
+        found.heightLimit = limit;
+    }
+    return found;
+}
+
+std::vector<std::string> blockingLines(const BlockingPieces& blocking)
+{
+    using Cause = BlockingPieces::Cause;
+    if (blocking.cause == Cause::None)
+        return {};
+    if (blocking.cause == Cause::Height)
+        return {"The track's height range (" + std::to_string(blocking.heightRange)
+                + ") is more than any ride type that takes its pieces allows (at most "
+                + std::to_string(blocking.heightLimit) + ")."};
+    const bool one = blocking.places.size() == 1;
+    std::string line = (one ? "Piece " : "Pieces ") + placeRanges(blocking.places) + " ("
+                     + pieceNames(blocking.codes) + (one ? ") is listed for no ride type" : ") are listed for no ride type");
+    line += blocking.cause == Cause::NoRideType ? "." : " that also takes the rest of the track.";
+    return {line};
+}
+
+} // namespace rw

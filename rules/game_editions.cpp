@@ -1,0 +1,160 @@
+#include "rules/game_editions.h"
+
+#include <algorithm>
+#include <array>
+
+#include "rules/code_lists.h"
+#include "rules/game_codes.h"
+#include "rules/ride_names.h"
+
+namespace rw {
+
+namespace {
+
+// The code tables below are public facts about the game, as the open-source
+// engine OpenRCT2 records them (its rct1 tables and the source game of each
+// of its ride objects).
+constexpr std::uint8_t NoEdition = 0xFF;
+constexpr std::uint8_t OriginalGame = std::uint8_t(GameEdition::Original);
+constexpr std::uint8_t FirstPack = std::uint8_t(GameEdition::AddedAttractions);
+constexpr std::uint8_t SecondPack = std::uint8_t(GameEdition::LoopyLandscapes);
+
+constexpr auto RideTypeEditions = codes::classTable<85>({
+    {OriginalGame, "0-48"},
+    {FirstPack, "49-63, 65-67, 69-72"},
+    {SecondPack, "73-84"},
+    {NoEdition, "64, 68"},
+});
+
+constexpr auto VehicleEditions = codes::classTable<89>({
+    {OriginalGame, "0-52"},
+    {FirstPack, "53-73, 75-78"},
+    {SecondPack, "79-88"},
+    {NoEdition, "74"},
+});
+
+constexpr std::uint8_t LastGameMode = 33;
+
+// The original game's vehicles and the ride type each was made for. The
+// inverted coaster's train also serves the second pack's suspended looping
+// coaster, which is of no use to a conversion to the original game.
+struct MadeFor {
+    std::uint8_t vehicle;
+    std::uint8_t rideType;
+};
+constexpr MadeFor OriginalVehicles[] = {
+    {0, 15},  {1, 15},  {2, 0},   {3, 3},   {4, 2},   {5, 4},   {6, 1},   {7, 4},   {8, 7},
+    {9, 8},   {10, 6},  {11, 8},  {12, 8},  {13, 5},  {14, 9},  {15, 8},  {16, 0},  {17, 4},
+    {18, 10}, {19, 11}, {20, 7},  {21, 9},  {22, 2},  {23, 6},  {24, 8},  {25, 12}, {26, 13},
+    {27, 16}, {28, 14}, {29, 17}, {30, 18}, {31, 19}, {32, 10}, {33, 11}, {34, 11}, {35, 22},
+    {36, 24}, {37, 23}, {38, 25}, {39, 26}, {40, 27}, {41, 33}, {42, 37}, {43, 38}, {44, 39},
+    {45, 40}, {46, 41}, {47, 42}, {48, 44}, {49, 11}, {50, 46}, {51, 47}, {52, 4},
+};
+
+template <std::size_t N>
+std::optional<GameEdition> editionIn(const std::array<std::uint8_t, N>& table, std::uint8_t code)
+{
+    if (code >= N || table[code] == NoEdition)
+        return std::nullopt;
+    return GameEdition(table[code]);
+}
+
+} // namespace
+
+std::optional<GameEdition> rideTypeEdition(std::uint8_t code) { return editionIn(RideTypeEditions, code); }
+
+std::optional<GameEdition> vehicleEdition(std::uint8_t code) { return editionIn(VehicleEditions, code); }
+
+bool isGameMode(std::uint8_t code) { return code <= LastGameMode; }
+
+std::string_view editionId(GameEdition edition)
+{
+    switch (edition) {
+    case GameEdition::Original:
+        return "original";
+    case GameEdition::AddedAttractions:
+        return "added-attractions";
+    case GameEdition::LoopyLandscapes:
+        break;
+    }
+    return "loopy-landscapes";
+}
+
+std::optional<GameEdition> editionFromId(std::string_view id)
+{
+    for (const GameEdition e : {GameEdition::Original, GameEdition::AddedAttractions, GameEdition::LoopyLandscapes})
+        if (editionId(e) == id)
+            return e;
+    return std::nullopt;
+}
+
+std::string_view editionPackName(GameEdition edition)
+{
+    switch (edition) {
+    case GameEdition::Original:
+        return "the original game";
+    case GameEdition::AddedAttractions:
+        return "the first expansion pack";
+    case GameEdition::LoopyLandscapes:
+        break;
+    }
+    return "the second expansion pack";
+}
+
+std::string_view editionGame(GameEdition edition)
+{
+    switch (edition) {
+    case GameEdition::Original:
+        return "RollerCoaster Tycoon, any edition";
+    case GameEdition::AddedAttractions:
+        return "RollerCoaster Tycoon with the first expansion pack (Added Attractions) or the Deluxe edition";
+    case GameEdition::LoopyLandscapes:
+        break;
+    }
+    return "RollerCoaster Tycoon with both expansion packs (Deluxe)";
+}
+
+std::string_view editionNeeds(GameEdition edition)
+{
+    switch (edition) {
+    case GameEdition::Original:
+        return "loads in every edition";
+    case GameEdition::AddedAttractions:
+        return "needs the first expansion pack";
+    case GameEdition::LoopyLandscapes:
+        break;
+    }
+    return "needs both expansion packs (Deluxe)";
+}
+
+EditionJudgement earliestEdition(DesignView design)
+{
+    EditionJudgement judged{GameEdition::Original, "it uses only the original game's ride type, vehicle and layout"};
+    const auto consider = [&](std::optional<GameEdition> edition, const std::string& what) {
+        if (edition && *edition > judged.edition)
+            judged = {*edition, what + " came with " + std::string(editionPackName(*edition))};
+    };
+    consider(rideTypeEdition(design.rideType()), "the ride type " + rideTypeName(design.rideType()));
+    if (design.rideType() != ride::HedgeMaze)
+        consider(vehicleEdition(design.vehicleType()), "the vehicle " + vehicleName(design.vehicleType()));
+    if (design.isExpansionLayout())
+        consider(GameEdition::AddedAttractions, std::string("the expansion layout"));
+    return judged;
+}
+
+std::optional<std::uint8_t> originalVehicleFor(std::uint8_t rideType, std::span<const std::uint8_t> offered)
+{
+    const auto isOriginal = [](std::uint8_t v) { return vehicleEdition(v) == GameEdition::Original; };
+    for (const std::uint8_t v : offered) {
+        const bool madeForIt = std::any_of(std::begin(OriginalVehicles), std::end(OriginalVehicles),
+                                           [&](MadeFor m) { return m.vehicle == v && m.rideType == rideType; });
+        if (madeForIt)
+            return v;
+    }
+    const auto first = std::find_if(offered.begin(), offered.end(), isOriginal);
+    if (first == offered.end())
+        return std::nullopt;
+    return *first;
+}
+
+} // namespace rw
