@@ -100,36 +100,39 @@ BlockingPieces findBlockingPieces(DesignView design)
         return found;
     }
 
-    std::array<std::size_t, RideTypePositions> count{};
     Positions common;
     common.set();
-    for (const Positions& p : taking) {
+    for (const Positions& p : taking)
         common &= p;
+    // Some ride type takes every piece: only the height can stand in the way.
+    if (common.any()) {
+        const int range = trackHeightRange(design);
+        int limit = 0;
         for (std::size_t r = 0; r < RideTypePositions; ++r)
-            count[r] += p[r];
-    }
-    std::size_t best = 0;
-    for (std::size_t r = 1; r < RideTypePositions; ++r) {
-        const bool own = RideTypeList[r] == design.rideType();
-        if (count[r] > count[best] || (count[r] == count[best] && own && RideTypeList[best] != design.rideType()))
-            best = r;
-    }
-    collect([&](const Positions& p) { return !p[best]; });
-    if (!found.places.empty()) {
-        found.cause = BlockingPieces::Cause::NotWithTheRest;
+            if (common[r])
+                limit = std::max(limit, int(RideTypeHeightLimit[r]));
+        if (range > limit) {
+            found.cause = BlockingPieces::Cause::Height;
+            found.heightRange = range;
+            found.heightLimit = limit;
+        }
         return found;
     }
 
-    const int range = trackHeightRange(design);
-    int limit = -1;
-    for (std::size_t r = 0; r < RideTypePositions; ++r)
-        if (common[r])
-            limit = std::max(limit, int(RideTypeHeightLimit[r]));
-    if (range > limit) {
-        found.cause = BlockingPieces::Cause::Height;
-        found.heightRange = range;
-        found.heightLimit = limit;
+    // The player asks why the ride cannot be what it is, so the pieces are
+    // those its own ride type refuses; a ride type the list does not have is
+    // measured against the one that takes most of the track.
+    const auto own = std::find(RideTypeList.begin(), RideTypeList.end(), design.rideType());
+    std::size_t reference = std::size_t(own - RideTypeList.begin());
+    if (own == RideTypeList.end() || reference == MazePosition) {
+        std::array<std::size_t, RideTypePositions> count{};
+        for (const Positions& p : taking)
+            for (std::size_t r = 0; r < RideTypePositions; ++r)
+                count[r] += p[r];
+        reference = std::size_t(std::max_element(count.begin(), count.end()) - count.begin());
     }
+    collect([&](const Positions& p) { return !p[reference]; });
+    found.cause = BlockingPieces::Cause::NotWithTheRest;
     return found;
 }
 

@@ -18,7 +18,7 @@ struct BlockingPieces {
     enum class Cause {
         None,          // some ride type accepts the track
         NoRideType,    // pieces no ride type is listed for at all
-        NotWithTheRest, // pieces the ride type taking most of the track refuses
+        NotWithTheRest, // pieces the ride type the rest is measured against refuses
         Height,        // every piece suits some ride type that is not tall enough
     };
     Cause cause = Cause::None;
@@ -31,9 +31,10 @@ struct BlockingPieces {
     int heightLimit = 0;
 };
 
-// For a design that is not a maze (a maze always qualifies as one). Ties
-// between ride types taking the same number of pieces go to the design's own
-// ride type, then to the earlier one in the list.
+// For a design that is not a maze (a maze always qualifies as one). The
+// pieces in the way are those the design's own ride type refuses, or, for a
+// ride type the list does not offer, those refused by the ride type that
+// takes most of the track (the earlier in the list on a tie).
 BlockingPieces findBlockingPieces(DesignView design);
 
 // The sentences that follow "This ride can not be built on flat ground.":

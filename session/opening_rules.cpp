@@ -39,8 +39,9 @@ void buildVehicles(MemoryStream& design, ChoiceLists& lists)
     // A maze has no vehicle to choose, but its byte is the game's all the same.
     const bool keep = lists.ownVehicle == current
                    || (DesignView(design).rideType() == ride::HedgeMaze && vehicleEdition(current));
-    if (!keep)
-        setVehicleType(design, listedOrFirst(lists.vehicles, current));
+    // Written back either way, as the rule does, so a design too short to
+    // hold the byte reads the same afterwards.
+    setVehicleType(design, keep ? current : listedOrFirst(lists.vehicles, current));
 }
 
 void buildModes(MemoryStream& design, ChoiceLists& lists)
@@ -49,8 +50,7 @@ void buildModes(MemoryStream& design, ChoiceLists& lists)
     buildOpModeChoices(design, rules);
     compose(lists.modes, rules, lists.ownMode);
     const std::uint8_t current = DesignView(design).operatingMode();
-    if (lists.ownMode != current)
-        setOperatingMode(design, listedOrFirst(lists.modes, current));
+    setOperatingMode(design, lists.ownMode == current ? current : listedOrFirst(lists.modes, current));
 }
 
 } // namespace

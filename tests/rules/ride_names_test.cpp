@@ -17,7 +17,9 @@ TEST(RideNames, BoundariesSharedNamesAndQuotes)
         {rideTypeName, 64, "(reserved)"},
         {rideTypeName, 68, "(reserved)"},
         {rideTypeName, 72, "Cycle Railway"},
-        {rideTypeName, 73, "ERROR!"},
+        {rideTypeName, 73, "Suspended Looping Roller Coaster"},
+        {rideTypeName, 84, "Lemonade Stall"},
+        {rideTypeName, 85, "ERROR!"},
         {rideTypeName, 255, "ERROR!"},
         {rideTypeName, 1000, "ERROR!"},
         {vehicleName, 0, "Roller Coaster Train"},
@@ -33,7 +35,10 @@ TEST(RideNames, BoundariesSharedNamesAndQuotes)
         {vehicleName, 68, "Golfers"},
         {vehicleName, 74, "(reserved)"},
         {vehicleName, 78, "Bicycles"},
-        {vehicleName, 79, "ERROR!"},
+        {vehicleName, 79, "Hypercoaster Train"},
+        {vehicleName, 80, "4-Across Inverted Coaster Train"},
+        {vehicleName, 88, "Enterprise Wheel"},
+        {vehicleName, 89, "ERROR!"},
         {opModeName, 0, "Normal Mode"},
         {opModeName, 11, "Maze Mode"},
         {opModeName, 19, "Film: \"Avenging Aviators\""},
@@ -50,9 +55,9 @@ TEST(RideNames, BoundariesSharedNamesAndQuotes)
 
 TEST(RideNames, EveryListedCodeHasARealName)
 {
-    for (unsigned code = 0; code <= 72; ++code)
+    for (unsigned code = 0; code <= 84; ++code)
         EXPECT_NE(rideTypeName(code), "ERROR!") << code;
-    for (unsigned code = 0; code <= 78; ++code)
+    for (unsigned code = 0; code <= 88; ++code)
         EXPECT_NE(vehicleName(code), "ERROR!") << code;
     for (unsigned code = 0; code <= 33; ++code)
         EXPECT_NE(opModeName(code), "ERROR!") << code;

@@ -43,7 +43,7 @@ TEST(RuleTables, VehicleClassesHaveTheirSizesAndMakeTheListsPlayersSee)
     const std::map<int, std::string> neverOffered = {
         {38, "Bumper Cars"}, {42, "Ferris Wheel"}, {46, "Space Rings"}, {50, "Scrambled Eggs Arms and Cars"},
         {53, "Circus Tent"}, {68, "Golfers"},      {74, "(reserved)"},  {77, "Crooked House Building"},
-        {79, "ERROR!"},
+        {79, "Hypercoaster Train"},
     };
     for (const auto& [code, name] : neverOffered) {
         EXPECT_EQ(VehicleClass[code], VehicleNeverOffered) << code;

@@ -111,11 +111,19 @@ TEST(DesignSessionOpen, OpensOddDesignsAndSaysWhatIsOdd)
          {"x.TD4 is not the size the game saves (300 bytes instead of 8,058); it was opened as it is."}, 0},
         {"a checksum of no edition", badChecksum,
          {"x.TD4's checksum matches no edition of the game; saving writes a correct one."}, 0},
-        {"a vehicle the tables do not know", file({.vehicle = 80}),
-         {"This design's vehicle (code 80) is not one Ridewright knows; saving will store Roller Coaster Train "
+        {"a vehicle no edition has", file({.vehicle = 89}),
+         {"This design's vehicle (code 89) is not one Ridewright knows; saving will store Roller Coaster Train "
           "instead."},
          0},
-        {"a known vehicle the ride may not have is corrected silently", file({.vehicle = 42}), {}, 0},
+        {"the reserved vehicle, which no edition has either", file({.vehicle = 74}),
+         {"This design's vehicle (code 74) is not one Ridewright knows; saving will store Roller Coaster Train "
+          "instead."},
+         0},
+        {"the second pack's 4-across train is the game's: kept, without a word", file({.vehicle = 80}), {}, 80},
+        {"a vehicle of the game the ride is not offered is kept too", file({.vehicle = 42}), {}, 42},
+        {"a ride type no edition has is kept and named", file({.rideType = 85}),
+         {"This design's ride type (code 85) is not one Ridewright knows; it is kept as it is."},
+         0},
         {"a mode the tables do not know", file({.vehicle = 13, .mode = 40}),
          {"This design's operating mode (code 40) is not one Ridewright knows; saving will store Continuous "
           "Circuit Mode instead."},
