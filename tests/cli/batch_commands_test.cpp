@@ -246,9 +246,9 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 3u) << r.out;
-    EXPECT_EQ(rows[0], "path,kind,layout,checksum,rideType,elements,closed,tiles,preview,track");
+    EXPECT_EQ(rows[0], "path,kind,layout,edition,checksum,rideType,elements,closed,tiles,preview,track");
     EXPECT_EQ(rows[1].rfind("td6.TD4,rct2-design,,", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2].rfind("in/loop.TD4,design,original,original,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[2].rfind("in/loop.TD4,design,original,added-attractions,original,", 0), 0u) << rows[2];
 
     // The table lines its columns up: every row starts its second column at
     // the same place.

@@ -63,7 +63,9 @@ protected:
 
 TEST_F(ChoiceCommands, TextListsTheCorrectedChoicesAndMarksTheSelectedOnes)
 {
-    // A maze with a vehicle and a mode it cannot have.
+    // A maze with a vehicle and a mode the rules would not give it: the
+    // game's codes, so the mode is kept as the design's own entry, and the
+    // vehicle byte stays although a maze lists no vehicles.
     const Bytes maze = trackDesign(20, 5, 3, {0, 0, 213, 0});
     auto r = choices(test::encodeDesign(maze));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -73,10 +75,11 @@ TEST_F(ChoiceCommands, TextListsTheCorrectedChoicesAndMarksTheSelectedOnes)
                      "Vehicles:\n"
                      "  (none)\n"
                      "Operating modes:\n"
-                     "* 11 Maze Mode\n");
+                     "* 3 Powered Launch Mode (this design's)\n"
+                     "  11 Maze Mode\n");
 
-    // A steam train on a miniature railroad with a mode to be corrected.
-    r = choices(trackFile(5, 13, 0, {0, 0, 1, 0}));
+    // A steam train on a miniature railroad with a mode no edition has.
+    r = choices(trackFile(5, 13, 40, {0, 0, 1, 0}));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string out = r.out;
     const auto vehicles = out.find("Vehicles:\n");
@@ -102,6 +105,7 @@ TEST_F(ChoiceCommands, TextListsTheCorrectedChoicesAndMarksTheSelectedOnes)
 TEST_F(ChoiceCommands, JsonHasExactlyTheAgreedKeysAndListsInOrder)
 {
     // A Ferris Wheel vehicle in Normal Mode on flat track.
+    // Both are the game's, so both are kept as the design's own entries.
     const auto r = choices(trackFile(0, 42, 0, {0, 0, 1, 0, 2, 0, 3, 0}), {"--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -110,19 +114,27 @@ TEST_F(ChoiceCommands, JsonHasExactlyTheAgreedKeysAndListsInOrder)
     for (const auto& [key, value] : j.items())
         keys.push_back(key);
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"flatGround", "mode", "modes", "rideType", "rideTypes", "vehicle",
-                                              "vehicles"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"blocking", "blockingHeight", "flatGround", "mode", "modes", "rideType",
+                                              "rideTypes", "vehicle", "vehicles"}));
 
+    const auto withOwn = [](int own, Codes codes) {
+        codes.insert(codes.begin(), own);
+        return codes;
+    };
     EXPECT_EQ(codesIn(j["rideTypes"]), test::without(test::AllRideTypes, {12, 14, 20, 69}));
-    EXPECT_EQ(codesIn(j["vehicles"]), test::GeneralVehicles);
-    EXPECT_EQ(codesIn(j["modes"]), test::GeneralModes);
+    EXPECT_EQ(codesIn(j["vehicles"]), withOwn(42, test::GeneralVehicles));
+    EXPECT_EQ(codesIn(j["modes"]), withOwn(0, test::GeneralModes));
     EXPECT_EQ(j["rideTypes"][0], (nlohmann::json{{"code", 0}, {"name", "Wooden Roller Coaster"}}));
-    EXPECT_EQ(j["vehicles"][62]["name"], "Bicycles");
-    EXPECT_EQ(j["modes"][6]["name"], "LIM-Powered Launch Mode");
+    EXPECT_EQ(j["vehicles"][0], (nlohmann::json{{"code", 42}, {"name", "Ferris Wheel"}, {"own", true}}));
+    EXPECT_EQ(j["vehicles"][63]["name"], "Bicycles");
+    EXPECT_EQ(j["modes"][0], (nlohmann::json{{"code", 0}, {"name", "Normal Mode"}, {"own", true}}));
+    EXPECT_EQ(j["modes"][7]["name"], "LIM-Powered Launch Mode");
     EXPECT_EQ(j["flatGround"], false);
+    EXPECT_EQ(j["blocking"], nlohmann::json::array());
+    EXPECT_EQ(j["blockingHeight"], nullptr);
     EXPECT_EQ(j["rideType"], 0);
-    EXPECT_EQ(j["vehicle"], 0);
-    EXPECT_EQ(j["mode"], 1);
+    EXPECT_EQ(j["vehicle"], 42);
+    EXPECT_EQ(j["mode"], 0);
 }
 
 TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
@@ -133,8 +145,9 @@ TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
     auto r = choices(file);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("This ride can not be built on flat ground.\n"
+                          "Piece 2 (air thrust top cap) is listed for no ride type.\n"
                           "Ride types:\n"
-                          "* 21 Spiral Slide\n"
+                          "* 21 Spiral Slide (this design's)\n"
                           "Vehicles:\n",
                           0),
               0u)
@@ -145,20 +158,30 @@ TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
     r = choices(file, {"--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
-    EXPECT_EQ(j["rideTypes"], (nlohmann::json{{{"code", 21}, {"name", "Spiral Slide"}}}));
+    EXPECT_EQ(j["rideTypes"], (nlohmann::json{{{"code", 21}, {"name", "Spiral Slide"}, {"own", true}}}));
     EXPECT_EQ(j["flatGround"], true);
+    EXPECT_EQ(j["blocking"], (nlohmann::json{{{"piece", 2}, {"code", 213}, {"name", "air thrust top cap"}}}));
+    EXPECT_EQ(j["blockingHeight"], nullptr);
     EXPECT_EQ(j["rideType"], 21);
     EXPECT_EQ(j["vehicle"], 78);
     EXPECT_EQ(j["mode"], 4);
 }
 
-TEST_F(ChoiceCommands, ARideTypeOutsideTheListIsShownWithNothingSelected)
+TEST_F(ChoiceCommands, ARideTypeOutsideTheListIsTheDesignsOwnOrShownWithNothingSelected)
 {
-    const auto r = choices(trackFile(21, 0, 1, {0, 0}));
+    // Spiral Slide is the game's: the design's own entry, first and selected.
+    auto r = choices(trackFile(21, 0, 1, {0, 0}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Ride types:\n* 21 Spiral Slide (this design's)\n  0 Wooden Roller Coaster\n", 0), 0u)
+        << r.out;
+
+    // A code no edition has cannot be offered, and nothing is selected.
+    r = choices(trackFile(85, 0, 1, {0, 0}));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string rideTypes = r.out.substr(0, r.out.find("Vehicles:"));
     EXPECT_EQ(rideTypes.find('*'), std::string::npos) << rideTypes;
     EXPECT_NE(rideTypes.find("\n  22 Go Karts\n"), std::string::npos);
+    EXPECT_NE(r.err.find("ride type (code 85) is not one Ridewright knows"), std::string::npos) << r.err;
 }
 
 TEST_F(ChoiceCommands, UnreadableFileAndUsageErrors)

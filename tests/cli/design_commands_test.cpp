@@ -157,7 +157,8 @@ TEST_F(DesignCommands, InfoAsJsonAddsTheFiguresAsTypedValuesAndTheNotices)
     for (const auto& [key, value] : one.items())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"file", "report", "size", "rideType", "vehicleType", "operatingMode",
-                                              "designFlags", "expansionFormat", "colorScheme", "trackDataStart",
+                                              "designFlags", "expansionFormat", "edition", "editionReason",
+                                              "colorScheme", "trackDataStart",
                                               "trainCount", "carsPerTrain", "speedSetting", "maxSpeed",
                                               "averageSpeed", "rideLength", "positiveG", "negativeG", "lateralG",
                                               "inversions", "drops", "highestDrop", "excitement", "intensity",
@@ -228,10 +229,9 @@ TEST_F(DesignCommands, MirrorWritesTheMirroredDesignUnderTheMirrorName)
     auto r = run({"mirror", "loop.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "loop.TD4 -> loopMirror.TD4\n");
-    // What is written is the design as opened, with the mode opening puts
-    // right (Normal Mode is not offered for this ride).
-    Bytes opened = design;
-    opened[6] = 1;
+    // What is written is the design as opened; Normal Mode, which the
+    // rules do not offer this ride, is the game's own and stays.
+    const Bytes opened = design;
     Bytes expected = opened;
     expected[56] = 17;
     expected[60] = 82;
@@ -373,7 +373,8 @@ TEST_F(DesignCommands, HighSpeedSetsModeAndSpeedThenCorrectsTheVehicle)
         std::uint8_t rideType, vehicle, vehicleAfter;
     } cases[] = {
         {"general ride keeps an allowed vehicle", 52, 2, 2},
-        {"general ride loses a vehicle never offered", 52, 42, 0},
+        {"general ride loses a vehicle no edition has", 52, 74, 0},
+        {"general ride keeps a vehicle of the game never offered", 52, 42, 42},
     };
     Bytes design;
     for (const auto& c : cases) {

@@ -194,7 +194,7 @@ TEST_F(FileChecks, NoticesGoToStderrAndLeaveTheStatusAlone)
 {
     const Bytes plain = test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0}));
     Bytes unknownVehicle = plain;
-    unknownVehicle[1] = 80;
+    unknownVehicle[1] = 89;
     Bytes badChecksum = test::encodeDesign(plain);
     badChecksum.back() ^= 0x01;
     const struct {
@@ -203,7 +203,7 @@ TEST_F(FileChecks, NoticesGoToStderrAndLeaveTheStatusAlone)
         const char* notice; // after "ridewright-cli: NAME: "
     } files[] = {
         {"vehicle.TD4", test::encodeDesign(unknownVehicle),
-         "This design's vehicle (code 80) is not one Ridewright knows; saving will store "},
+         "This design's vehicle (code 89) is not one Ridewright knows; saving will store "},
         {"checksum.TD4", badChecksum, "checksum.TD4's checksum matches no edition of the game"},
         {"short.TD4", test::encodeDesign(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})),
          "short.TD4 is not the size the game saves (80 bytes instead of 8,058)"},
