@@ -145,7 +145,9 @@ bool DesignSession::isMaze() const { return design().rideType() == ride::HedgeMa
 
 bool DesignSession::showsSpeed() const { return !isMaze() && modeShowsSpeed(design().operatingMode()); }
 
-bool DesignSession::offersHighSpeed() const { return loaded_ && rw::offersHighSpeed(listedCodes(lists_.modes)); }
+// A powered launch the design came with is its own entry, not one the rules
+// offer the ride: only the rules' modes let the command switch to it.
+bool DesignSession::offersHighSpeed() const { return loaded_ && rw::offersHighSpeed(lists_.ruleModes()); }
 
 bool DesignSession::canConvertToOriginal() const { return loaded_ && design().isExpansionLayout(); }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct ChoiceLists {
     // blocking says why.
     bool flatGround = false;
     BlockingPieces blocking;
+
+    // The modes the rules offer, without the design's own entry: what
+    // decides whether the ride may be switched to another mode by a command.
+    std::span<const std::uint8_t> ruleModes() const
+    {
+        return listedCodes(modes).subspan(ownMode ? 1 : 0);
+    }
 };
 
 // What the player is told when no ride type accepts the track: "This ride

@@ -190,28 +190,42 @@ private slots:
 
     void openFillsTheListsAndCorrectionsAreNotChanges()
     {
-        // Vehicle 42 and mode 0 are never offered: opening corrects both.
+        // Vehicle 42 and mode 0 are never offered, but they are the game's:
+        // opening keeps both as the design's own entries. Vehicle 74 is no
+        // edition's: opening replaces it, says so, and it is no change.
         const QString file = writeDesign("loop.TD4", {.rideType = 0, .vehicle = 42, .mode = 0, .speed = 10});
         open(file);
 
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*.*)")});
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded; loads in every edition"));
         QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
 
         QComboBox* rideTypes = child<QComboBox>("RideTypeComboBox");
         QCOMPARE(rideTypes->count(), 37);
         QCOMPARE(rideTypes->currentText(), QStringLiteral("Wooden Roller Coaster"));
-        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 64);
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Ferris Wheel (this design's)"));
         QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
-                 (QStringList{"Continuous Circuit Mode", "Reverse-Incline Launched Shuttle Mode", "Powered Launch Mode",
-                              "Boat Hire Mode", "Station to Station Mode", "Race Mode", "LIM-Powered Launch Mode"}));
+                 (QStringList{"Normal Mode (this design's)", "Continuous Circuit Mode",
+                              "Reverse-Incline Launched Shuttle Mode", "Powered Launch Mode", "Boat Hire Mode",
+                              "Station to Station Mode", "Race Mode", "LIM-Powered Launch Mode"}));
         QCOMPARE(child<QComboBox>("OpModeComboBox")->currentIndex(), 0);
 
-        const Bytes design = designOf(*form);
+        Bytes design = designOf(*form);
+        QCOMPARE(design[1], std::uint8_t(42));
+        QCOMPARE(design[6], std::uint8_t(0));
+
+        open(writeDesign("reserved.TD4", {.rideType = 0, .vehicle = 74}));
+        QCOMPARE(dialogs->take().last(), QStringLiteral("information: This design's vehicle (code 74) is not one "
+                                                        "Ridewright knows; saving will store Roller Coaster Train "
+                                                        "instead."));
+        QCOMPARE(caption(), QStringLiteral("Ridewright - reserved.TD4"));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Roller Coaster Train"));
+        design = designOf(*form);
         QCOMPARE(design[1], std::uint8_t(0));
-        QCOMPARE(design[6], std::uint8_t(1));
         QVERIFY(child<QWidget>("SaveBtn")->isEnabled());
         QVERIFY(child<QWidget>("SpeedUpBtn")->isEnabled());
         QVERIFY(!child<QWidget>("OldFormatBtn")->isEnabled());
@@ -320,9 +334,10 @@ private slots:
         int vehiclesDuringNotice = -1;
         dialogs->duringInformation = [&] { vehiclesDuringNotice = child<QComboBox>("VehicleTypeComboBox")->count(); };
         open(file);
-        QCOMPARE(dialogs->take().last(), QStringLiteral("information: This ride can not be built on flat ground."));
+        QCOMPARE(dialogs->take().last(), QStringLiteral("information: This ride can not be built on flat ground.\n"
+                                                        "Piece 1 (air thrust top cap) is listed for no ride type."));
         QCOMPARE(vehiclesDuringNotice, 0);
-        QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), QStringList{"Spiral Slide"});
+        QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), QStringList{"Spiral Slide (this design's)"});
         QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentIndex(), 0);
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
         QCOMPARE(designOf(*form)[0], std::uint8_t(21));
@@ -380,7 +395,8 @@ private slots:
             QVERIFY2(child<QWidget>(name)->isHidden(), name);
         for (const char* name : {"RideTypeComboBox", "RideTypeLabel", "OpModeComboBox", "OpModeLabel"})
             QVERIFY2(!child<QWidget>(name)->isHidden(), name);
-        QCOMPARE(items(child<QComboBox>("OpModeComboBox")), QStringList{"Maze Mode"});
+        QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
+                 (QStringList{"Continuous Circuit Mode (this design's)", "Maze Mode"}));
         QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
     }
 
@@ -711,8 +727,11 @@ private slots:
         // Opening in the statistics view shows the new design's report.
         open(writeDesign("new.TD4", {.rideType = 0, .vehicle = 2, .mode = 1, .expansion = true}));
         lines = statsLines();
-        QCOMPARE(lines.size(), 20);
+        QCOMPARE(lines.size(), 21);
         QCOMPARE(lines[0], QStringLiteral("File Format = 1st Expansion pack (AA/CF)"));
+        QCOMPARE(lines[20], QStringLiteral("Loads in: RollerCoaster Tycoon with the first expansion pack (Added "
+                                           "Attractions) or the Deluxe edition; the expansion layout came with the "
+                                           "first expansion pack"));
         QCOMPARE(lines[1], QStringLiteral("Ride type = Wooden Roller Coaster"));
         QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
         QVERIFY(child<QWidget>("OldFormatBtn")->isEnabled());
@@ -720,6 +739,8 @@ private slots:
 
         child<QToolButton>("OldFormatBtn")->click();
         QCOMPARE(statsLines()[0], QStringLiteral("File Format = Original RCT"));
+        QCOMPARE(statsLines()[20], QStringLiteral("Loads in: RollerCoaster Tycoon, any edition; it uses only the "
+                                                  "original game's ride type, vehicle and layout"));
         QCOMPARE(designOf(*form).size(), std::size_t(8058));
         QCOMPARE(designOf(*form)[56], std::uint8_t(0));
         QVERIFY(!child<QWidget>("OldFormatBtn")->isEnabled());
@@ -772,14 +793,17 @@ private slots:
 
     void speedUpFollowsTheOfferedModes()
     {
-        // Roto-Drop offers only its own four modes, none of them 3.
+        // Roto-Drop offers only its own four modes, none of them 3. The
+        // design's own powered launch is kept, but it is not the rules'
+        // offer, so high speed stays off.
         open(writeDesign("drop.TD4", {.rideType = 69, .vehicle = 75, .mode = 3, .elements = {{66}, {67}}}));
         QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
-                 (QStringList{"Upward Launch Mode", "Rotating Lift Mode", "Downward Launch Mode", "Freefall Drop Mode"}));
-        QCOMPARE(designOf(*form)[6], std::uint8_t(6));
-        QCOMPARE(designOf(*form)[1], std::uint8_t(0));
+                 (QStringList{"Powered Launch Mode (this design's)", "Upward Launch Mode", "Rotating Lift Mode",
+                              "Downward Launch Mode", "Freefall Drop Mode"}));
+        QCOMPARE(designOf(*form)[6], std::uint8_t(3));
+        QCOMPARE(designOf(*form)[1], std::uint8_t(75));
         QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
-        QVERIFY(!child<QWidget>("SpeedEdit")->isHidden()); // mode 6 shows the speed
+        QVERIFY(!child<QWidget>("SpeedEdit")->isHidden()); // mode 3 shows the speed
         trigger("ViewStatisticsItem");
         QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
     }
@@ -834,7 +858,7 @@ private slots:
         QCOMPARE(shown.first(), QStringLiteral("question: Abandon changes to loop.TD4 ?"));
         QVERIFY2(shown.last().startsWith(QStringLiteral("information: Cannot open file ") + path("other.TP4")),
                  qPrintable(shown.last()));
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("other.TD4 loaded"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("other.TD4 loaded; loads in every edition"));
         QCOMPARE(designOf(*form)[40], std::uint8_t(20));
         QVERIFY(!form->document().session.hasPreview());
         QVERIFY(closesWithoutAsking());
@@ -856,7 +880,7 @@ private slots:
         };
         // A button whose hint has no status part leaves the command's message.
         enter(child<QWidget>("OpenBtn"));
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded; loads in every edition"));
         // TP4Btn's hint is its status text too; leaving it empties the line.
         enter(child<QWidget>("TP4Btn"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("View TP4 image"));
@@ -970,12 +994,81 @@ private slots:
         QVERIFY(!form->isWindowModified());
     }
 
+    void deluxeTrainSurvivesMirrorSaveAndReopen()
+    {
+        // An inverted coaster with the second pack's 4-across train, as the
+        // Deluxe edition saves it.
+        open(writeDesign("inv.TD4", {.rideType = 3, .vehicle = 80, .expansion = true}));
+        QCOMPARE(dialogs->take().size(), 1); // the open dialog alone: nothing to tell
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("inv.TD4 loaded; needs both expansion packs (Deluxe)"));
+        QComboBox* vehicles = child<QComboBox>("VehicleTypeComboBox");
+        QCOMPARE(vehicles->currentIndex(), 0);
+        QCOMPARE(vehicles->currentText(), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
+
+        // Another train and back again: the own entry stays to be picked.
+        vehicles->setCurrentIndex(1);
+        emit vehicles->activated(1);
+        QCOMPARE(designOf(*form)[1], std::uint8_t(0));
+        QCOMPARE(vehicles->itemText(0), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
+        vehicles->setCurrentIndex(0);
+        emit vehicles->activated(0);
+        QCOMPARE(designOf(*form)[1], std::uint8_t(80));
+
+        trigger("MakeMirrorImageItem");
+        dialogs->saveAnswers << path("invMirror.TD4");
+        trigger("SaveItem");
+        dialogs->take();
+        const Bytes saved = rw::test::decodeDesign(rw::test::readFile(dir->file("invMirror.TD4")));
+        QCOMPARE(saved[0], std::uint8_t(3));
+        QCOMPARE(saved[1], std::uint8_t(80));
+
+        open(path("invMirror.TD4"));
+        QCOMPARE(dialogs->take().size(), 1);
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(),
+                 QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
+        trigger("ViewStatisticsItem");
+        QCOMPARE(statsLines()[20], QStringLiteral("Loads in: RollerCoaster Tycoon with both expansion packs (Deluxe); "
+                                                  "the vehicle 4-Across Inverted Coaster Train came with the second "
+                                                  "expansion pack"));
+    }
+
+    void conversionRefusesOrReplacesWhatTheOriginalGameLacks()
+    {
+        open(writeDesign("water.TD4", {.rideType = 74, .vehicle = 81, .expansion = true}));
+        dialogs->take();
+        QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentText(), QStringLiteral("Water Coaster (this design's)"));
+        const Bytes before = designOf(*form);
+        QVERIFY(child<QWidget>("OldFormatBtn")->isEnabled()); // the window explains rather than disables
+        child<QToolButton>("OldFormatBtn")->click();
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("information: The original game has no Water Coaster; "
+                                                             "this design cannot be converted.")});
+        QCOMPARE(designOf(*form), before);
+        QVERIFY(!form->isWindowModified());
+
+        open(writeDesign("inv.TD4", {.rideType = 3, .vehicle = 80, .expansion = true}));
+        dialogs->take();
+        child<QToolButton>("OldFormatBtn")->click();
+        QCOMPARE(dialogs->take(),
+                 QStringList{QStringLiteral("information: 4-Across Inverted Coaster Train becomes Suspended Chairs: the "
+                                            "original game does not have this vehicle, which came with the second "
+                                            "expansion pack.")});
+        QCOMPARE(designOf(*form).size(), std::size_t(8058));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Suspended Chairs"));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
+        trigger("UndoItem");
+        QCOMPARE(designOf(*form)[1], std::uint8_t(80));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(),
+                 QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
+        dialogs->yesNoAnswers << true;
+    }
+
     void realDesignOpensAndSavesAsTheGameWrites()
     {
         const Bytes original = rw::test::readTestData("wooden-simple.TD4");
         rw::test::writeFile(dir->file("wooden.TD4"), original);
         open(path("wooden.TD4"));
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("wooden.TD4 loaded"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("wooden.TD4 loaded; needs the first expansion pack"));
         QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentText(), QStringLiteral("Wooden Roller Coaster"));
         dialogs->saveAnswers << path("again.TD4");
         trigger("SaveItem");
