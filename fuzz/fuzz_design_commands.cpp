@@ -40,6 +40,7 @@
 #include "preview/track_preview.h"
 #include "rules/choice_lists.h"
 #include "rules/game_codes.h"
+#include "rules/game_editions.h"
 #include "session/design_file.h"
 #include "session/design_session.h"
 
@@ -106,7 +107,8 @@ State capture(const rw::DesignSession& session)
 bool sameLists(const rw::ChoiceLists& a, const rw::ChoiceLists& b)
 {
     return a.rideTypes == b.rideTypes && a.vehicles == b.vehicles && a.modes == b.modes
-        && a.flatGround == b.flatGround;
+        && a.flatGround == b.flatGround && a.ownRideType == b.ownRideType && a.ownVehicle == b.ownVehicle
+        && a.ownMode == b.ownMode;
 }
 
 // Equal in everything a front shows; when not, says where, for the report
@@ -165,11 +167,12 @@ bool sameExcept(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b
     return true;
 }
 
-// A value the rules have settled: one its list offers, or 0 when the list
-// offers nothing.
+// A value the rules have settled: one its list offers, or, where the list
+// offers nothing (a maze's vehicles), 0 or the game's own byte.
 bool settled(std::span<const std::uint8_t> list, std::uint8_t value)
 {
-    return rw::isListed(list, value) || (rw::listedCodes(list).empty() && value == 0);
+    // A maze lists no vehicles but keeps the game's byte all the same.
+    return rw::isListed(list, value) || (rw::listedCodes(list).empty() && (value == 0 || rw::vehicleEdition(value)));
 }
 
 std::uint8_t codeFor(std::span<const std::uint8_t> list, std::uint8_t operation, std::uint8_t argument)
@@ -218,7 +221,12 @@ void chooseRideType(rw::DesignSession& session, std::uint8_t code)
     }
     const State after = capture(session);
     const rw::DesignView design(after.design);
+    if (code == rw::DesignView(before.design).rideType()) {
+        RW_REQUIRE(result.changes == rw::NothingChanged && same(before, after));
+        return;
+    }
     RW_REQUIRE(design.rideType() == code);
+    RW_REQUIRE(!after.lists.ownVehicle || after.lists.ownVehicle == design.vehicleType());
     RW_REQUIRE(sameExcept(before.design, after.design,
                           {rw::offset::RideType, rw::offset::VehicleType, rw::offset::OperatingMode}));
     RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes && after.lists.flatGround == before.lists.flatGround);
@@ -306,7 +314,10 @@ void convertToOriginal(rw::DesignSession& session)
     const State before = capture(session);
     const rw::DesignView old(before.design);
     const rw::CommandResult result = session.convertToOriginal();
-    RW_REQUIRE(result.done == old.isExpansionLayout());
+    // The original game's ride types convert; another is refused with a word.
+    const bool originalRide = rw::rideTypeEdition(old.rideType()) == rw::GameEdition::Original;
+    RW_REQUIRE(!result.done || (old.isExpansionLayout() && originalRide));
+    RW_REQUIRE(result.done || !old.isExpansionLayout() || !originalRide || !result.message.empty());
     if (!result.done) {
         RW_REQUIRE(same(before, capture(session)));
         return;
@@ -317,12 +328,20 @@ void convertToOriginal(rw::DesignSession& session)
     RW_REQUIRE((converted.flags() & 0x0C) == 0); // the original game's generation
     // The head keeps its fields (three unused bytes, 32 to 34, take values
     // from the dropped block); the track moves up by the expansion's block.
+    // The vehicle is replaced, with a word, when the original game lacks it.
     for (std::size_t i = 0; i < rw::OriginalTrackDataStart; ++i)
-        if (i != rw::offset::DesignFlags && (i < 32 || i > 34))
+        if (i != rw::offset::DesignFlags && i != rw::offset::VehicleType && (i < 32 || i > 34))
             RW_REQUIRE(converted.byte(i) == old.byte(i));
     for (std::size_t i = rw::OriginalTrackDataStart; i < rw::OriginalDesignSize; ++i)
         RW_REQUIRE(converted.byte(i) == old.byte(i + ExpansionBlock));
-    RW_REQUIRE(sameLists(after.lists, before.lists));
+    RW_REQUIRE(rw::earliestEdition(converted).edition == rw::GameEdition::Original);
+    if (converted.vehicleType() == old.vehicleType()) {
+        RW_REQUIRE(result.notice.empty());
+        RW_REQUIRE(sameLists(after.lists, before.lists));
+    } else {
+        RW_REQUIRE(!result.notice.empty());
+        RW_REQUIRE(rw::isListed(after.lists.vehicles, converted.vehicleType()) && !after.lists.ownVehicle);
+    }
     RW_REQUIRE(sameFileAndHand(before, after));
 
     const rw::CommandResult again = session.convertToOriginal();
@@ -360,7 +379,7 @@ void stepSpeed(rw::DesignSession& session, bool faster, std::uint8_t argument)
 void makeHighSpeed(rw::DesignSession& session)
 {
     const State before = capture(session);
-    const bool offered = rw::isListed(before.lists.modes, rw::mode::PoweredLaunch);
+    const bool offered = rw::isListed(before.lists.ruleModes(), rw::mode::PoweredLaunch);
     const rw::CommandResult result = session.makeHighSpeed();
     RW_REQUIRE(result.done == offered);
     if (!offered) {
@@ -476,6 +495,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           {rw::offset::VehicleType, rw::offset::OperatingMode}));
     RW_REQUIRE(settled(session.choices().vehicles, session.design().vehicleType()));
     RW_REQUIRE(settled(session.choices().modes, session.design().operatingMode()));
+    // What an edition of the game wrote is never replaced.
+    const rw::DesignView stored(check.design);
+    RW_REQUIRE(!rw::vehicleEdition(stored.vehicleType()) || session.design().vehicleType() == stored.vehicleType());
+    RW_REQUIRE(!rw::isGameMode(stored.operatingMode()) || session.design().operatingMode() == stored.operatingMode());
     requireSaveMatches(session);
     {
         // Saved straight away and opened again, nothing moves.
