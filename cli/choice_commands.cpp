@@ -108,7 +108,10 @@ void addChoiceCommands(CLI::App& app, Runner& selected)
     CLI::App* c = app.add_subcommand(
         "choices", "Show what opening a design in the window offers: the ride types its track allows,\n"
                    "then the vehicles and the operating modes after the corrections opening makes.\n"
-                   "The selected entry of each list is marked with '*'. The file is not changed.");
+                   "A code of the game that a list would not offer is kept and listed first, marked\n"
+                   "\"(this design's)\"; when no ride type takes the track, the lines before the lists say\n"
+                   "which pieces stand in the way. The selected entry of each list is marked with '*'.\n"
+                   "The file is not changed.");
     c->add_option("FILE.TD4", options->input, "Track design file")->required();
     c->add_flag("--json", options->json,
                 "Print one JSON object: rideTypes, vehicles, modes (an entry the design has of its own\n"

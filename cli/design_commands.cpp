@@ -245,8 +245,10 @@ void addDesignCommands(CLI::App& app, Runner& selected)
                  "Hedge mazes are refused (exit status 1).",
                  true, mirrorOne);
     addTransform(app, selected, "convert",
-                 "Write a first-expansion-pack design in the original game's layout.\n"
-                 "A design already in that layout is left alone and nothing is written.",
+                 "Write an expansion-pack design in the original game's layout.\n"
+                 "A design already in that layout is left alone and nothing is written. A ride type the\n"
+                 "original game does not have is refused (exit status 1); a vehicle it does not have is\n"
+                 "replaced by the ride's own vehicle of the original game, said on stderr.",
                  false, convertOne);
     addTransform(app, selected, "high-speed",
                  "Write the design switched to powered launch mode at the highest speed, with its\n"

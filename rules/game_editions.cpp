@@ -67,65 +67,43 @@ std::optional<GameEdition> vehicleEdition(std::uint8_t code) { return editionIn(
 
 bool isGameMode(std::uint8_t code) { return code <= LastGameMode; }
 
-std::string_view editionId(GameEdition edition)
-{
-    switch (edition) {
-    case GameEdition::Original:
-        return "original";
-    case GameEdition::AddedAttractions:
-        return "added-attractions";
-    case GameEdition::LoopyLandscapes:
-        break;
-    }
-    return "loopy-landscapes";
-}
+namespace {
+
+// Each edition's words, in release order.
+struct EditionWords {
+    std::string_view id;
+    std::string_view pack;
+    std::string_view game;
+    std::string_view needs;
+};
+constexpr EditionWords Words[] = {
+    {"original", "the original game", "RollerCoaster Tycoon, any edition", "loads in every edition"},
+    {"added-attractions", "the first expansion pack",
+     "RollerCoaster Tycoon with the first expansion pack (Added Attractions) or the Deluxe edition",
+     "needs the first expansion pack"},
+    {"loopy-landscapes", "the second expansion pack", "RollerCoaster Tycoon with both expansion packs (Deluxe)",
+     "needs both expansion packs (Deluxe)"},
+};
+
+const EditionWords& wordsOf(GameEdition edition) { return Words[std::size_t(edition)]; }
+
+} // namespace
+
+std::string_view editionId(GameEdition edition) { return wordsOf(edition).id; }
 
 std::optional<GameEdition> editionFromId(std::string_view id)
 {
-    for (const GameEdition e : {GameEdition::Original, GameEdition::AddedAttractions, GameEdition::LoopyLandscapes})
-        if (editionId(e) == id)
-            return e;
+    for (std::size_t i = 0; i < std::size(Words); ++i)
+        if (Words[i].id == id)
+            return GameEdition(i);
     return std::nullopt;
 }
 
-std::string_view editionPackName(GameEdition edition)
-{
-    switch (edition) {
-    case GameEdition::Original:
-        return "the original game";
-    case GameEdition::AddedAttractions:
-        return "the first expansion pack";
-    case GameEdition::LoopyLandscapes:
-        break;
-    }
-    return "the second expansion pack";
-}
+std::string_view editionPackName(GameEdition edition) { return wordsOf(edition).pack; }
 
-std::string_view editionGame(GameEdition edition)
-{
-    switch (edition) {
-    case GameEdition::Original:
-        return "RollerCoaster Tycoon, any edition";
-    case GameEdition::AddedAttractions:
-        return "RollerCoaster Tycoon with the first expansion pack (Added Attractions) or the Deluxe edition";
-    case GameEdition::LoopyLandscapes:
-        break;
-    }
-    return "RollerCoaster Tycoon with both expansion packs (Deluxe)";
-}
+std::string_view editionGame(GameEdition edition) { return wordsOf(edition).game; }
 
-std::string_view editionNeeds(GameEdition edition)
-{
-    switch (edition) {
-    case GameEdition::Original:
-        return "loads in every edition";
-    case GameEdition::AddedAttractions:
-        return "needs the first expansion pack";
-    case GameEdition::LoopyLandscapes:
-        break;
-    }
-    return "needs both expansion packs (Deluxe)";
-}
+std::string_view editionNeeds(GameEdition edition) { return wordsOf(edition).needs; }
 
 EditionJudgement earliestEdition(DesignView design)
 {
