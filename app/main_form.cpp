@@ -34,6 +34,7 @@
 
 #include <span>
 
+#include "app/choice_combo_box.h"
 #include "app/dialogs.h"
 #include "app/icons.h"
 #include "app/preview_view.h"
@@ -115,7 +116,7 @@ void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t
     for (const std::uint8_t code : listedCodes(choices)) {
         QString text = QString::fromStdString(name(code));
         if (ownFirst && box->count() == 0)
-            text += QStringLiteral(" (this design's)");
+            text += QString::fromUtf8(OwnEntryMark.data(), int(OwnEntryMark.size()));
         box->addItem(text);
     }
     selectIn(box, choices, current);
@@ -339,11 +340,11 @@ void MainForm::createControls()
         b->setEnabled(false);
 
     rideTypeLabel_ = rightAlignedLabel(client, "RideTypeLabel", QStringLiteral("Ride Type"), 8, 43, 66, 16);
-    rideTypeComboBox_ = place(new QComboBox(client), "RideTypeComboBox", 80, 40, 257, 24);
+    rideTypeComboBox_ = place(new ChoiceComboBox(client), "RideTypeComboBox", 80, 40, 257, 24);
     labelVehicle_ = rightAlignedLabel(client, "LabelVehicle", QStringLiteral("Vehicle"), 26, 75, 47, 16);
-    vehicleTypeComboBox_ = place(new QComboBox(client), "VehicleTypeComboBox", 80, 72, 257, 24);
+    vehicleTypeComboBox_ = place(new ChoiceComboBox(client), "VehicleTypeComboBox", 80, 72, 257, 24);
     opModeLabel_ = rightAlignedLabel(client, "OpModeLabel", QStringLiteral("Op Mode"), 16, 106, 58, 16);
-    opModeComboBox_ = place(new QComboBox(client), "OpModeComboBox", 80, 104, 257, 24);
+    opModeComboBox_ = place(new ChoiceComboBox(client), "OpModeComboBox", 80, 104, 257, 24);
     for (QComboBox* box : {rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
         box->setItemDelegate(new FixedHeightItems(16, box));
     rideTypeComboBox_->setEnabled(false);
@@ -867,6 +868,10 @@ void MainForm::oldFormatItemClick()
             fillVehicleBox();
             fillOpModeBox();
         }
+        // The status line said which game the design needed when it opened.
+        if (result.done)
+            setStatusText(QStringLiteral("Converted to the original game's layout; ")
+                          + QString::fromStdString(std::string(editionNeeds(earliestEdition(doc_.session.design()).edition))));
         statsMemo_->hide();
         rebuildStatistics();
     });

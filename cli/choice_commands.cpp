@@ -35,7 +35,7 @@ void printList(const char* label, std::span<const std::uint8_t> codes, std::uint
         std::cout << "  (none)\n";
     for (std::size_t i = 0; i < codes.size(); ++i)
         std::cout << (codes[i] == selected ? "* " : "  ") << int(codes[i]) << ' ' << name(codes[i])
-                  << (ownFirst && i == 0 ? " (this design's)" : "") << '\n';
+                  << (ownFirst && i == 0 ? OwnEntryMark : "") << '\n';
 }
 
 void jsonList(JsonWriter& json, const char* key, std::span<const std::uint8_t> codes, bool ownFirst, NameOf name)

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/memory_stream.h"
@@ -23,6 +24,9 @@
 #include "rules/choice_lists.h"
 
 namespace rw {
+
+// What follows the name of the design's own entry wherever a list is shown.
+inline constexpr std::string_view OwnEntryMark = " (this design's)";
 
 struct ChoiceLists {
     ChoiceLists()

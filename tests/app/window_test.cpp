@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/about_box.h"
+#include "app/choice_combo_box.h"
 #include "app/main_form.h"
 #include "app/preview_view.h"
 #include "preview/preview_image.h"
@@ -1005,6 +1006,14 @@ private slots:
         QComboBox* vehicles = child<QComboBox>("VehicleTypeComboBox");
         QCOMPARE(vehicles->currentIndex(), 0);
         QCOMPARE(vehicles->currentText(), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
+        // The closed box is narrower than the entry: the name gives way, the
+        // mark stays in view.
+        const QString mark = QStringLiteral(" (this design's)");
+        const QString shown = rw::ChoiceComboBox::fitted(vehicles->currentText(), mark, vehicles->fontMetrics(), 200);
+        QVERIFY2(shown.endsWith(mark) && shown.size() < vehicles->currentText().size(), qPrintable(shown));
+        QVERIFY(vehicles->fontMetrics().horizontalAdvance(shown) <= 200);
+        QCOMPARE(rw::ChoiceComboBox::fitted(QStringLiteral("Steam Train"), mark, vehicles->fontMetrics(), 200),
+                 QStringLiteral("Steam Train"));
 
         // Another train and back again: the own entry stays to be picked.
         vehicles->setCurrentIndex(1);
@@ -1054,6 +1063,8 @@ private slots:
                                             "original game does not have this vehicle, which came with the second "
                                             "expansion pack.")});
         QCOMPARE(designOf(*form).size(), std::size_t(8058));
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("Converted to the original game's layout; loads in every edition"));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Suspended Chairs"));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
         trigger("UndoItem");
