@@ -10,6 +10,7 @@
 #include <ctime>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -64,6 +65,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -497,6 +499,38 @@ void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 {
     const FileToWrite one[] = {{path, bytes}};
     writeFilesAtomically(one);
+}
+
+void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Create, path, std::move(reason)); };
+
+    // Non-blocking so that a pipe with no reader fails at once instead of
+    // hanging the caller; O_TRUNC leaves anything but a regular file alone.
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        throw failure(errno == EISDIR ? notRegular(S_IFDIR) : errno == ENXIO ? notRegular(S_IFIFO) : systemReason(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw failure(systemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        throw failure(notRegular(st.st_mode));
+
+    const std::uint8_t* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd.get(), next, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw failure(systemReason(n < 0 ? errno : EIO));
+        next += n;
+        left -= std::size_t(n);
+    }
+    // Not flushed to disk: a thumbnail lost to a power cut is simply made
+    // again. But a full disk may be told only at close (NFS does so).
+    if (::close(fd.release()) != 0 && errno != EINTR)
+        throw failure(systemReason(errno));
 }
 
 void writeFilesAtomically(std::span<const FileToWrite> files)

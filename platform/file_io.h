@@ -34,6 +34,14 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
 // Throws FileError (Create); the temporary file never outlives a failure.
 void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Writes bytes into path itself: the file is created if need be, emptied
+// and written, and stays the same file throughout. For what is thrown away
+// when it goes wrong (a thumbnail), and for a caller that created path and
+// reads it back through a descriptor it holds: a rename would leave that
+// descriptor on the old, empty file. Refuses a folder, pipe or device without
+// waiting on it. Throws FileError (Create).
+void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
+
 struct FileToWrite {
     std::string path;
     std::span<const std::uint8_t> bytes;

@@ -58,7 +58,7 @@ int planThumbnail(const std::string& input, const std::string& output, int size)
     }
     const int side = std::min(size, rw::thumb::MaxThumbnailSize);
     const rw::RgbPicture plan = rw::drawPlan(rw::walkTrack(session.design()), side, side);
-    rw::writeFileAtomically(output, rw::encodeRgbPng(plan.width, plan.height, plan.rgb));
+    rw::writeFileInPlace(output, rw::encodeRgbPng(plan.width, plan.height, plan.rgb));
     return 0;
 }
 
@@ -117,7 +117,13 @@ int main(int argc, char** argv)
         const auto bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
         const rw::IndexedPicture picture = rw::TrackPreview::fromFile(bytes).picture();
         const auto png = rw::encodePalettePng(rw::thumb::scaleToFit(picture, size));
-        rw::writeFileAtomically(output, png);
+        // Into the very file named: a thumbnail service may have created it
+        // and read it back through its own descriptor, which a file renamed
+        // over it would never reach.
+        rw::writeFileInPlace(output, png);
+    } catch (const rw::FileError& e) {
+        std::fprintf(stderr, "%s: %s: %s\n", Program, e.what(), e.reason().c_str());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", Program, e.what());
         return 1;

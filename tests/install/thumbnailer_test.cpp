@@ -10,7 +10,12 @@
 #include <tuple>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +218,72 @@ TEST(Thumbnailer, WhatIsNotADesignGetsNoThumbnail)
     EXPECT_NE(run.err.find("notes.TD4 is not a track design"), std::string::npos) << run.err;
     // Nothing but the input and the captured stderr is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// A thumbnail service may make the output file itself, hold it open and read
+// the thumbnail back through that descriptor: the picture must land in that
+// very file, for a design with a preview and for one drawn as a plan.
+TEST(Thumbnailer, WritesIntoTheOutputFileTheCallerHoldsOpen)
+{
+    rw::test::TempDir dir;
+    const std::string preview = (dir.path() / "loop.TP4").string();
+    rw::test::writeFile(preview, rw::test::samplePreviewFile());
+    const std::string design = (dir.path() / "alone.TD4").string();
+    rw::test::writeFile(design, rw::test::readTestData("wooden-simple.TD4"));
+
+    const struct {
+        std::string input;
+        int width, height;
+    } cases[] = {{preview, 128, 101}, {design, 128, 128}};
+    for (const auto& c : cases) {
+        const std::string out = (dir.path() / "tumbler-held.png").string();
+        const int held = ::open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(held, 0) << std::strerror(errno);
+
+        const Outcome run = runThumbnailer({"-s", "128", c.input, out}, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+
+        Bytes seen;
+        std::uint8_t chunk[4096];
+        ssize_t n;
+        off_t at = 0;
+        while ((n = ::pread(held, chunk, sizeof chunk, at)) > 0) {
+            seen.insert(seen.end(), chunk, chunk + n);
+            at += n;
+        }
+        ::close(held);
+        ASSERT_FALSE(seen.empty()) << c.input << ": nothing reached the file held open";
+        const rw::test::RgbPng png = rw::test::decodePng(seen);
+        EXPECT_EQ(png.width, c.width) << c.input;
+        EXPECT_EQ(png.height, c.height) << c.input;
+        std::filesystem::remove(out);
+    }
+}
+
+// What cannot be read or written is reported with the system's reason.
+TEST(Thumbnailer, FileFailuresCarryTheSystemsReason)
+{
+    rw::test::TempDir dir;
+    const std::string preview = (dir.path() / "loop.TP4").string();
+    rw::test::writeFile(preview, rw::test::samplePreviewFile());
+    const std::string missing = (dir.path() / "gone.TP4").string();
+    const std::string nowhere = (dir.path() / "no folder" / "thumb.png").string();
+    const std::string out = (dir.path() / "thumb.png").string();
+
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"-s", "128", missing, out}, "ridewright-thumbnailer: Cannot open file " + missing + ": " + std::strerror(ENOENT) + "\n"},
+        {{"-s", "128", preview, nowhere},
+         "ridewright-thumbnailer: Cannot create file " + nowhere + ": " + std::strerror(ENOENT) + "\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = runThumbnailer(c.args, dir.path());
+        EXPECT_EQ(run.status, 1) << c.expected;
+        EXPECT_EQ(run.err, c.expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(Thumbnailer, RefusesBadArguments)

@@ -233,16 +233,44 @@ TEST(FileIo, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile)
         {dir.file("folder.TD4"), "Not a regular file (a folder)"},
         {dir.file("fifo.TD4"), "Not a regular file (a named pipe)"},
     };
-    for (const auto& c : cases) {
-        const auto failure = failureOf([&] { writeFileAtomically(c.path, bytesOf("design")); });
-        ASSERT_TRUE(failure) << c.path;
-        EXPECT_EQ(failure->kind(), FileError::Kind::Create);
-        EXPECT_EQ(failure->path(), c.path);
-        EXPECT_EQ(failure->reason(), c.reason);
-        EXPECT_STREQ(failure->what(), ("Cannot create file " + c.path).c_str());
-        EXPECT_EQ(listing(dir.path()), before) << c.path;
+    // Writing in place meets the same refusals, and a pipe with no reader
+    // must not hold it up.
+    for (const bool inPlace : {false, true}) {
+        for (const auto& c : cases) {
+            const auto failure = failureOf([&] {
+                inPlace ? writeFileInPlace(c.path, bytesOf("design")) : writeFileAtomically(c.path, bytesOf("design"));
+            });
+            ASSERT_TRUE(failure) << c.path << (inPlace ? " in place" : "");
+            EXPECT_EQ(failure->kind(), FileError::Kind::Create);
+            EXPECT_EQ(failure->path(), c.path);
+            EXPECT_EQ(failure->reason(), c.reason);
+            EXPECT_STREQ(failure->what(), ("Cannot create file " + c.path).c_str());
+            EXPECT_EQ(listing(dir.path()), before) << c.path;
+        }
     }
     EXPECT_TRUE(listing(dir.file("folder.TD4")).empty());
+}
+
+TEST(FileIo, WritingInPlaceKeepsTheFileThatIsOpenAndEmptiesItFirst)
+{
+    const test::TempDir dir;
+    const std::string path = dir.file("thumb.png");
+    test::writeFile(path, bytesOf("a much longer old content"));
+    const ino_t inode = statOf(path).st_ino;
+    const int held = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+
+    writeFileInPlace(path, bytesOf("new"));
+
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    char seen[32] = {};
+    EXPECT_EQ(::pread(held, seen, sizeof seen, 0), 3);
+    EXPECT_STREQ(seen, "new");
+    ::close(held);
+
+    writeFileInPlace(dir.file("fresh.png"), bytesOf("made"));
+    EXPECT_EQ(test::readFile(dir.file("fresh.png")), bytesOf("made"));
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"fresh.png", "thumb.png"}));
 }
 
 TEST(FileIo, AWriteIntoAReadOnlyFolderFailsAndLeavesNothing)
