@@ -19,19 +19,26 @@ constexpr std::size_t MaxBlockRead = 129;
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> in, std::size_t cap)
+std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> in, std::size_t cap,
+                                                          bool* cutShort)
 {
     const std::ptrdiff_t n = std::ptrdiff_t(in.size());
+    const std::ptrdiff_t dataEnd = std::max(n - std::ptrdiff_t(TrailerSize), std::ptrdiff_t(0));
     std::vector<std::uint8_t> out;
     // Sizing the output once, from the control bytes alone, saves the
-    // regrowths that dominate decoding a whole design.
+    // regrowths that dominate decoding a whole design. The same walk tells
+    // where the last block ends, which for a file the game wrote is exactly
+    // where the trailer begins.
     {
         std::size_t size = 0;
-        for (std::ptrdiff_t at = 0; at < n - std::ptrdiff_t(TrailerSize) && size <= cap;) {
+        std::ptrdiff_t at = 0;
+        while (at < dataEnd && size <= cap) {
             const auto control = std::int8_t(in[std::size_t(at)]);
             size += control >= 0 ? std::size_t(control + 1) : std::size_t(1 - control);
             at += control >= 0 ? control + 2 : 2;
         }
+        if (cutShort)
+            *cutShort = at > dataEnd;
         out.reserve(std::min(size, cap + MaxBlockRead));
     }
 

@@ -32,9 +32,13 @@ inline constexpr std::uint32_t SecondExpansionChecksumConstant = 120001;
 // The design encoded in a file image, or nothing when it would decode to more
 // than cap bytes (then no more than cap plus one block is ever held). Never
 // fails otherwise: a file of four bytes or fewer decodes to nothing, the
-// trailer is never checked, and a block that runs past the end of the file is
-// completed with the last byte read.
-std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> file, std::size_t cap);
+// trailer is never checked, and a block that runs past the end of the data
+// (into the trailer, or past the end of the file) is completed with the last
+// byte read. With cutShort, a design that decodes says there whether such a
+// block was met: the game never writes one, so it marks a file that is not
+// whole or was never a design.
+std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> file, std::size_t cap,
+                                                          bool* cutShort = nullptr);
 
 // Replaces design with the design encoded in the whole of source (read from
 // its start, whatever its position). Never fails: a file of four bytes or

@@ -1,5 +1,6 @@
 // Any bytes as a .TD4 file image. The decoder stops at its cap and nowhere
-// else; what it decodes survives saving and reading back byte for byte, the
+// else, and tells a block cut short by the end of the data; what it decodes
+// survives saving and reading back byte for byte, the
 // saved file's trailer is the one the original game accepts, and the file
 // check that decides what opens sees the same design the decoder does.
 
@@ -68,13 +69,31 @@ void requireWholeBlocks(std::span<const std::uint8_t> file)
     RW_REQUIRE(at == body);
 }
 
+// Whether a block reaches past the end of the data, into the trailer or past
+// the end of the file, walked here apart from the decoder.
+bool blockRunsPastData(std::span<const std::uint8_t> file)
+{
+    if (file.size() <= TrailerSize)
+        return false;
+    const std::size_t body = file.size() - TrailerSize;
+    std::size_t at = 0;
+    while (at < body) {
+        const auto control = std::int8_t(file[at++]);
+        at += control >= 0 ? std::size_t(control) + 1 : 1;
+    }
+    return at > body;
+}
+
+bool isGameSize(std::size_t size) { return size == rw::OriginalDesignSize || size == rw::ExpansionDesignSize; }
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> file(data, size);
 
-    const std::optional<Bytes> decoded = rw::decodeTrackBytes(file, rw::MaxDecodedDesignSize);
+    bool cutShort = false;
+    const std::optional<Bytes> decoded = rw::decodeTrackBytes(file, rw::MaxDecodedDesignSize, &cutShort);
     const rw::DesignFileCheck check = rw::checkDesignFile(file);
     RW_REQUIRE(check.checksum == rw::checksumEdition(file));
 
@@ -86,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     RW_REQUIRE(decoded->size() <= rw::MaxDecodedDesignSize);
+    RW_REQUIRE(cutShort == blockRunsPastData(file));
 
     // The cap is exact: the design's own length lets it through, one byte
     // less stops it.
@@ -101,16 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RW_REQUIRE(sameBytes(streamed.bytes(), *decoded));
 
     // What opens is exactly what decodes, and only a first-game design opens.
-    // Another game's generation bits are believed only of a file that game
-    // could have written: a trailer of one of the editions, or a size of
-    // its own.
+    // Nothing with a block cut short by the end of the data opens. Another
+    // game's generation bits are believed only of a file that game could have
+    // written: a trailer of one of the editions, or a size of its own; and a
+    // first-game design needs its game's size or such a trailer.
     const rw::DesignView design(*decoded);
     const bool secondGameSize = isSecondGameSize(decoded->size());
-    const bool written = secondGameSize || check.checksum == rw::ChecksumEdition::Original
-                      || check.checksum == rw::ChecksumEdition::SecondExpansion;
+    const bool gameChecksum =
+        check.checksum == rw::ChecksumEdition::Original || check.checksum == rw::ChecksumEdition::SecondExpansion;
+    const bool written = secondGameSize || gameChecksum;
     const bool otherGame = generation(design) >= 2 || secondGameSize;
     const rw::DesignFileKind writtenKind = kindOfWritten(design);
-    RW_REQUIRE(check.kind == (otherGame && !written ? rw::DesignFileKind::NotADesign : writtenKind));
+    const bool believed = !cutShort && (otherGame ? written : gameChecksum || isGameSize(decoded->size()));
+    RW_REQUIRE(check.kind == (believed ? writtenKind : rw::DesignFileKind::NotADesign));
     if (check.kind == rw::DesignFileKind::Design) {
         RW_REQUIRE(check.design == *decoded);
         RW_REQUIRE(check.unusualSize.has_value()

@@ -56,8 +56,11 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
 {
     DesignFileCheck check;
     check.checksum = checksumEdition(file, &check.storedChecksum, &check.expectedChecksum);
-    std::optional<std::vector<std::uint8_t>> decoded = decodeTrackBytes(file, MaxDecodedDesignSize);
-    if (!decoded)
+    bool cutShort = false;
+    std::optional<std::vector<std::uint8_t>> decoded = decodeTrackBytes(file, MaxDecodedDesignSize, &cutShort);
+    // The game writes whole blocks only, so a block the data ends inside is
+    // a file cut off or one that never was a design.
+    if (!decoded || cutShort)
         return check; // NotADesign
     const DesignView design(*decoded);
     const int generation = (design.flags() & GenerationBits) >> GenerationShift;
@@ -66,8 +69,9 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
                              != std::end(SecondGameSizes);
     // Any bytes have a flags byte: the generation is believed only of a file
     // the game could have written, with a checksum or a size of its own.
-    const bool written = secondGameSize || check.checksum == ChecksumEdition::Original
-                      || check.checksum == ChecksumEdition::SecondExpansion;
+    const bool gameChecksum =
+        check.checksum == ChecksumEdition::Original || check.checksum == ChecksumEdition::SecondExpansion;
+    const bool written = secondGameSize || gameChecksum;
     if (generation >= 2 || secondGameSize) {
         if (written)
             check.kind = generation == 3 ? DesignFileKind::LaterFormat : DesignFileKind::SecondGameDesign;
@@ -75,6 +79,10 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
     }
     // Room for the head and at least the end marker's pair.
     if (size < design.trackDataStart() + 2)
+        return check; // NotADesign
+    // A design edited by hand keeps the game's size or gets a checksum the
+    // game accepts; with neither, any short run of bytes would open.
+    if (size != OriginalDesignSize && size != ExpansionDesignSize && !gameChecksum)
         return check; // NotADesign
     check.kind = DesignFileKind::Design;
     const std::size_t expected = design.isExpansionLayout() ? ExpansionDesignSize : OriginalDesignSize;

@@ -29,7 +29,8 @@ enum class DesignFileKind {
     Design,           // the first game's: opens
     SecondGameDesign, // RollerCoaster Tycoon 2 (.TD6): refused
     LaterFormat,      // generation 3 (.TD7): refused
-    NotADesign,       // too short for a track, or decodes past the cap: refused
+    NotADesign,       // refused: too short for a track, decodes past the cap, a block cut short by
+                      // the end of the data, or neither the size nor the checksum of a game's file
 };
 
 enum class ChecksumEdition {

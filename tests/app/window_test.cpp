@@ -821,7 +821,8 @@ private slots:
         Bytes rct2 = makeDesign({});
         rct2[7] = 0x08; // generation 2: a RollerCoaster Tycoon 2 design
         rw::test::writeFile(dir->file("park.TD6"), rw::test::encodeDesign(rct2));
-        rw::test::writeFile(dir->file("tiny.TD4"), Bytes(11, 0x20));
+        const std::string text = "hello world"; // decodes to 105 bytes, enough for a head
+        rw::test::writeFile(dir->file("tiny.TD4"), Bytes(text.begin(), text.end()));
         const struct {
             QString file;
             QString shown;

@@ -263,6 +263,30 @@ TEST_F(DesignCommands, MirrorRefusesAMazeAndWritesNothing)
     EXPECT_EQ(folderListing(dir.path()), before);
 }
 
+// Eleven bytes of text decode to something the size of a design's head, but
+// their first block runs past the end and their checksum is no game's.
+TEST_F(DesignCommands, ATextFileIsNoDesignToAnyCommand)
+{
+    const std::string text = "hello world";
+    test::writeFile(dir.file("hello.TD4"), Bytes(text.begin(), text.end()));
+    const auto before = folderListing(dir.path());
+    const std::string refusal = "ridewright-cli: hello.TD4: hello.TD4 is not a track design (damaged or another kind of file).\n";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"mirror", "hello.TD4"}, {"info", "hello.TD4"}, {"high-speed", "hello.TD4", "-o", "out.TD4"}}) {
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, refusal) << args[0];
+        EXPECT_EQ(folderListing(dir.path()), before) << args[0];
+    }
+    const auto r = run({"scan", "--json", "hello.TD4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto records = jsonLines(r.out);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["kind"], "not-a-design");
+    EXPECT_EQ(records[0]["checksum"], "mismatch");
+}
+
 TEST_F(DesignCommands, MirrorAlsoMirrorsTheCompanionPreviewInAnyLetterCase)
 {
     writeDesign("loop.TD4", test::smallDesign({{0, 52}}, {16, 0}));

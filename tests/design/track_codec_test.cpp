@@ -125,6 +125,41 @@ TEST(TrackCodec, ShortFilesAndCutBlocks)
     EXPECT_EQ(toHex(open(hex("FE 09 03 01 02 03 04 05 06 07"))), toHex(hex("09 09 09 01 02 03 04")));
 }
 
+// The decoder says whether a block ran past the end of the data, which the
+// game never writes; the design decoded is the padded one all the same.
+TEST(TrackCodec, ReportsABlockCutShortByTheEndOfTheData)
+{
+    const struct {
+        const char* file;
+        bool cutShort;
+        std::size_t decodedSize;
+    } cases[] = {
+        {"", false, 0},
+        {"7F 01 02 03", false, 0},
+        {"00 61 DE AD BE EF", false, 1},
+        {"FE 09 01 61 62 DE AD BE EF", false, 5},
+        // A literal whose last byte is the trailer's first.
+        {"01 61 DE AD BE EF", true, 2},
+        // A run whose value byte is in the trailer.
+        {"00 61 FE DE AD BE EF", true, 4},
+        // A literal past the end of the file.
+        {"05 01 02 03 04", true, 6},
+        // "hello world": its first block asks for 105 bytes.
+        {"68 65 6C 6C 6F 20 77 6F 72 6C 64", true, 105},
+    };
+    for (const auto& c : cases) {
+        bool cutShort = !c.cutShort;
+        const auto decoded = decodeTrackBytes(hex(c.file), 1 << 16, &cutShort);
+        ASSERT_TRUE(decoded) << c.file;
+        EXPECT_EQ(cutShort, c.cutShort) << c.file;
+        EXPECT_EQ(decoded->size(), c.decodedSize) << c.file;
+        EXPECT_EQ(*decoded, open(hex(c.file))) << c.file;
+    }
+    bool cutShort = true;
+    ASSERT_TRUE(decodeTrackBytes(test::readTestData("wooden-simple.TD4"), 1 << 16, &cutShort));
+    EXPECT_FALSE(cutShort);
+}
+
 TEST(TrackCodec, EncodeChecksumDecodeRoundTrips)
 {
     std::mt19937 random(20261215);

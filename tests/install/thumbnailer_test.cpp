@@ -207,7 +207,8 @@ TEST(Thumbnailer, WhatIsNotADesignGetsNoThumbnail)
 {
     rw::test::TempDir dir;
     const std::string design = (dir.path() / "notes.TD4").string();
-    rw::test::writeFile(design, Bytes(11, 0x20));
+    const std::string text = "hello world";
+    rw::test::writeFile(design, Bytes(text.begin(), text.end()));
     const std::string out = (dir.path() / "thumb.png").string();
 
     const Outcome run = runThumbnailer({"-s", "128", design, out}, dir.path());

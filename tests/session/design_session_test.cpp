@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/track_codec.h"
 #include "session/design_session.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -77,6 +78,26 @@ TEST(DesignSessionOpen, RefusesWhatIsNotADesignOfTheFirstGameAndStaysAsItWas)
         {"expansion head cut at 197", file({.flags = 0x04, .track = {}, .size = 197}),
          "x.TD4 is not a track design (damaged or another kind of file)."},
         {"decodes past the cap", bomb(), "x.TD4 is not a track design (damaged or another kind of file)."},
+        {"a text file", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+         "x.TD4 is not a track design (damaged or another kind of file)."},
+        {"a block cut short, though size and checksum are the game's", [] {
+             // The last block loses its last byte and the checksum is made
+             // right again: only the cut block is wrong.
+             Bytes f = file({});
+             f.erase(f.end() - 5);
+             f.resize(f.size() - 4);
+             const std::uint32_t sum = trackChecksum(f);
+             for (int i = 0; i < 4; ++i)
+                 f.push_back(std::uint8_t(sum >> (8 * i)));
+             return f;
+         }(),
+         "x.TD4 is not a track design (damaged or another kind of file)."},
+        {"neither the game's size nor a checksum of the game's", [] {
+             Bytes f = file({.size = 300});
+             f.back() ^= 1;
+             return f;
+         }(),
+         "x.TD4 is not a track design (damaged or another kind of file)."},
         {"generation 2", file({.flags = 0x08}),
          "x.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). Ridewright edits designs of the first game (.TD4)."},
         {"a second-game size", file({.size = 24735}),
@@ -137,6 +158,22 @@ TEST(DesignSessionOpen, OpensOddDesignsAndSaysWhatIsOdd)
         EXPECT_EQ(session.design().vehicleType(), c.vehicle) << c.name;
         EXPECT_FALSE(session.isModified()) << c.name << ": corrections on opening are not changes";
     }
+}
+
+// A design the game saved and then edited by hand: one byte changed leaves
+// its size and whole blocks, and only the checksum says so.
+TEST(DesignSessionOpen, TheRealDesignWithOneByteChangedOpensWithANotice)
+{
+    Bytes edited = test::readTestData("wooden-simple.TD4");
+    ASSERT_GT(edited.size(), 20u);
+    ASSERT_EQ(edited[1], 0x00) << "a literal's data byte, not a control byte";
+    edited[1] = 0x01; // the ride type, to another the tables know
+    DesignSession session;
+    const OpenResult result = session.open("wooden.TD4", edited);
+    ASSERT_TRUE(result.opened) << result.refusal;
+    EXPECT_EQ(result.notices,
+              std::vector<std::string>{"wooden.TD4's checksum matches no edition of the game; saving writes a correct one."});
+    EXPECT_EQ(session.design().size(), 8198u);
 }
 
 TEST(DesignSessionOpen, TheRealDesignOpensQuietlyAndSavesAsTheGameWrote)
