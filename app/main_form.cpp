@@ -66,6 +66,9 @@ const QString NoPreviewText = QStringLiteral("No preview picture beside this des
 // Qt matches patterns by letter case on Linux; the game's files come from
 // Windows, where "loop.td4" and "LOOP.TD4" are both track designs.
 const QString FileFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*.*)");
+// Opening also takes a preview picture, which stands for the design beside it.
+const QString OpenFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4 *.TP4 *.tp4 *.Tp4 *.tP4);;"
+                                          "All Files (*.*)");
 
 QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
 
@@ -604,13 +607,15 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
 namespace {
 
 // The one design a drag carries, or an empty string: only a single local
-// file named like a design can be dropped.
+// file named like a design, or like the preview picture that stands for one,
+// can be dropped.
 QString droppedDesign(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
         return {};
     const QString path = data->urls().front().toLocalFile();
-    return isDesignFileName(path.toStdString()) ? path : QString();
+    const std::string name = path.toStdString();
+    return isDesignFileName(name) || isPreviewFileName(name) ? path : QString();
 }
 
 } // namespace
@@ -716,7 +721,7 @@ void MainForm::openItemClick()
             return;
         // Cancelling the file dialog keeps the design, unsaved changes and all.
         const QString folder = QSettings().value(LastOpenFolderKey).toString();
-        const QString path = withDialog([&] { return dialogs_.openFileName(this, folder, FileFilter); });
+        const QString path = withDialog([&] { return dialogs_.openFileName(this, folder, OpenFilter); });
         if (!path.isEmpty())
             openPath(path);
     });
@@ -737,7 +742,8 @@ void MainForm::openPath(const QString& path)
     }
 
     doc_.history.clear();
-    rememberOpened(path);
+    // The design's own path, also when a preview picture stood for it.
+    rememberOpened(QString::fromStdString(session.fileName()));
     setStatusText(QString());
     setCaption();
     fillRideTypeBox();
@@ -748,6 +754,10 @@ void MainForm::openPath(const QString& path)
     setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ")
                   + QString::fromStdString(std::string(editionNeeds(earliestEdition(session.design()).edition))));
     mirrorBtn_->setChecked(false);
+    if (result.throughPreview) {
+        tp4Btn_->setChecked(true);
+        view_ = View::Preview;
+    }
     if (view_ == View::Statistics)
         statisticsBtnClick();
     showCircuit();

@@ -106,8 +106,15 @@ int runInfo(const InfoOptions& o)
         files,
         [&](const std::string& path) {
             InfoResult result;
+            // A preview picture stands for the design beside it, as in the
+            // window.
+            const DesignToOpen target = designToOpen(path);
+            if (target.path.empty()) {
+                result.opened.refusal = target.refusal;
+                return result;
+            }
             // Opening's notices are part of the report; nothing is kept open.
-            OpenedFile opened = readForOpening(path, readFileCapped(path, MaxInputFileSize));
+            OpenedFile opened = readForOpening(target.path, readFileCapped(target.path, MaxInputFileSize));
             result.opened = std::move(opened.result);
             if (!result.opened.opened)
                 return result;
@@ -154,8 +161,14 @@ bool openAndRun(DesignSession& session, const std::string& input, CommandResult 
 int mirrorOne(const std::string& input, const OutputChoice& out)
 {
     DesignSession session;
-    if (!openAndRun(session, input, &DesignSession::mirror))
+    if (!reportOpening(input, session.openFile(input)))
         return Problem;
+    // The design itself, when the input named its preview.
+    const std::string source = session.fileName();
+    if (const CommandResult result = session.mirror(); !result.done) {
+        reportError(input, result.message);
+        return Problem;
+    }
 
     // The session has renamed the design (loop.TD4 <-> loopMirror.TD4), and
     // its plan puts the preview over one that exists in any letter case.
@@ -171,9 +184,9 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
     }
     writeOutputs(files, out.force);
 
-    std::cout << input << " -> " << plan.designPath << '\n';
+    std::cout << source << " -> " << plan.designPath << '\n';
     if (plan.previewPath)
-        std::cout << findCompanionPreview(input) << " -> " << *plan.previewPath << '\n';
+        std::cout << findCompanionPreview(source) << " -> " << *plan.previewPath << '\n';
     return Success;
 }
 
@@ -193,7 +206,7 @@ int convertOne(const std::string& input, const OutputChoice& out)
     }
     if (!result.notice.empty())
         reportError(input, result.notice);
-    writeOutput(outputPath(out, fileNamePart(input)), session.designFile(), out.force);
+    writeOutput(outputPath(out, fileNamePart(session.fileName())), session.designFile(), out.force);
     return Success;
 }
 
@@ -202,7 +215,8 @@ int highSpeedOne(const std::string& input, const OutputChoice& out)
     DesignSession session;
     if (!openAndRun(session, input, &DesignSession::makeHighSpeed))
         return Problem;
-    writeOutput(outputPath(out, fileNamePart(input)), session.designFile(), out.force);
+    // Under the design's name, also when the input named its preview.
+    writeOutput(outputPath(out, fileNamePart(session.fileName())), session.designFile(), out.force);
     return Success;
 }
 
@@ -211,7 +225,9 @@ void addTransform(CLI::App& app, Runner& selected, const std::string& name, cons
 {
     auto options = std::make_shared<TransformOptions>();
     CLI::App* c = app.add_subcommand(name, description);
-    c->add_option("IN.TD4", options->inputs, "Track designs to read, or folders of them")->required();
+    c->add_option("IN.TD4", options->inputs,
+                  "Track designs to read, or folders of them (a .TP4 stands for the design beside it)")
+        ->required();
     addOutputOptions(*c, options->out, "Track design file to write (a single design)",
                      "Folder to write each design into", "Replace output files that exist");
     c->callback([&selected, options, one, outputOptional] {

@@ -8,6 +8,31 @@ namespace rw {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The stem with ".T?4" in its four letter cases; name order puts the
+// upper-case spelling first, as the ...Name() functions write it.
+std::array<std::string, 4> spellings(std::string_view path, char kind)
+{
+    const std::string stem = withoutExtension(path);
+    const char upper = char(kind - 'a' + 'A');
+    return {stem + ".T" + upper + "4", stem + ".T" + kind + "4", stem + ".t" + upper + "4", stem + ".t" + kind + "4"};
+}
+
+std::string firstExisting(std::array<std::string, 4> candidates)
+{
+    // Only four spellings in letter case, so looking each up is far cheaper
+    // than listing the folder, which would make a pass over a folder of N
+    // designs cost N listings of N names.
+    std::error_code ec;
+    for (std::string& candidate : candidates)
+        if (fs::is_regular_file(candidate, ec))
+            return std::move(candidate);
+    return {};
+}
+
+} // namespace
+
 std::string companionPreviewName(std::string_view designPath)
 {
     return withoutExtension(designPath) + ".TP4";
@@ -15,22 +40,27 @@ std::string companionPreviewName(std::string_view designPath)
 
 std::array<std::string, 4> companionPreviewCandidates(std::string_view designPath)
 {
-    const std::string stem = withoutExtension(designPath);
-    // Name order puts the upper-case spelling first, as companionPreviewName()
-    // writes it.
-    return {stem + ".TP4", stem + ".Tp4", stem + ".tP4", stem + ".tp4"};
+    return spellings(designPath, 'p');
 }
 
 std::string findCompanionPreview(std::string_view designPath)
 {
-    // ".tp4" has only four spellings in letter case, so looking each up is
-    // far cheaper than listing the folder, which would make a pass over a
-    // folder of N designs cost N listings of N names.
-    std::error_code ec;
-    for (std::string& candidate : companionPreviewCandidates(designPath))
-        if (fs::is_regular_file(candidate, ec))
-            return std::move(candidate);
-    return {};
+    return firstExisting(companionPreviewCandidates(designPath));
+}
+
+std::string companionDesignName(std::string_view previewPath)
+{
+    return withoutExtension(previewPath) + ".TD4";
+}
+
+std::array<std::string, 4> companionDesignCandidates(std::string_view previewPath)
+{
+    return spellings(previewPath, 'd');
+}
+
+std::string findCompanionDesign(std::string_view previewPath)
+{
+    return firstExisting(companionDesignCandidates(previewPath));
 }
 
 } // namespace rw

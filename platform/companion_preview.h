@@ -2,7 +2,8 @@
 
 // A design's preview picture lives beside it: same folder, same stem,
 // extension .TP4. Designs come from Windows, where letter case does not
-// matter, so on a case-sensitive file system "loop.tp4" serves too.
+// matter, so on a case-sensitive file system "loop.tp4" serves too, and a
+// preview finds its design "loop.td4" the same way.
 
 #include <array>
 #include <string>
@@ -22,5 +23,11 @@ std::array<std::string, 4> companionPreviewCandidates(std::string_view designPat
 // file of exactly the same stem whose extension is ".tp4" in another letter
 // case (the first in name order). Empty when there is none.
 std::string findCompanionPreview(std::string_view designPath);
+
+// The other way: the design a preview picture belongs to, found the same way
+// (".TD4" first, then ".td4" in the other letter cases in name order).
+std::string companionDesignName(std::string_view previewPath);
+std::array<std::string, 4> companionDesignCandidates(std::string_view previewPath);
+std::string findCompanionDesign(std::string_view previewPath);
 
 } // namespace rw

@@ -54,12 +54,35 @@ std::string rideTypeWords(std::uint8_t code)
 
 } // namespace
 
-OpenResult DesignSession::openFile(const std::string& path)
+DesignToOpen designToOpen(const std::string& path)
 {
+    if (!isPreviewFileName(path))
+        return {path, {}, {}};
+    std::string design = findCompanionDesign(path);
+    if (design.empty())
+        return {{},
+                fileNamePart(path) + " is a preview picture; the design " + fileNamePart(companionDesignName(path))
+                    + " is not beside it.",
+                path};
+    return {std::move(design), {}, path};
+}
+
+OpenResult DesignSession::openFile(const std::string& requested)
+{
+    const DesignToOpen target = designToOpen(requested);
+    if (target.path.empty()) {
+        OpenResult refused;
+        refused.refusal = target.refusal;
+        return refused;
+    }
+    const std::string& path = target.path;
     const std::vector<std::uint8_t> file = readFileCapped(path, MaxInputFileSize);
     std::optional<PreviewSource> preview;
     std::string previewProblem;
-    if (const std::string companion = findCompanionPreview(path); !companion.empty()) {
+    // The preview the player picked, in the spelling picked, even where
+    // another spelling sits beside it too.
+    const std::string companion = target.preview.empty() ? findCompanionPreview(path) : target.preview;
+    if (!companion.empty()) {
         try {
             preview = PreviewSource{companion, readFileCapped(companion, MaxInputFileSize)};
         } catch (const FileError& e) {
@@ -69,6 +92,7 @@ OpenResult DesignSession::openFile(const std::string& path)
     OpenResult result = open(path, file, std::move(preview));
     if (result.opened && !previewProblem.empty())
         result.notices.push_back(previewProblem);
+    result.throughPreview = result.opened && !target.preview.empty();
     return result;
 }
 

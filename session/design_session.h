@@ -52,7 +52,20 @@ struct OpenResult {
     // Opened: the design as the file holds it, before the corrections
     // opening makes, for reports of the file as stored.
     std::vector<std::uint8_t> storedDesign;
+    // Opened through its preview picture: that is what the player asked to
+    // see, so a front that can shows the preview first.
+    bool throughPreview = false;
 };
+
+// The design a path stands for: the path itself, or for a preview picture
+// (.TP4) the design beside it (its .TD4 in any letter case). A preview with no
+// design beside it gives an empty path and the refusal to show.
+struct DesignToOpen {
+    std::string path;
+    std::string refusal;
+    std::string preview; // the preview picture the path named, if it named one
+};
+DesignToOpen designToOpen(const std::string& path);
 
 // The files a save writes, decided before anything is written.
 struct SavePlan {
@@ -83,10 +96,12 @@ struct PreviewSource {
 
 class DesignSession {
 public:
-    // Opens path and the preview beside it (its .TP4 in any letter case).
-    // A file that cannot be read gives FileError and leaves the session as it
-    // was; so does a refused file, with a result saying why. A preview that
-    // cannot be read is a notice: the design opens without it.
+    // Opens path and the preview beside it (its .TP4 in any letter case); a
+    // preview picture's path opens the design beside it, with that preview
+    // (see designToOpen). A file that cannot be read gives FileError and
+    // leaves the session as it was; so does a refused file, with a result
+    // saying why. A preview that cannot be read is a notice: the design opens
+    // without it.
     OpenResult openFile(const std::string& path);
 
     // The same from bytes already read. The session changes only when the

@@ -197,7 +197,7 @@ private slots:
         const QString file = writeDesign("loop.TD4", {.rideType = 0, .vehicle = 42, .mode = 0, .speed = 10});
         open(file);
 
-        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*.*)")});
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4 *.TP4 *.tp4 *.Tp4 *.tP4);;All Files (*.*)")});
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded; loads in every edition"));
         QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
@@ -616,6 +616,56 @@ private slots:
         drag(other, true);
         QCOMPARE(caption(), QStringLiteral("Ridewright - OTHER.td4"));
         QCOMPARE(designOf(*form)[40], std::uint8_t(30));
+    }
+
+    // A file manager, the Open dialog or a drop may hand over the preview
+    // picture: the design beside it opens, under its own name, and the
+    // window shows the preview that was picked.
+    void aPreviewPictureOpensTheDesignBesideItOnThePreview()
+    {
+        rw::test::writeFile(dir->file("loopMirror.TP4"), makePreview());
+        writeDesign("loopMirror.td4", {.speed = 40});
+        rw::test::writeFile(dir->file("other.tp4"), makePreview());
+        writeDesign("other.TD4", {.speed = 50});
+
+        const auto expectOnThePreviewOf = [&](const char* design, int speed) {
+            QCOMPARE(caption(), QStringLiteral("Ridewright - ") + QLatin1String(design));
+            QCOMPARE(int(designOf(*form)[40]), speed);
+            QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
+            QVERIFY(!child<QWidget>("TP4Image")->isHidden());
+            QVERIFY(form->document().session.hasPreview());
+            QCOMPARE(shownPreview().pixel(40, 100), rw::createGamePalette()[previewByte(40, 100)]);
+            QCOMPARE(child<QAction>("RecentFile1")->data().toString(), path(design));
+            QCOMPARE(form->statusBar()->currentMessage(), QLatin1String(design) + QStringLiteral(" loaded"));
+        };
+
+        form->openAtStart(path("loopMirror.TP4"));
+        expectOnThePreviewOf("loopMirror.td4", 40);
+
+        child<QToolButton>("EditBtn")->click();
+        open(path("other.tp4"));
+        QVERIFY(dialogs->take().first().contains(QStringLiteral("*.TP4")));
+        expectOnThePreviewOf("other.TD4", 50);
+
+        child<QToolButton>("EditBtn")->click();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path("loopMirror.TP4"))});
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        expectOnThePreviewOf("loopMirror.td4", 40);
+
+        // Without its design the preview is refused and the window keeps
+        // what it had.
+        rw::test::writeFile(dir->file("loop.TP4"), makePreview());
+        dialogs->take();
+        form->openAtStart(path("loop.TP4"));
+        QCOMPARE(dialogs->take(),
+                 QStringList{QStringLiteral("error: loop.TP4 is a preview picture; the design loop.TD4 is not beside it.")});
+        QCOMPARE(caption(), QStringLiteral("Ridewright - loopMirror.td4"));
     }
 
     void recentFilesAndTheLastFolderAreRemembered()

@@ -308,6 +308,32 @@ TEST_F(DesignCommands, MirrorAlsoMirrorsTheCompanionPreviewInAnyLetterCase)
     EXPECT_EQ(written, canonical);
 }
 
+// A preview picture stands for the design beside it, as in the window: the
+// design is mirrored under its own name, with that preview, and a preview
+// with no design beside it is refused.
+TEST_F(DesignCommands, APreviewPictureStandsForTheDesignBesideIt)
+{
+    writeDesign("loop.td4", test::gameSized(test::smallDesign({{0, 52}}, {16, 0})));
+    test::writeFile(dir.file("loop.TP4"), test::samplePreviewFile());
+    fs::create_directory(dir.file("out"));
+
+    auto r = run({"mirror", "loop.TP4", "-d", "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "loop.td4 -> out/loopMirror.td4\nloop.TP4 -> out/loopMirror.TP4\n");
+    EXPECT_EQ(folderListing(dir.file("out")), (std::vector<std::string>{"loopMirror.TP4", "loopMirror.td4"}));
+
+    test::writeFile(dir.file("lone.TP4"), test::samplePreviewFile());
+    const auto before = folderListing(dir.path());
+    for (const char* command : {"mirror", "info"}) {
+        r = run({command, "lone.TP4"});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, "ridewright-cli: lone.TP4: lone.TP4 is a preview picture; the design lone.TD4 is not beside it.\n")
+            << command;
+        EXPECT_EQ(folderListing(dir.path()), before) << command;
+    }
+}
+
 TEST_F(DesignCommands, MirrorRefusesBeforeWritingWhenAnyOutputExists)
 {
     const Bytes loop = test::smallDesign({{0, 52}}, {16, 0});

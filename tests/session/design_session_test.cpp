@@ -2,6 +2,8 @@
 // what the player is told, and what each command does to the design, its
 // name and its preview.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "design/track_codec.h"
@@ -174,6 +176,68 @@ TEST(DesignSessionOpen, TheRealDesignWithOneByteChangedOpensWithANotice)
     EXPECT_EQ(result.notices,
               std::vector<std::string>{"wooden.TD4's checksum matches no edition of the game; saving writes a correct one."});
     EXPECT_EQ(session.design().size(), 8198u);
+}
+
+// A file manager opens a .TP4 with the program too: the preview stands for
+// the design beside it, found in any letter case, and the session holds the
+// design's path and the very preview picked.
+TEST(DesignSessionOpen, APreviewPictureOpensTheDesignBesideIt)
+{
+    const struct {
+        const char* design;
+        const char* preview;
+    } cases[] = {{"loop.TD4", "loop.TP4"}, {"loop.td4", "loop.TP4"}, {"Loop.tD4", "Loop.tp4"}};
+    for (const auto& c : cases) {
+        const test::TempDir dir;
+        test::writeFile(dir.file(c.design), file({.speed = 30}));
+        test::writeFile(dir.file(c.preview), test::samplePreviewFile());
+        DesignSession session;
+        const OpenResult result = session.openFile(dir.file(c.preview));
+        ASSERT_TRUE(result.opened) << c.preview << ": " << result.refusal;
+        EXPECT_TRUE(result.throughPreview) << c.preview;
+        EXPECT_EQ(session.fileName(), dir.file(c.design));
+        EXPECT_TRUE(session.hasPreview()) << c.preview;
+        EXPECT_EQ(session.design().speedSetting(), 30);
+        EXPECT_FALSE(session.openFile(dir.file(c.design)).throughPreview) << c.design;
+    }
+
+    // With two spellings of the preview beside the design, the one picked.
+    const test::TempDir both;
+    test::writeFile(both.file("loop.TD4"), file({}));
+    test::writeFile(both.file("loop.TP4"), test::samplePreviewFile());
+    TrackPreview other = TrackPreview::fromFile(test::samplePreviewFile());
+    other.mirror();
+    test::writeFile(both.file("loop.tp4"), other.fileImage());
+    DesignSession session;
+    ASSERT_TRUE(session.openFile(both.file("loop.tp4")).opened);
+    EXPECT_EQ(session.previewPicture(), other.picture());
+}
+
+TEST(DesignSessionOpen, APreviewPictureWithoutItsDesignIsRefused)
+{
+    const test::TempDir dir;
+    test::writeFile(dir.file("loop.TP4"), test::samplePreviewFile());
+    test::writeFile(dir.file("lone.tp4"), test::samplePreviewFile());
+    // Another design's name is no use, nor a design in another folder.
+    test::writeFile(dir.file("other.TD4"), file({}));
+    std::filesystem::create_directories(dir.file("sub"));
+    test::writeFile(dir.file("sub/loop.TD4"), file({}));
+    DesignSession session;
+    ASSERT_TRUE(session.open("a/kept.TD4", file({.speed = 30})).opened);
+    const struct {
+        const char* preview;
+        const char* refusal;
+    } cases[] = {
+        {"loop.TP4", "loop.TP4 is a preview picture; the design loop.TD4 is not beside it."},
+        {"lone.tp4", "lone.tp4 is a preview picture; the design lone.TD4 is not beside it."},
+    };
+    for (const auto& c : cases) {
+        const OpenResult result = session.openFile(dir.file(c.preview));
+        EXPECT_FALSE(result.opened) << c.preview;
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(session.fileName(), "a/kept.TD4");
+        EXPECT_EQ(session.design().speedSetting(), 30);
+    }
 }
 
 TEST(DesignSessionOpen, TheRealDesignOpensQuietlyAndSavesAsTheGameWrote)
