@@ -636,7 +636,8 @@ private slots:
             QVERIFY(form->document().session.hasPreview());
             QCOMPARE(shownPreview().pixel(40, 100), rw::createGamePalette()[previewByte(40, 100)]);
             QCOMPARE(child<QAction>("RecentFile1")->data().toString(), path(design));
-            QCOMPARE(form->statusBar()->currentMessage(), QLatin1String(design) + QStringLiteral(" loaded"));
+            QCOMPARE(form->statusBar()->currentMessage(),
+                     QLatin1String(design) + QStringLiteral(" loaded; loads in every edition"));
         };
 
         form->openAtStart(path("loopMirror.TP4"));
