@@ -6,9 +6,17 @@ namespace rw {
 
 namespace {
 
+// Windows takes "\" and a drive's ":" as separators too; on POSIX systems
+// both are ordinary characters of a name, and only "/" separates.
+#ifdef _WIN32
+constexpr std::string_view Separators = "/\\:";
+#else
+constexpr std::string_view Separators = "/";
+#endif
+
 std::size_t fileNameStart(std::string_view path)
 {
-    const std::size_t separator = path.find_last_of("/\\:");
+    const std::size_t separator = path.find_last_of(Separators);
     return separator == std::string_view::npos ? 0 : separator + 1;
 }
 

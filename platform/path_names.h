@@ -1,14 +1,15 @@
 #pragma once
 
-// The file-name part and the extension of a path. Designs travel between
-// Windows and Linux, so "\" and ":" separate folders here as well as "/".
+// The file-name part and the extension of a path, as the system the program
+// runs on reads paths: "/" separates folders, and on Windows "\" and a
+// drive's ":" as well.
 
 #include <string>
 #include <string_view>
 
 namespace rw {
 
-// The text after the last "/", "\" or ":"; the whole path when it has none.
+// The text after the last separator; the whole path when it has none.
 std::string fileNamePart(std::string_view path);
 
 // From the last "." of the file-name part to the end, dot included; empty

@@ -249,6 +249,18 @@ TEST_F(DesignCommands, MirrorWritesTheMirroredDesignUnderTheMirrorName)
     EXPECT_EQ(test::readDesign(dir.file("loop.TD4")), opened);
 }
 
+TEST_F(DesignCommands, ColonsAndBackslashesAreOrdinaryCharactersOfANameHere)
+{
+    // Two names that differ before a ":" or a "\\" are two designs, and
+    // each keeps its whole name.
+    const Bytes design = test::smallDesign({{0, 52}}, {16, 0});
+    writeDesign("a:loop.TD4", design);
+    writeDesign("b\\loop.TD4", design);
+    const auto r = run({"mirror", "-d", "out", "a:loop.TD4", "b\\loop.TD4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folderListing(dir.path() / "out"), (std::vector<std::string>{"a:loopMirror.TD4", "b\\loopMirror.TD4"}));
+}
+
 TEST_F(DesignCommands, MirrorRefusesAMazeAndWritesNothing)
 {
     const Bytes maze = test::smallDesign({{0, 20}}, {16, 0});

@@ -10,8 +10,12 @@ namespace {
 
 TEST(CompanionPreview, NameReplacesTheExtension)
 {
+#ifdef _WIN32
     EXPECT_EQ(companionPreviewName("C:\\Tracks\\Loop.TD4"), "C:\\Tracks\\Loop.TP4");
     EXPECT_EQ(companionPreviewName("C:\\My.Tracks\\Loop"), "C:\\My.Tracks\\Loop.TP4");
+#else
+    EXPECT_EQ(companionPreviewName("/t/colon:back\\slash.TD4"), "/t/colon:back\\slash.TP4");
+#endif
     EXPECT_EQ(companionPreviewName("/home/me/loop.td4"), "/home/me/loop.TP4");
 }
 

@@ -13,9 +13,17 @@ TEST(PathNames, FileNamePartExtensionAndStem)
         const char* extension;
         const char* stem;
     } cases[] = {
+#ifdef _WIN32
         {"C:\\Tracks\\Loop.TD4", "Loop.TD4", ".TD4", "C:\\Tracks\\Loop"},
         {"C:\\My.Tracks\\Loop", "Loop", "", "C:\\My.Tracks\\Loop"},
         {"C:Loop.td4", "Loop.td4", ".td4", "C:Loop"},
+#else
+        // Ordinary characters of a name here: two such designs must not
+        // end up with one name.
+        {"/t/colon:back\\slash.TD4", "colon:back\\slash.TD4", ".TD4", "/t/colon:back\\slash"},
+        {"my.tracks\\loop", "my.tracks\\loop", ".tracks\\loop", "my"},
+        {"C:loop.td4", "C:loop.td4", ".td4", "C:loop"},
+#endif
         {"/home/me/my.tracks/loop", "loop", "", "/home/me/my.tracks/loop"},
         {"/home/me/tracks/loop.v2.TD4", "loop.v2.TD4", ".TD4", "/home/me/tracks/loop.v2"},
         {"loop.TD4", "loop.TD4", ".TD4", "loop"},

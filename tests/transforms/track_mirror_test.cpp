@@ -136,12 +136,19 @@ TEST(MirrorFileName, AddsOrRemovesTheSuffixOfTheFileName)
         const char* mirrored;
         bool undone;
     } cases[] = {
+#ifdef _WIN32
         {R"(C:\tracks\loop.TD4)", R"(C:\tracks\loopMirror.TD4)", false},
         {R"(C:\tracks\loopMirror.TD4)", R"(C:\tracks\loop.TD4)", true},
         {R"(C:\tracks\loopmirror.TD4)", R"(C:\tracks\loopmirrorMirror.TD4)", false},
         {R"(C:\tracks\loop)", R"(C:\tracks\loopMirror)", false},
         {R"(C:\my.tracks\loop)", R"(C:\my.tracks\loopMirror)", false},
         {"C:loop.TD4", "C:loopMirror.TD4", false},
+        {R"(C:\Mirror)", R"(C:\MirrorMirror)", false},
+#else
+        // "\" is part of a name here, not a folder: the suffix comes off
+        // and still leaves a name.
+        {R"(/t/back\Mirror.TD4)", R"(/t/back\.TD4)", true},
+#endif
         {"/home/ann/tracks/loop.TD4", "/home/ann/tracks/loopMirror.TD4", false},
         {"/home/ann/tracks/loopMirror.td4", "/home/ann/tracks/loop.td4", true},
         {"/home/ann/my.tracks/loop", "/home/ann/my.tracks/loopMirror", false},
@@ -152,7 +159,6 @@ TEST(MirrorFileName, AddsOrRemovesTheSuffixOfTheFileName)
         {"Mirror.TD4", "MirrorMirror.TD4", false},
         {"MirrorMirror.TD4", "Mirror.TD4", true},
         {"/tracks/Mirror.TD4", "/tracks/MirrorMirror.TD4", false},
-        {R"(C:\Mirror)", R"(C:\MirrorMirror)", false},
         {"/tracks/Mirror/loop.TD4", "/tracks/Mirror/loopMirror.TD4", false},
     };
     for (const auto& c : cases) {
