@@ -256,6 +256,7 @@ TEST_F(DesignCommands, ColonsAndBackslashesAreOrdinaryCharactersOfANameHere)
     const Bytes design = test::smallDesign({{0, 52}}, {16, 0});
     writeDesign("a:loop.TD4", design);
     writeDesign("b\\loop.TD4", design);
+    fs::create_directory(dir.path() / "out");
     const auto r = run({"mirror", "-d", "out", "a:loop.TD4", "b\\loop.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folderListing(dir.path() / "out"), (std::vector<std::string>{"a:loopMirror.TD4", "b\\loopMirror.TD4"}));
