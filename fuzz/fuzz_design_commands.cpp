@@ -43,6 +43,7 @@
 #include "rules/game_editions.h"
 #include "session/design_file.h"
 #include "session/design_session.h"
+#include "transforms/track_mirror.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ struct State {
     bool mirrored = false;
     bool modified = false;
     bool hasPreview = false;
-    rw::IndexedPicture preview;
+    // The file image: comparing it is cheap, decoding it at every step is not.
+    Bytes preview;
 };
 
 State capture(const rw::DesignSession& session)
@@ -100,8 +102,17 @@ State capture(const rw::DesignSession& session)
     s.modified = session.isModified();
     s.hasPreview = session.hasPreview();
     if (s.hasPreview)
-        s.preview = session.previewPicture();
+        s.preview.assign(session.previewFileImage().begin(), session.previewFileImage().end());
     return s;
+}
+
+// The same picture: the same file image, or one that differs only in how
+// its rows are written (mirroring writes them in their usual form).
+bool samePreview(const Bytes& a, const Bytes& b)
+{
+    return a == b
+        || (!a.empty() && !b.empty()
+            && rw::TrackPreview::fromFile(a).picture() == rw::TrackPreview::fromFile(b).picture());
 }
 
 bool sameLists(const rw::ChoiceLists& a, const rw::ChoiceLists& b)
@@ -122,7 +133,7 @@ bool same(const State& a, const State& b)
                         : a.mirrored != b.mirrored     ? "whether it is mirrored"
                         : a.modified != b.modified     ? "whether it is modified"
                         : a.hasPreview != b.hasPreview ? "whether it has a preview"
-                        : a.preview != b.preview       ? "the preview picture"
+                        : !samePreview(a.preview, b.preview) ? "the preview picture"
                                                        : nullptr;
     if (differs)
         std::fprintf(stderr, "the sessions differ in %s (names \"%s\" and \"%s\")\n", differs, a.name.c_str(),
@@ -134,7 +145,7 @@ bool same(const State& a, const State& b)
 // preview.
 bool sameFileAndHand(const State& before, const State& after)
 {
-    return after.name == before.name && after.mirrored == before.mirrored && after.preview == before.preview;
+    return after.name == before.name && after.mirrored == before.mirrored && samePreview(after.preview, before.preview);
 }
 
 // A refused command says why and leaves everything as it was.
@@ -147,9 +158,14 @@ void requireRefusedUnchanged(const rw::CommandResult& result, const State& befor
 // A name the mirror suffix can be taken off again: its file-name part is
 // more than an extension. Mirroring ".TD4" gives "Mirror.TD4", and taking
 // the suffix off that would leave no name at all, so it gains a second one.
+// Folders are as the system reads them: "/" here, "\\" and ":" too on Windows.
 bool hasStem(const std::string& path)
 {
+#ifdef _WIN32
     const std::size_t separator = path.find_last_of("/\\:");
+#else
+    const std::size_t separator = path.find_last_of('/');
+#endif
     const std::string part = path.substr(separator == std::string::npos ? 0 : separator + 1);
     const std::size_t dot = part.rfind('.');
     return (dot == std::string::npos ? part.size() : dot) > 0;
@@ -203,7 +219,7 @@ void requireSaveMatches(const rw::DesignSession& session)
     if (withPreview) {
         RW_REQUIRE(!plan.previewExists);
         RW_REQUIRE(plan.previewFile.size() == rw::PreviewFileSize);
-        RW_REQUIRE(rw::TrackPreview::fromFile(plan.previewFile).picture() == session.previewPicture());
+        RW_REQUIRE(sameBytes(plan.previewFile, session.previewFileImage()));
     } else {
         RW_REQUIRE(plan.previewFile.empty());
     }
@@ -294,8 +310,14 @@ void mirror(rw::DesignSession& session, std::uint8_t argument)
         isCode[it.offset()] = true;
     for (std::size_t i = 0; i < before.design.size(); ++i)
         RW_REQUIRE(isCode[i] || once.design[i] == before.design[i]);
+    // Each code becomes its own partner, wherever it stands in the list.
+    for (auto it = old.elements().begin(); it != old.elements().end(); ++it)
+        RW_REQUIRE(once.design[it.offset()] == rw::mirrorElementCode((*it).code));
     RW_REQUIRE(once.hasPreview == before.hasPreview);
-    RW_REQUIRE(isReflection(once.preview, before.preview));
+    RW_REQUIRE(once.preview.empty() == before.preview.empty());
+    if (!once.preview.empty())
+        RW_REQUIRE(isReflection(rw::TrackPreview::fromFile(once.preview).picture(),
+                                rw::TrackPreview::fromFile(before.preview).picture()));
 
     // Twice is nothing at all: every byte, the name, the preview. Only a
     // name that is all extension keeps a suffix (see hasStem).
@@ -405,7 +427,7 @@ void markSaved(rw::DesignSession& session, std::uint8_t argument)
     const State after = capture(session);
     RW_REQUIRE(!after.modified && !after.mirrored && after.name == path);
     RW_REQUIRE(after.design == before.design && sameLists(after.lists, before.lists));
-    RW_REQUIRE(after.preview == before.preview);
+    RW_REQUIRE(samePreview(after.preview, before.preview));
 }
 
 // What a session that holds nothing answers: nothing is done.

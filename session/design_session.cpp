@@ -143,6 +143,11 @@ IndexedPicture DesignSession::previewPicture() const
     return preview_ ? preview_->picture() : IndexedPicture();
 }
 
+std::span<const std::uint8_t> DesignSession::previewFileImage() const
+{
+    return preview_ ? std::span<const std::uint8_t>(preview_->fileImage()) : std::span<const std::uint8_t>();
+}
+
 bool DesignSession::isModified() const
 {
     return loaded_ && (previewReplaced_ || trackFingerprint(design_.bytes()) != savedFingerprint_);

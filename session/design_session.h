@@ -116,6 +116,8 @@ public:
     bool hasPreview() const { return preview_.has_value(); }
     // The preview as it stands (mirrored when the design is); empty without one.
     IndexedPicture previewPicture() const;
+    // The same as the file image a save writes, without decoding it.
+    std::span<const std::uint8_t> previewFileImage() const;
     bool isMirrored() const { return mirrored_; }
     bool isModified() const;
 
