@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
@@ -105,16 +106,26 @@ int main(int argc, char** argv)
     const std::string output(positional[1]);
 
     try {
-        std::string previewPath = input;
+        std::vector<std::uint8_t> bytes;
         if (rw::isDesignFileName(input)) {
-            previewPath = rw::findCompanionPreview(input);
+            const std::string previewPath = rw::findCompanionPreview(input);
             if (previewPath.empty())
                 return planThumbnail(input, output, size);
-        } else if (!rw::isPreviewFileName(input)) {
+            // A preview beside the design that cannot be read leaves the
+            // design as it would be without one: its plan is still a picture.
+            try {
+                bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
+            } catch (const rw::FileError& e) {
+                std::fprintf(stderr, "%s: %s: %s; drawing the track's plan instead\n", Program, e.what(),
+                             e.reason().c_str());
+                return planThumbnail(input, output, size);
+            }
+        } else if (rw::isPreviewFileName(input)) {
+            bytes = rw::readFileCapped(input, rw::MaxInputFileSize);
+        } else {
             std::fprintf(stderr, "%s: %s: not a .TD4 design or .TP4 preview\n", Program, input.c_str());
             return 1;
         }
-        const auto bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
         const rw::IndexedPicture picture = rw::TrackPreview::fromFile(bytes).picture();
         const auto png = rw::encodePalettePng(rw::thumb::scaleToFit(picture, size));
         // Into the very file named: a thumbnail service may have created it

@@ -203,6 +203,26 @@ TEST(Thumbnailer, DesignWithoutPreviewGetsThePlanOfItsTrack)
     EXPECT_GT(drawn, png.width * png.height / 4) << "the track's tiles cover much of the picture";
 }
 
+TEST(Thumbnailer, APreviewThatCannotBeReadGivesThePlanInstead)
+{
+    rw::test::TempDir dir;
+    const std::string design = (dir.path() / "loop.TD4").string();
+    rw::test::writeFile(design, rw::test::readTestData("wooden-simple.TD4"));
+    // A regular file that cannot be read, even by root: reading the first
+    // page of a process's own memory fails.
+    std::filesystem::create_symlink("/proc/self/mem", dir.path() / "loop.TP4");
+    const std::string out = (dir.path() / "thumb.png").string();
+
+    const Outcome run = runThumbnailer({"-s", "64", design, out}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("drawing the track's plan instead"), std::string::npos) << run.err;
+    const rw::test::RgbPng png = rw::test::readPng(out);
+    EXPECT_EQ(png.width, 64);
+    EXPECT_EQ(png.height, 64);
+    const auto [r, g, b] = png.at(0, 0);
+    EXPECT_EQ((std::array<std::uint8_t, 3>{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}), rw::PlanBackground);
+}
+
 TEST(Thumbnailer, WhatIsNotADesignGetsNoThumbnail)
 {
     rw::test::TempDir dir;
