@@ -22,53 +22,57 @@ constexpr std::size_t MaxBlockRead = 129;
 std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> in, std::size_t cap,
                                                           bool* cutShort)
 {
+    // Signed on purpose: a file shorter than the trailer decodes to nothing.
     const std::ptrdiff_t n = std::ptrdiff_t(in.size());
     const std::ptrdiff_t dataEnd = std::max(n - std::ptrdiff_t(TrailerSize), std::ptrdiff_t(0));
-    std::vector<std::uint8_t> out;
-    // Sizing the output once, from the control bytes alone, saves the
-    // regrowths that dominate decoding a whole design. The same walk tells
-    // where the last block ends, which for a file the game wrote is exactly
-    // where the trailer begins.
+
+    // The control bytes alone give the decoded size, so the design is
+    // written into a buffer sized once, and a file that would pass the cap
+    // is refused before anything is expanded. The same walk tells where the
+    // last block ends, which for a file the game wrote is exactly where the
+    // trailer begins.
+    std::size_t size = 0;
     {
-        std::size_t size = 0;
         std::ptrdiff_t at = 0;
         while (at < dataEnd && size <= cap) {
             const auto control = std::int8_t(in[std::size_t(at)]);
             size += control >= 0 ? std::size_t(control + 1) : std::size_t(1 - control);
             at += control >= 0 ? control + 2 : 2;
         }
+        if (size > cap)
+            return std::nullopt;
         if (cutShort)
             *cutShort = at > dataEnd;
-        out.reserve(std::min(size, cap + MaxBlockRead));
     }
 
-    // Signed on purpose: a file shorter than the trailer decodes to nothing.
+    // Zeroed as it is made, which is most of a design: its runs of zeros
+    // need no writing of their own.
+    std::vector<std::uint8_t> out(size);
+    std::uint8_t* to = out.data();
+    const std::uint8_t* from = in.data();
     std::ptrdiff_t at = 0;
-    std::uint8_t last = 0; // the last data byte read, for blocks cut short by the end of the file
-    while (at < n - std::ptrdiff_t(TrailerSize)) {
-        const auto control = std::int8_t(in[std::size_t(at++)]);
-        // Every block adds at most 129 bytes: checking before it is added
-        // keeps the buffer from ever growing far past the cap.
-        if (out.size() > cap)
-            return std::nullopt;
+    std::uint8_t last = 0; // the last byte read, for a block cut short by the end of the file
+    while (at < dataEnd) {
+        const auto control = std::int8_t(from[at++]);
+        // A block starts at most four bytes before the end (the trailer's
+        // length), so its first byte is always there to read.
         if (control >= 0) {
             const std::ptrdiff_t length = control + 1;
             const std::ptrdiff_t present = std::min(length, n - at);
-            if (present > 0) {
-                out.insert(out.end(), in.begin() + at, in.begin() + at + present);
-                last = in[std::size_t(at + present - 1)];
-            }
-            out.insert(out.end(), std::size_t(length - present), last);
+            std::memcpy(to, from + at, std::size_t(present));
+            last = from[at + present - 1];
+            if (present < length && last != 0)
+                std::memset(to + present, last, std::size_t(length - present));
+            to += length;
             at += length;
         } else {
-            if (at < n)
-                last = in[std::size_t(at)];
-            out.insert(out.end(), std::size_t(1 - control), last);
-            at += 1;
+            last = from[at++];
+            const std::size_t length = std::size_t(1 - control);
+            if (last != 0)
+                std::memset(to, last, length);
+            to += length;
         }
     }
-    if (out.size() > cap)
-        return std::nullopt;
     return out;
 }
 
