@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace rw {
@@ -84,107 +85,82 @@ void decodeTrackFile(MemoryStream& source, MemoryStream& design)
 
 namespace {
 
-// The encoder is the game's state machine, not just any valid run-length
-// coder: which blocks it picks is part of the format, so a design saved here
-// encodes to the same bytes the game would write.
-class BlockWriter {
-public:
-    explicit BlockWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-
-    void run(std::uint8_t value, std::size_t length)
-    {
-        out_.push_back(std::uint8_t(1 - int(length)));
-        out_.push_back(value);
+// How many bytes from at on equal the one at at, up to the longest block.
+std::size_t runLength(const std::uint8_t* in, std::size_t at, std::size_t size)
+{
+    const std::size_t end = std::min(size, at + MaxBlock);
+    std::size_t i = at + 1;
+    // Eight bytes at a time: a design is mostly long runs of zeros.
+    const std::uint64_t pattern = 0x0101010101010101u * in[at];
+    for (std::uint64_t word; i + 8 <= end; i += 8) {
+        std::memcpy(&word, in + i, 8);
+        if (word != pattern)
+            break;
     }
-
-    void literal(const std::uint8_t* bytes, std::size_t length)
-    {
-        out_.push_back(std::uint8_t(length - 1));
-        out_.insert(out_.end(), bytes, bytes + length);
-    }
-
-private:
-    std::vector<std::uint8_t>& out_;
-};
+    while (i < end && in[i] == in[at])
+        ++i;
+    return i - at;
+}
 
 } // namespace
 
+// The blocks are the game's own, not just any valid run-length coding: which
+// blocks it picks is part of the format, so a design saved here encodes to
+// the same bytes the game would write. The game works byte by byte; the same
+// choice, made a block at a time, reads:
+// - two or more equal bytes make a run, as long as they go (at most 125);
+// - otherwise a literal starts, and goes on until the next two equal bytes,
+//   which begin the run that follows it, or until it holds 125 bytes.
 void encodeTrackFile(MemoryStream& stream)
 {
-    const std::span<const std::uint8_t> in = stream.bytes();
-    std::vector<std::uint8_t> out;
-    out.reserve(in.size() / 2 + 16);
-    BlockWriter writer(out);
+    const std::span<const std::uint8_t> bytes = stream.bytes();
+    const std::uint8_t* in = bytes.data();
+    const std::size_t size = bytes.size();
+    // No block is longer than twice what it encodes (a lone byte before a
+    // run takes two), and what a design encodes to is mostly far shorter:
+    // the blocks go into scratch space left unwritten until used, and only
+    // their bytes are kept.
+    const auto scratch = std::make_unique_for_overwrite<std::uint8_t[]>(2 * size + 2);
+    std::uint8_t* to = scratch.get();
 
-    enum class State { Idle, Run, Literal } state = State::Idle;
-    std::array<std::uint8_t, MaxBlock> pending;
-    std::size_t pendingCount = 0; // Idle: 0 or 1 byte; Literal: 2 to 124 bytes
-    std::uint8_t runValue = 0;
-    std::size_t runLength = 0;
-
-    for (const std::uint8_t b : in) {
-        switch (state) {
-        case State::Idle:
-            if (pendingCount == 0) {
-                pending[0] = b;
-                pendingCount = 1;
-            } else if (b == pending[0]) {
-                runValue = b;
-                runLength = 2;
-                state = State::Run;
-            } else {
-                pending[1] = b;
-                pendingCount = 2;
-                state = State::Literal;
-            }
-            break;
-
-        case State::Run:
-            if (b == runValue) {
-                if (++runLength == MaxBlock) {
-                    writer.run(runValue, runLength);
-                    pendingCount = 0;
-                    state = State::Idle;
-                }
-            } else {
-                writer.run(runValue, runLength);
-                pending[0] = b;
-                pendingCount = 1;
-                state = State::Idle;
-            }
-            break;
-
-        case State::Literal:
-            if (b == pending[pendingCount - 1]) {
-                // The repeated byte leaves the literal and starts a run of two.
-                writer.literal(pending.data(), pendingCount - 1);
-                runValue = b;
-                runLength = 2;
-                state = State::Run;
-            } else {
-                pending[pendingCount++] = b;
-                if (pendingCount == MaxBlock) {
-                    writer.literal(pending.data(), pendingCount);
-                    pendingCount = 0;
-                    state = State::Idle;
-                }
-            }
-            break;
+    std::size_t at = 0;
+    while (at < size) {
+        const std::size_t run = runLength(in, at, size);
+        if (run >= 2) {
+            *to++ = std::uint8_t(1 - int(run));
+            *to++ = in[at];
+            at += run;
+            continue;
         }
+        // The literal is [at, end). Its last byte so far is at last; the
+        // byte after it either ends the file, pairs with it (the pair begins
+        // the next run, so the literal stops before it), or joins it.
+        std::size_t end = at + 1;
+        if (end < size) {
+            std::size_t last = at + 1;
+            for (;;) {
+                const std::size_t next = last + 1;
+                if (next == size) {
+                    end = next;
+                    break;
+                }
+                if (in[next] == in[last]) {
+                    end = last;
+                    break;
+                }
+                last = next;
+                if (last - at + 1 == MaxBlock) {
+                    end = last + 1;
+                    break;
+                }
+            }
+        }
+        *to++ = std::uint8_t(end - at - 1);
+        std::memcpy(to, in + at, end - at);
+        to += end - at;
+        at = end;
     }
-
-    switch (state) {
-    case State::Run:
-        writer.run(runValue, runLength);
-        break;
-    case State::Literal:
-    case State::Idle:
-        if (pendingCount > 0)
-            writer.literal(pending.data(), pendingCount);
-        break;
-    }
-
-    stream.buffer() = std::move(out);
+    stream.buffer().assign(scratch.get(), to);
     stream.setPosition(stream.size());
 }
 

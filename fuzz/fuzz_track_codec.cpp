@@ -28,6 +28,64 @@ constexpr std::size_t TrailerSize = 4;
 constexpr std::size_t LongestWrittenBlock = 125;
 constexpr std::size_t SecondGameSizes[] = {24735, 19235};
 
+// The game's encoder as it works, byte by byte: the blocks it would write.
+// The codec makes the same choice a block at a time, and must write the
+// same bytes.
+Bytes gameEncoding(const Bytes& in)
+{
+    Bytes out;
+    const auto run = [&](std::uint8_t value, std::size_t length) {
+        out.push_back(std::uint8_t(1 - int(length)));
+        out.push_back(value);
+    };
+    const auto literal = [&](const Bytes& bytes, std::size_t length) {
+        out.push_back(std::uint8_t(length - 1));
+        out.insert(out.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+    };
+    enum { Idle, Run, Literal } state = Idle;
+    Bytes pending;
+    std::uint8_t value = 0;
+    std::size_t length = 0;
+    for (const std::uint8_t b : in) {
+        if (state == Idle) {
+            if (pending.empty()) {
+                pending = {b};
+            } else if (b == pending[0]) {
+                value = b, length = 2, state = Run;
+                pending.clear();
+            } else {
+                pending.push_back(b);
+                state = Literal;
+            }
+        } else if (state == Run) {
+            if (b == value && ++length == LongestWrittenBlock) {
+                run(value, length);
+                state = Idle;
+            } else if (b != value) {
+                run(value, length);
+                pending = {b};
+                state = Idle;
+            }
+        } else if (b == pending.back()) {
+            literal(pending, pending.size() - 1);
+            pending.clear();
+            value = b, length = 2, state = Run;
+        } else {
+            pending.push_back(b);
+            if (pending.size() == LongestWrittenBlock) {
+                literal(pending, pending.size());
+                pending.clear();
+                state = Idle;
+            }
+        }
+    }
+    if (state == Run)
+        run(value, length);
+    else if (!pending.empty())
+        literal(pending, pending.size());
+    return out;
+}
+
 int generation(const rw::DesignView design) { return (design.flags() >> 2) & 3; }
 
 bool isSecondGameSize(std::size_t size)
@@ -151,9 +209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RW_REQUIRE(reread && *reread == *decoded);
     requireWholeBlocks(saved);
 
-    // The stream encoder and its trailer write the same file.
+    // The stream encoder and its trailer write the same file, of the very
+    // blocks the game would choose.
     rw::MemoryStream work(*decoded);
     rw::encodeTrackFile(work);
+    RW_REQUIRE(sameBytes(work.bytes(), gameEncoding(*decoded)));
     rw::appendTrackChecksum(work);
     RW_REQUIRE(sameBytes(work.bytes(), saved));
 
