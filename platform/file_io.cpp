@@ -295,7 +295,7 @@ struct Pending {
     FileError failure(std::string reason) const { return FileError(FileError::Kind::Create, path, std::move(reason)); }
 };
 
-void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes)
+void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes, Durability durability)
 {
     p.target = resolvedTarget(p.path);
     struct stat old {};
@@ -334,11 +334,13 @@ void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes)
         next += n;
         left -= std::size_t(n);
     }
-    int synced;
-    while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
+    if (durability == Durability::Flushed) {
+        int synced;
+        while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
+        }
+        if (synced != 0)
+            throw p.failure(errno);
     }
-    if (synced != 0)
-        throw p.failure(errno);
     if (const int error = p.temporary.close())
         throw p.failure(error);
 }
@@ -495,10 +497,10 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
     return bytes;
 }
 
-void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability)
 {
     const FileToWrite one[] = {{path, bytes}};
-    writeFilesAtomically(one);
+    writeFilesAtomically(one, durability);
 }
 
 void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -533,7 +535,7 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
         throw failure(systemReason(errno));
 }
 
-void writeFilesAtomically(std::span<const FileToWrite> files)
+void writeFilesAtomically(std::span<const FileToWrite> files, Durability durability)
 {
     // Declared first so that it is released last, after the temporary files
     // and backups have been cleaned up.
@@ -542,7 +544,7 @@ void writeFilesAtomically(std::span<const FileToWrite> files)
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         pending[i].path = files[i].path;
-        writeTemporary(pending[i], files[i].bytes);
+        writeTemporary(pending[i], files[i].bytes, durability);
     }
     if (file_io_hooks::afterTemporariesWritten)
         file_io_hooks::afterTemporariesWritten();
@@ -564,7 +566,8 @@ void writeFilesAtomically(std::span<const FileToWrite> files)
             throw pending[i].failure(systemReason(error) + trouble);
         }
     }
-    syncFolders(pending);
+    if (durability == Durability::Flushed)
+        syncFolders(pending);
 }
 
 void removeTemporaryFilesOnSignals()

@@ -32,7 +32,14 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
 // the file it points to is replaced and the link stays. An existing folder,
 // pipe or device at path is refused before anything is written.
 // Throws FileError (Create); the temporary file never outlives a failure.
-void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// Whether a write waits for the disk. Either way the file is replaced whole
+// or not at all; without Flushed a power cut soon after may lose the new
+// content, which suits what is simply made again (a picture drawn from a
+// design) and costs a save a good part of its time.
+enum class Durability { Flushed, Unflushed };
+
+void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         Durability durability = Durability::Flushed);
 
 // Writes bytes into path itself: the file is created if need be, emptied
 // and written, and stays the same file throughout. For what is thrown away
@@ -62,7 +69,7 @@ struct FileToWrite {
 // Not guaranteed: another program looking between two replacements sees the
 // new first file with the old second, and a crash or SIGKILL at that moment
 // leaves them so. Throws FileError (Create) naming the file that failed.
-void writeFilesAtomically(std::span<const FileToWrite> files);
+void writeFilesAtomically(std::span<const FileToWrite> files, Durability durability = Durability::Flushed);
 
 // Installs, once, a handler for SIGINT and SIGTERM that removes the temporary
 // files being written at that moment and then lets the signal take its
