@@ -1,7 +1,7 @@
 #pragma once
 
-// A picture from outside the game (a PNG) turned into a .TP4 preview: fitted
-// to 254 x 200 and mapped onto the game's palette.
+// A picture from outside the game (a PNG or a JPEG) turned into a .TP4
+// preview: fitted to 254 x 200 and mapped onto the game's palette.
 
 #include <cstdint>
 #include <span>
@@ -23,6 +23,16 @@ struct RgbImage {
 // naming the reason when the bytes are not a PNG this can decode, or the
 // picture is too large to hold.
 RgbImage readPng(std::span<const std::uint8_t> file);
+
+// Decodes a JPEG (greyscale or colour; not CMYK) to RGB. A file cut short
+// gives what it holds, the rest grey. Throws std::runtime_error naming the
+// reason when the bytes are not a JPEG this can decode, or the picture is
+// too large to hold.
+RgbImage readJpeg(std::span<const std::uint8_t> file);
+
+// readPng or readJpeg, as the file's first bytes say. Throws
+// std::runtime_error for anything else.
+RgbImage readPicture(std::span<const std::uint8_t> file);
 
 enum class PreviewFitting {
     Fit,  // the whole picture, centred, with black bands on two sides
@@ -50,7 +60,7 @@ IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOpti
 // Throws std::invalid_argument for a picture of another size.
 std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture);
 
-// readPng, previewPictureFrom and previewFileFor in one.
-std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> png, const PreviewImportOptions& options);
+// readPicture, previewPictureFrom and previewFileFor in one.
+std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture, const PreviewImportOptions& options);
 
 } // namespace rw
