@@ -5,9 +5,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -367,6 +370,12 @@ struct ScanLine {
     std::string text;
     bool kept = true;
     FieldValue key;
+    // The file's exit status, whether or not --where keeps its line: a
+    // refused file 1, one that could not be read 2.
+    int status = Success;
+    // Set instead of a record for a path named on the command line that is
+    // not there, which is a mistake in the command and not a finding.
+    std::string missing;
 };
 
 // The table cells of a line, in the order of Columns.
@@ -389,11 +398,25 @@ int runScan(const ScanOptions& o)
     if (!o.sort.empty())
         checkField(o.sort, "--sort");
 
+    // Asked before the walk: a file that goes away while the scan runs is a
+    // record like any other unreadable file.
+    std::set<std::string> absent;
+    for (const std::string& input : o.inputs) {
+        std::error_code error;
+        if (!std::filesystem::exists(input, error) && !error)
+            absent.insert(input);
+    }
     FolderListing listing;
     const std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::Designs, &listing);
     const auto work = [&](const std::string& path) {
         const ScanRecord r = scanOne(path, listing);
         ScanLine line;
+        line.status = r.opened ? Success : std::string_view(r.kind) == "unreadable" ? Failure : Problem;
+        if (!r.opened && line.status == Failure && absent.count(path)) {
+            line.missing = r.reason;
+            line.kept = false;
+            return line;
+        }
         line.kept = std::all_of(conditions.begin(), conditions.end(), [&](const Condition& c) { return c.holds(r); });
         if (!line.kept)
             return line;
@@ -423,14 +446,16 @@ int runScan(const ScanOptions& o)
         std::cout << header << '\n';
     }
     std::vector<ScanLine> held;
-    const int status = forEachFileInOrder<ScanLine>(inputs, work, [&](const std::string&, ScanLine& line) {
+    const int status = forEachFileInOrder<ScanLine>(inputs, work, [&](const std::string& path, ScanLine& line) {
+        if (!line.missing.empty())
+            reportError(path, line.missing);
         if (!line.kept)
-            return int(Success);
+            return line.status;
         if (holdLines)
             held.push_back(std::move(line));
         else
             print(line);
-        return int(Success);
+        return line.status;
     });
     if (!o.sort.empty())
         std::stable_sort(held.begin(), held.end(), [&](const ScanLine& a, const ScanLine& b) {
@@ -478,7 +503,10 @@ void addScanCommands(CLI::App& app, Runner& selected)
     CLI::App* s = app.add_subcommand(
         "scan", "Describe each design found, one record per file: an aligned table, CSV or JSON Lines.\n"
                 "Files that cannot be read or are not designs are records too (kind \"unreadable\",\n"
-                "\"not-a-design\", \"rct2-design\"); the scan never stops at them.");
+                "\"not-a-design\", \"rct2-design\"); the scan never stops at them. A path given that\n"
+                "does not exist is an error instead.\n"
+                "Exit status 1 when a file found is not a design of the first game, 2 when one cannot\n"
+                "be read, whether or not --where keeps its record.");
     s->add_option("PATH", options->inputs, "Track designs (.TD4) or folders of them")->required();
     CLI::Option* csv = s->add_flag("--csv", options->csv, "Print comma-separated values with a header line");
     CLI::Option* json = s->add_flag(

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "cli/cli_support.h"
 #include "cli_runner.h"
 #include "design_fixtures.h"
@@ -204,8 +206,12 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     writeDesign("copy.TD4", renamed);
     test::writeFile(dir.file("in/loop.TP4"), test::samplePreviewFile());
 
-    auto r = run({"scan", "--json", "in/loop.TD4", "td6.TD4", "missing.TD4", "copy.TD4", "in/game.TD4"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    // There but unreadable: a pipe is refused without waiting on it.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.TD4").c_str(), 0600), 0);
+
+    auto r = run({"scan", "--json", "in/loop.TD4", "td6.TD4", "pipe.TD4", "copy.TD4", "in/game.TD4"});
+    EXPECT_EQ(r.status, 2) << "a file that cannot be read";
+    EXPECT_EQ(r.err, "");
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 5u) << r.out;
     std::vector<nlohmann::json> records;
@@ -253,7 +259,8 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     // The table lines its columns up: every row starts its second column at
     // the same place.
     r = run({"scan", "td6.TD4", "in"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "a refused file";
+    EXPECT_EQ(r.err, "");
     const auto table = linesOf(r.out);
     ASSERT_EQ(table.size(), 5u) << r.out;
     const std::size_t column = table[0].find("kind");
@@ -312,6 +319,22 @@ TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
         {{"--where", "kind!=design"}, {"td6.TD4"}},
         // A file without the field comes last, whichever way round.
         {{"--sort", "elements"}, {"in/sub/fast.td4", "in/loop.TD4", "in/game.TD4", "td6.TD4"}},
+// A path the user typed that is not there is a mistake in the command, as
+// for every other command; the records of the others still come.
+TEST_F(BatchCommands, ScanOfAPathThatDoesNotExistIsAnError)
+{
+    for (const char* format : {"--json", "--csv", "--sort=path"}) {
+        SCOPED_TRACE(format);
+        const auto r = run({"scan", format, "nothere.TD4", "in/loop.TD4"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "ridewright-cli: nothere.TD4: No such file or directory\n");
+        EXPECT_EQ(r.out.find("nothere"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("in/loop.TD4"), std::string::npos) << r.out;
+    }
+    const auto fine = run({"scan", "in"});
+    EXPECT_EQ(fine.status, 0) << fine.err;
+}
+
         {{"--sort", "elements", "--reverse"}, {"in/game.TD4", "in/loop.TD4", "in/sub/fast.td4", "td6.TD4"}},
     };
     for (const auto& c : cases) {
@@ -319,7 +342,8 @@ TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
         std::vector<std::string> args{"scan", "--csv", "in", "td6.TD4"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const auto r = run(args);
-        ASSERT_EQ(r.status, 0) << r.err;
+        // The refused file counts whether or not its record is kept.
+        ASSERT_EQ(r.status, 1) << r.err;
         auto rows = linesOf(r.out);
         ASSERT_FALSE(rows.empty());
         rows.erase(rows.begin()); // the header
@@ -348,7 +372,7 @@ TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
     test::writeFile(dir.file("in/sub/fast.td4.TP4"), preview);  // nor is another file's name
 
     const auto r = run({"scan", "--json", "in"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     const char* expected[] = {"in/game.Tp4", "in/loop.tp4", nullptr};

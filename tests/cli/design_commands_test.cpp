@@ -292,8 +292,10 @@ TEST_F(DesignCommands, ATextFileIsNoDesignToAnyCommand)
         EXPECT_EQ(r.err, refusal) << args[0];
         EXPECT_EQ(folderListing(dir.path()), before) << args[0];
     }
+    // A record, and the status of a refused file.
     const auto r = run({"scan", "--json", "hello.TD4"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
     const auto records = jsonLines(r.out);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["kind"], "not-a-design");
