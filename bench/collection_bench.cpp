@@ -162,11 +162,11 @@ void ReadAndChecksumPosix(benchmark::State& state)
 
 // The tool's own entry point on the collection's folder, its standard output
 // sent to /dev/null as a redirection would.
-void runTool(const std::vector<std::string>& arguments)
+void runTool(const std::vector<std::string>& arguments, const std::string& folder = collection().folder())
 {
     std::vector<std::string> words{"ridewright-cli"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    words.push_back(collection().folder());
+    words.push_back(folder);
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -207,6 +207,60 @@ void Duplicates(benchmark::State& state)
     wholeCollection(state, [] { runTool({"duplicates"}); }, Line::Command);
 }
 
+// plan -d draws and writes a picture a design, so there writing a file is
+// most of the cost: a few hundred of the collection's designs are enough.
+constexpr std::size_t PlanCount = 200;
+
+class PlanFolders {
+public:
+    PlanFolders() : in_(collection().folder() + "-plan-in"), out_(collection().folder() + "-plan-out")
+    {
+        fs::create_directories(in_);
+        fs::create_directories(out_);
+        for (std::size_t i = 0; i < PlanCount; ++i)
+            fs::copy_file(collection().paths()[i], in_ / fs::path(collection().paths()[i]).filename());
+    }
+    ~PlanFolders()
+    {
+        std::error_code ignored;
+        fs::remove_all(in_, ignored);
+        fs::remove_all(out_, ignored);
+    }
+    std::string in() const { return in_.string(); }
+    std::string out() const { return out_.string(); }
+
+private:
+    fs::path in_, out_;
+};
+
+const PlanFolders& planFolders()
+{
+    static const PlanFolders folders;
+    return folders;
+}
+
+void PlanIntoFolder(benchmark::State& state)
+{
+    const PlanFolders& folders = planFolders();
+    for (auto _ : state)
+        runTool({"plan", "--force", "-d", folders.out()}, folders.in());
+    state.SetItemsProcessed(std::int64_t(state.iterations() * PlanCount));
+}
+
+// What a picture's save costs by itself, waiting for the disk (range 1) as
+// designs are saved, and not (range 0) as pictures now are: a plan's PNG
+// of about 20 KB, replaced in place.
+void WritePictures(benchmark::State& state)
+{
+    const PlanFolders& folders = planFolders();
+    const Bytes picture(20000, 0x5a);
+    const auto durability = state.range(0) ? rw::Durability::Flushed : rw::Durability::Unflushed;
+    for (auto _ : state)
+        for (std::size_t i = 0; i < PlanCount; ++i)
+            rw::writeFileAtomically(folders.out() + "/picture" + std::to_string(i) + ".png", picture, durability);
+    state.SetItemsProcessed(std::int64_t(state.iterations() * PlanCount));
+}
+
 // The yardsticks are registered first so that they run first.
 BENCHMARK(ReadAndChecksum)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadAndChecksumPosix)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -214,6 +268,8 @@ BENCHMARK(Verify)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InfoJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ScanJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlanIntoFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WritePictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

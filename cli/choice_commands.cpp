@@ -117,6 +117,7 @@ void addChoiceCommands(CLI::App& app, Runner& selected)
                 "Print one JSON object: rideTypes, vehicles, modes (an entry the design has of its own\n"
                 "marked \"own\": true), flatGround, blocking (the pieces in the way), blockingHeight,\n"
                 "rideType, vehicle, mode");
+    addQuietOption(*c);
     c->callback([&selected, options] { selected = [options] { return runChoices(*options); }; });
 }
 

@@ -1,11 +1,13 @@
 #include "cli/cli_support.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -84,6 +86,17 @@ std::string progressText(std::size_t done, std::size_t total, double seconds)
     return text;
 }
 
+bool isPictureFileName(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    std::string extension(path.substr(dot + 1));
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == "png" || extension == "jpg" || extension == "jpeg";
+}
+
 std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files,
                                       FolderListing* listing)
 {
@@ -110,7 +123,9 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
                 if (preview)
                     listing->previews_.push_back(it->path().string());
             }
-            if (isDesignFileName(name) || (preview && files == FolderFiles::DesignsAndPreviews))
+            if (files == FolderFiles::Pictures ? isPictureFileName(name)
+                                               : isDesignFileName(name)
+                                                     || (preview && files == FolderFiles::DesignsAndPreviews))
                 found.push_back(it->path().string());
         }
         // An empty folder is kept too: the user named it, and hearing that
@@ -155,6 +170,14 @@ void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool 
     if (choice.output.empty() && choice.folder.empty() && !outputOptional)
         throw CliError(inputCount == 1 ? "-o" : "-d", inputCount == 1 ? "give -o OUT or -d DIR"
                                                                        : "give -d DIR to write several files");
+    if (choice.folder.empty())
+        return;
+    // Made up front rather than by the first file written, so that a folder
+    // that cannot be made is one error and not one for every input.
+    std::error_code error;
+    std::filesystem::create_directories(choice.folder, error);
+    if (!std::filesystem::is_directory(choice.folder))
+        throw CliError(choice.folder, error ? error.message() : "Not a folder");
 }
 
 std::string outputPath(const OutputChoice& choice, const std::string& name)
@@ -168,7 +191,7 @@ void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string
                       const std::string& force)
 {
     CLI::Option* out = command.add_option("-o,--output", choice.output, output);
-    CLI::Option* dir = command.add_option("-d,--directory", choice.folder, folder)->check(CLI::ExistingDirectory);
+    CLI::Option* dir = command.add_option("-d,--directory", choice.folder, folder + " (made if missing)");
     out->excludes(dir);
     command.add_flag("-f,--force", choice.force, force);
 }
@@ -253,6 +276,11 @@ void reportError(const std::string& path, const std::string& reason)
     std::cerr << "ridewright-cli: " << path << ": " << reason << '\n';
 }
 
+void reportWritten(const std::string& input, const std::string& output)
+{
+    std::cout << input << " -> " << output << '\n';
+}
+
 bool reportOpening(const std::string& path, const OpenResult& result)
 {
     if (!result.opened) {
@@ -260,8 +288,81 @@ bool reportOpening(const std::string& path, const OpenResult& result)
         return false;
     }
     for (const std::string& notice : result.notices)
-        reportError(path, notice);
+        reportNotice(path, notice);
     return true;
+}
+
+namespace {
+
+struct NoticeSeen {
+    std::string firstPath;
+    std::size_t more = 0;
+};
+
+struct Notices {
+    bool quiet = false;
+    // Keyed by the notice with the file's name taken out; the order of first
+    // sight is kept so that the summary comes out the same every run.
+    std::map<std::string, std::size_t> index;
+    std::vector<NoticeSeen> seen;
+};
+
+Notices& notices()
+{
+    static Notices state;
+    return state;
+}
+
+std::string noticeKey(const std::string& path, std::string notice)
+{
+    const std::string name = fileNamePart(path);
+    if (name.empty())
+        return notice;
+    // A character no name holds stands in for it.
+    for (std::size_t at = notice.find(name); at != std::string::npos; at = notice.find(name, at + 1))
+        notice.replace(at, name.size(), 1, '\0');
+    return notice;
+}
+
+} // namespace
+
+void reportNotice(const std::string& path, const std::string& notice)
+{
+    Notices& state = notices();
+    if (state.quiet)
+        return;
+    const auto [entry, added] = state.index.try_emplace(noticeKey(path, notice), state.seen.size());
+    if (!added) {
+        ++state.seen[entry->second].more;
+        return;
+    }
+    state.seen.push_back({path, 0});
+    reportError(path, notice);
+}
+
+void addQuietOption(CLI::App& command)
+{
+    command.add_flag("-q,--quiet", notices().quiet,
+                     "Leave out the notices opening a design gives (an unusual size, a checksum of no\n"
+                     "edition, a vehicle replaced); refusals and errors are still printed. Without it a\n"
+                     "notice that many designs share is printed for the first and counted at the end");
+}
+
+NoticeRun::NoticeRun()
+{
+    notices() = Notices{};
+}
+
+NoticeRun::~NoticeRun()
+{
+    for (const NoticeSeen& notice : notices().seen) {
+        if (notice.more == 0)
+            continue;
+        std::cout.flush();
+        clearProgress();
+        std::cerr << "ridewright-cli: " << notice.more << (notice.more == 1 ? " more design" : " more designs")
+                  << " had the same notice as " << notice.firstPath << " (not repeated above)\n";
+    }
 }
 
 namespace {
@@ -291,19 +392,19 @@ void checkCanWrite(const std::string& path, bool force)
         throw CliError(path, "File exists (use --force to replace it)");
 }
 
-void writeOutputs(std::span<const FileToWrite> files, bool force)
+void writeOutputs(std::span<const FileToWrite> files, bool force, Durability durability)
 {
     for (const FileToWrite& file : files)
         checkCanWrite(file.path, force);
-    writeFilesAtomically(files);
+    writeFilesAtomically(files, durability);
     for (const FileToWrite& file : files)
         writtenThisRun().insert(writtenKey(file.path));
 }
 
-void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force)
+void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force, Durability durability)
 {
     const FileToWrite one[] = {{path, bytes}};
-    writeOutputs(one, force);
+    writeOutputs(one, force, durability);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -46,6 +47,33 @@ private:
 
 // Prints one line on stderr: "ridewright-cli: FILE: text".
 void reportError(const std::string& path, const std::string& reason);
+
+// Says on stdout what a command wrote, "IN -> OUT", the same for every
+// command that writes.
+void reportWritten(const std::string& input, const std::string& output);
+
+// Prints a notice on path, something the window would tell the player
+// (an unusual size, a checksum of no edition) that does not stop the
+// command, as reportError does, unless --quiet was given or an earlier
+// design of this run had the same notice (the same words once each file's
+// own name is set aside): over a collection one notice can be given to
+// hundreds of designs, which NoticeRun then counts in one line. Only on the
+// thread that runs the command.
+void reportNotice(const std::string& path, const std::string& notice);
+
+// -q, --quiet on a command that gives notices.
+void addQuietOption(CLI::App& command);
+
+// One run's notices: made at its start, forgetting any earlier run's, and
+// at its end, printing for each notice that was left out how many more
+// designs had it.
+class NoticeRun {
+public:
+    NoticeRun();
+    ~NoticeRun();
+    NoticeRun(const NoticeRun&) = delete;
+    NoticeRun& operator=(const NoticeRun&) = delete;
+};
 
 // Reports what opening path gave: the refusal on one line, or each notice on
 // a line of its own. Returns whether the design was opened.
@@ -98,11 +126,18 @@ void checkCanWrite(const std::string& path, bool force);
 
 // checkCanWrite for each file, then all of them written as one unit, and
 // kept in mind for the rest of the run. Throws CliError or FileError.
-void writeOutputs(std::span<const FileToWrite> files, bool force);
-void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force);
+// Pictures are written Durability::Unflushed: each is drawn again from its
+// design or picture, while a design is the player's work.
+void writeOutputs(std::span<const FileToWrite> files, bool force, Durability durability = Durability::Flushed);
+void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force,
+                 Durability durability = Durability::Flushed);
 
 // What a folder given as an input stands for.
-enum class FolderFiles { Designs, DesignsAndPreviews };
+enum class FolderFiles { Designs, DesignsAndPreviews, Pictures };
+
+// NAME.png, NAME.jpg or NAME.jpeg in any letter case: what import-preview
+// takes from a folder.
+bool isPictureFileName(std::string_view path);
 
 // The previews seen while folders were walked, so that a pass over a
 // collection finds each design's companion preview without asking the disk
@@ -136,7 +171,9 @@ struct OutputChoice {
     bool force = false;
 };
 // Throws CliError when -o is given with other than one input, or when
-// neither is given and the command needs one of them.
+// neither is given and the command needs one of them. Then makes -d's
+// folder, with its parents, when it is missing; throws CliError when it
+// cannot.
 void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional = false);
 std::string outputPath(const OutputChoice& choice, const std::string& name);
 // -o, -d and -f on command, into choice; what describes the file written.

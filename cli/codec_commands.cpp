@@ -47,8 +47,9 @@ int decodeOne(const std::string& input, const std::string& output, bool force)
         return Problem;
     }
     for (const std::string& notice : fileNotices(check, name))
-        reportError(input, notice);
+        reportNotice(input, notice);
     writeOutput(output, check.design, force);
+    reportWritten(input, output);
     return Success;
 }
 
@@ -67,6 +68,7 @@ int runEncode(TransferOptions o)
     return forEachFile(inputs, [&](const std::string& input) {
         const std::string output = outputPath(o.out, withoutExtension(fileNamePart(input)) + ".TD4");
         writeOutput(output, encodeDesignFile(readFileCapped(input, MaxInputFileSize)), o.out.force);
+        reportWritten(input, output);
         return int(Success);
     });
 }
@@ -131,7 +133,7 @@ int runVerify(const std::vector<std::string>& files)
 void addCodecCommands(CLI::App& app, Runner& selected)
 {
     auto transfer = [&](const std::string& name, const std::string& description, const std::string& inName,
-                        const std::string& outName, int (*run)(TransferOptions)) {
+                        const std::string& outName, int (*run)(TransferOptions), bool notices) {
         auto options = std::make_shared<TransferOptions>();
         CLI::App* c = app.add_subcommand(name, description);
         c->add_option(inName, options->inputs,
@@ -139,17 +141,19 @@ void addCodecCommands(CLI::App& app, Runner& selected)
             ->required();
         addOutputOptions(*c, options->out, outName + " to write (a single input)", "Folder to write each result into",
                          "Replace output files that exist");
+        if (notices)
+            addQuietOption(*c);
         c->callback([&selected, options, run] { selected = [options, run] { return run(*options); }; });
     };
     transfer("decode",
              "Write the decoded design of a .TD4 file, byte for byte: decode IN.TD4 OUT.bin,\n"
              "or decode IN... -d DIR to write NAME.bin into DIR for each design NAME.TD4.\n"
              "Files that are not designs of the first game are refused (exit status 1).",
-             "IN.TD4", "OUT.bin", runDecode);
+             "IN.TD4", "OUT.bin", runDecode, true);
     transfer("encode",
              "Encode a decoded design into a .TD4 file with its checksum, as the window's Save does:\n"
              "encode IN.bin OUT.TD4, or encode IN... -d DIR to write NAME.TD4 into DIR for each NAME.bin.",
-             "IN.bin", "OUT.TD4", runEncode);
+             "IN.bin", "OUT.TD4", runEncode, false);
 
     auto files = std::make_shared<std::vector<std::string>>();
     CLI::App* v = app.add_subcommand(

@@ -2,6 +2,10 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +13,48 @@
 #include "platform/file_io.h"
 
 namespace rw::cli {
+
+namespace {
+
+// A word where the command belongs that names none: said so with the
+// commands there are, rather than CLI11's "a subcommand is required", which
+// reads as though nothing had been typed. Returns whether it said so.
+bool refusedUnknownCommand(const CLI::App& app, int argc, char** argv)
+{
+    if (argc < 2 || argv[1][0] == '-')
+        return false;
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        if (command->check_name(argv[1]))
+            return false;
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    std::cerr << "ridewright-cli: " << argv[1] << ": not a command; the commands are " << names << ".\n"
+              << "Run 'ridewright-cli --help' for what each does.\n";
+    return true;
+}
+
+// A file whose name starts with '-' is taken for an option, and CLI11 then
+// complains of a missing file. When a word that failed to parse names
+// something on disk, the way to give it is worth more than that complaint.
+// Returns whether it told so.
+bool toldToUseDoubleDash(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--")
+            return false;
+        struct stat st {};
+        if (word.size() < 2 || word[0] != '-' || ::lstat(argv[i], &st) != 0)
+            continue;
+        std::cerr << "ridewright-cli: " << word << ": a file named like an option; put such names after --, as in\n"
+                  << "  ridewright-cli " << argv[1] << " [OPTIONS] -- " << word << '\n';
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int runCommandLine(int argc, char** argv)
 {
@@ -20,6 +66,7 @@ int runCommandLine(int argc, char** argv)
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
 
     Runner selected;
+    const NoticeRun notices;
     addCodecCommands(app, selected);
     addChoiceCommands(app, selected);
     addDesignCommands(app, selected);
@@ -29,6 +76,8 @@ int runCommandLine(int argc, char** argv)
     addImportCommands(app, selected);
     addDuplicateCommands(app, selected);
 
+    if (refusedUnknownCommand(app, argc, argv))
+        return Failure;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -36,7 +85,8 @@ int runCommandLine(int argc, char** argv)
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        if (!toldToUseDoubleDash(argc, argv))
+            app.exit(e);
         return Failure;
     }
 

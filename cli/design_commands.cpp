@@ -137,7 +137,7 @@ int runInfo(const InfoOptions& o)
             if (!reportOpening(path, result.opened))
                 return int(Problem);
             for (const std::string& line : result.flatGround)
-                reportError(path, line);
+                reportNotice(path, line);
             if (several && !o.json)
                 std::cout << (first ? "" : "\n") << path << ":\n";
             std::cout << result.text;
@@ -184,9 +184,9 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
     }
     writeOutputs(files, out.force);
 
-    std::cout << source << " -> " << plan.designPath << '\n';
+    reportWritten(source, plan.designPath);
     if (plan.previewPath)
-        std::cout << findCompanionPreview(source) << " -> " << *plan.previewPath << '\n';
+        reportWritten(findCompanionPreview(source), *plan.previewPath);
     return Success;
 }
 
@@ -205,8 +205,10 @@ int convertOne(const std::string& input, const OutputChoice& out)
         return Problem;
     }
     if (!result.notice.empty())
-        reportError(input, result.notice);
-    writeOutput(outputPath(out, fileNamePart(session.fileName())), session.designFile(), out.force);
+        reportNotice(input, result.notice);
+    const std::string output = outputPath(out, fileNamePart(session.fileName()));
+    writeOutput(output, session.designFile(), out.force);
+    reportWritten(session.fileName(), output);
     return Success;
 }
 
@@ -216,7 +218,9 @@ int highSpeedOne(const std::string& input, const OutputChoice& out)
     if (!openAndRun(session, input, &DesignSession::makeHighSpeed))
         return Problem;
     // Under the design's name, also when the input named its preview.
-    writeOutput(outputPath(out, fileNamePart(session.fileName())), session.designFile(), out.force);
+    const std::string output = outputPath(out, fileNamePart(session.fileName()));
+    writeOutput(output, session.designFile(), out.force);
+    reportWritten(session.fileName(), output);
     return Success;
 }
 
@@ -230,6 +234,7 @@ void addTransform(CLI::App& app, Runner& selected, const std::string& name, cons
         ->required();
     addOutputOptions(*c, options->out, "Track design file to write (a single design)",
                      "Folder to write each design into", "Replace output files that exist");
+    addQuietOption(*c);
     c->callback([&selected, options, one, outputOptional] {
         selected = [options, one, outputOptional] {
             const std::vector<std::string> inputs = expandInputs(options->inputs);
@@ -252,6 +257,7 @@ void addDesignCommands(CLI::App& app, Runner& selected)
     i->add_flag("--json", info->json,
                 "Print the report, the stored fields, the statistics as typed values and the notices\n"
                 "opening gave as JSON (one object a line for several files)");
+    addQuietOption(*i);
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 
     addTransform(app, selected, "mirror",

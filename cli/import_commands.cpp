@@ -1,6 +1,9 @@
-// import-preview: PNG pictures made into .TP4 previews in the game's colours.
+// import-preview: PNG and JPEG pictures made into .TP4 previews in the game's
+// colours.
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -13,7 +16,7 @@ namespace rw::cli {
 
 namespace {
 
-// A PNG is compressed, so a picture worth shrinking is often larger than any
+// A picture is compressed, so one worth shrinking is often larger than any
 // design; this still refuses something that is plainly not a picture.
 constexpr std::size_t MaxPictureFileSize = std::size_t(64) << 20;
 
@@ -27,14 +30,26 @@ struct ImportOptions {
 
 int runImport(const ImportOptions& o)
 {
-    checkOutputChoice(o.out, o.inputs.size());
+    const std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::Pictures);
+    checkOutputChoice(o.out, inputs.size());
     PreviewImportOptions options;
     options.fitting = o.fill ? PreviewFitting::Fill : PreviewFitting::Fit;
     options.dither = o.dither;
-    return forEachFile(o.inputs, [&](const std::string& path) {
+    return forEachFile(inputs, [&](const std::string& path) {
         const std::string output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".TP4");
         checkCanWrite(output, o.out.force);
-        writeOutput(output, importPreview(readFileCapped(path, MaxPictureFileSize), options), o.out.force);
+        const std::vector<std::uint8_t> file = readFileCapped(path, MaxPictureFileSize);
+        std::vector<std::uint8_t> preview;
+        // A file that was read but is no picture this can decode is refused,
+        // as a file that is no design is: status 1, not 2.
+        try {
+            preview = importPreview(file, options);
+        } catch (const std::runtime_error& e) {
+            reportError(path, e.what());
+            return int(Problem);
+        }
+        writeOutput(output, preview, o.out.force, Durability::Unflushed);
+        reportWritten(path, output);
         return int(Success);
     });
 }
@@ -45,11 +60,15 @@ void addImportCommands(CLI::App& app, Runner& selected)
 {
     auto options = std::make_shared<ImportOptions>();
     CLI::App* p = app.add_subcommand(
-        "import-preview", "Make each PNG picture a .TP4 preview: fitted to 254 x 200 and drawn in the\n"
-                          "game's colours (the nearest by perceived colour difference).");
-    p->add_option("PICTURE", options->inputs, "PNG pictures")->required();
+        "import-preview", "Make each picture a .TP4 preview: fitted to 254 x 200 and drawn in the\n"
+                          "game's colours (the nearest by perceived colour difference).\n"
+                          "Reads PNG and JPEG (told apart by their content, not their names); a folder\n"
+                          "stands for the *.png, *.jpg and *.jpeg files in it and its sub-folders.\n"
+                          "Files that are neither are refused (exit status 1).");
+    p->add_option("PICTURE", options->inputs, "PNG or JPEG pictures, or folders of them")->required();
     addOutputOptions(*p, options->out, ".TP4 file to write (a single picture only)",
-                     "Folder to write NAME.TP4 into for each picture NAME.png", "Replace .TP4 files that exist");
+                     "Folder to write NAME.TP4 into for each picture NAME.png or NAME.jpg",
+                     "Replace .TP4 files that exist");
     CLI::Option* fit = p->add_flag("--fit", options->fit, "Show the whole picture, with black bands (the default)");
     CLI::Option* fill = p->add_flag("--fill", options->fill, "Fill the whole preview, cropping the picture's edges");
     fit->excludes(fill);

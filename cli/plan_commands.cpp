@@ -28,16 +28,18 @@ struct PlanOptions {
     bool json = false;
 };
 
-std::string summary(const std::string& path, const TrackWalk& walk)
+// "IN -> OUT" as every writing command says it, then what the walk found.
+std::string summary(const std::string& path, const std::string& output, const TrackWalk& walk)
 {
-    return path + ": " + circuitSummary(walk);
+    return path + " -> " + output + ": " + circuitSummary(walk);
 }
 
-std::string describe(const std::string& path, const TrackWalk& walk)
+std::string describe(const std::string& path, const std::string& output, const TrackWalk& walk)
 {
     JsonWriter json;
     json.beginObject();
     json.key("path").value(path);
+    json.key("output").value(output);
     json.key("closed").value(walk.closed);
     json.key("tiles").beginArray().value(walk.width()).value(walk.length()).endArray();
     json.key("minHeight").value(walk.minHeight);
@@ -64,11 +66,12 @@ int runPlan(const PlanOptions& o)
             return int(Problem);
         const TrackWalk walk = walkTrack(session.design());
         const RgbPicture picture = drawPlan(walk, width, height);
-        writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.out.force);
+        writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.out.force,
+                    Durability::Unflushed);
         if (o.json)
-            std::cout << describe(path, walk) << '\n';
+            std::cout << describe(path, output, walk) << '\n';
         else
-            std::cout << summary(path, walk) << '\n';
+            std::cout << summary(path, output, walk) << '\n';
         return int(walk.closed ? Success : Problem);
     });
 }
@@ -82,16 +85,17 @@ void addPlanCommands(CLI::App& app, Runner& selected)
         "plan", "Lay each design's track out on the map and draw it from above as a PNG: tiles\n"
                 "coloured by height (dark low, yellow high), stations outlined in orange, the start\n"
                 "marked by a red arrow, and a colour bar of the height range.\n"
-                "Prints one line per design: its size in tiles and its lowest and highest point\n"
-                "(16 to a land step, 0 at the start), or why the track does not return to its\n"
-                "start (exit status 1; the picture is still written).");
+                "Prints one line per design, IN -> OUT and then its size in tiles and its lowest and\n"
+                "highest point (16 to a land step, 0 at the start), or why the track does not return\n"
+                "to its start (exit status 1; the picture is still written).");
     p->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*p, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");
     p->add_option("--size", options->size, "Draw N x N pixels instead of 254 x 200")->check(CLI::Range(16, 4096));
     p->add_flag("--json", options->json,
-                "Print one JSON object a line: path, closed, tiles [W, L], minHeight, maxHeight,\n"
-                "elements and problem (null when closed)");
+                "Print one JSON object a line: path, output (the picture written), closed,\n"
+                "tiles [W, L], minHeight, maxHeight, elements and problem (null when closed)");
+    addQuietOption(*p);
     p->callback([&selected, options] { selected = [options] { return runPlan(*options); }; });
 }
 

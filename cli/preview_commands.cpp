@@ -34,7 +34,8 @@ int previewOne(const std::string& input, const OutputChoice& out)
     checkCanWrite(output, out.force);
 
     const TrackPreview preview = TrackPreview::fromFile(readFileCapped(previewPath, MaxInputFileSize));
-    writeOutput(output, encodePalettePng(preview.picture()), out.force);
+    writeOutput(output, encodePalettePng(preview.picture()), out.force, Durability::Unflushed);
+    reportWritten(previewPath, output);
     return Success;
 }
 

@@ -12,6 +12,7 @@
 #include "cli_runner.h"
 #include "design_fixtures.h"
 #include "platform/companion_preview.h"
+#include "preview/png_file.h"
 #include "support/preview_files.h"
 
 namespace rw {
@@ -108,6 +109,53 @@ TEST_F(BatchCommands, DirectoryOptionWritesEachResultUnderTheSingleFileName)
         const auto r = run(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(filesUnder(dir.path() / "out"), c.written);
+
+        // A folder that is not there yet is made, with its parents.
+        fs::remove_all(dir.path() / "out");
+        std::vector<std::string> args = c.args;
+        args.back() = "out/new/folder";
+        const auto made = run(args);
+        EXPECT_EQ(made.status, c.status) << made.err;
+        EXPECT_EQ(filesUnder(dir.path() / "out/new/folder"), c.written);
+    }
+}
+
+// Every command that writes says what it wrote the same way, one line a
+// file: the file read, an arrow, the file written.
+TEST_F(BatchCommands, EveryWritingCommandSaysWhatItWrote)
+{
+    test::writeFile(dir.file("in/loop.TP4"), test::samplePreviewFile());
+    test::writeFile(dir.file("raw.bin"), LoopDesign);
+    test::writeFile(dir.file("picture.png"), encodePalettePng(IndexedPicture(20, 10)));
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // for plan, what the line starts with
+    } cases[] = {
+        {{"decode", "in/loop.TD4", "-o", "out/loop.bin"}, "in/loop.TD4 -> out/loop.bin\n"},
+        {{"decode", "in/loop.TD4", "out/two.bin"}, "in/loop.TD4 -> out/two.bin\n"},
+        {{"encode", "raw.bin", "-d", "out"}, "raw.bin -> out/raw.TD4\n"},
+        {{"mirror", "in/loop.TD4", "-d", "out"}, "in/loop.TD4 -> out/loopMirror.TD4\nin/loop.TP4 -> out/loopMirror.TP4\n"},
+        {{"convert", "in/game.TD4", "-d", "out"}, "in/game.TD4 -> out/game.TD4\n"},
+        {{"high-speed", "in/sub/fast.td4", "-d", "out"}, "in/sub/fast.td4 -> out/fast.td4\n"},
+        {{"high-speed", "in/loop.TP4", "-d", "out"}, "in/loop.TD4 -> out/loop.TD4\n"},
+        {{"preview", "in/loop.TD4", "-d", "out"}, "in/loop.TP4 -> out/loop.png\n"},
+        {{"import-preview", "picture.png", "-o", "out/picture.TP4"}, "picture.png -> out/picture.TP4\n"},
+        {{"plan", "in/game.TD4", "-d", "out"}, "in/game.TD4 -> out/game.png: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        fs::remove_all(dir.path() / "out");
+        fs::create_directory(dir.path() / "out");
+        const auto r = run(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.args[0] == "plan")
+            EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        else
+            EXPECT_EQ(r.out, c.out);
+        for (const std::string& line : linesOf(r.out)) {
+            const std::string written = line.substr(line.find(" -> ") + 4);
+            EXPECT_TRUE(fs::exists(dir.file(written.substr(0, written.find(':'))))) << line;
+        }
     }
 }
 
@@ -168,7 +216,7 @@ TEST_F(BatchCommands, OutputNamesASingleInputOnly)
         {{"convert", "in/game.TD4", "in/loop.TD4"}, 2},
         {{"high-speed", "in/sub", "-o", "fast-out.TD4"}, 0},
         {{"decode", "in/loop.TD4", "-o", "y.bin"}, 0},
-        {{"decode", "in", "-d", "no-such-folder"}, 2},
+        {{"decode", "in", "-d", "in/loop.TD4"}, 2}, // a file where the folder would be
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -249,7 +297,8 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     EXPECT_EQ(records[4]["layout"], "expansion");
 
     r = run({"scan", "--csv", "td6.TD4", "in/loop.TD4"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "a refused file";
+    EXPECT_EQ(r.err, "");
     const auto rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 3u) << r.out;
     EXPECT_EQ(rows[0], "path,kind,layout,edition,checksum,rideType,elements,closed,tiles,preview,track");
@@ -259,8 +308,7 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     // The table lines its columns up: every row starts its second column at
     // the same place.
     r = run({"scan", "td6.TD4", "in"});
-    EXPECT_EQ(r.status, 1) << "a refused file";
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1) << r.err;
     const auto table = linesOf(r.out);
     ASSERT_EQ(table.size(), 5u) << r.out;
     const std::size_t column = table[0].find("kind");
@@ -269,6 +317,22 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
         EXPECT_EQ(row[column - 1], ' ') << row;
         EXPECT_NE(row[column], ' ') << row;
     }
+}
+
+// A path the user typed that is not there is a mistake in the command, as
+// for every other command; the records of the others still come.
+TEST_F(BatchCommands, ScanOfAPathThatDoesNotExistIsAnError)
+{
+    for (const char* format : {"--json", "--csv", "--sort=path"}) {
+        SCOPED_TRACE(format);
+        const auto r = run({"scan", format, "nothere.TD4", "in/loop.TD4"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "ridewright-cli: nothere.TD4: No such file or directory\n");
+        EXPECT_EQ(r.out.find("nothere"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("in/loop.TD4"), std::string::npos) << r.out;
+    }
+    const auto fine = run({"scan", "in"});
+    EXPECT_EQ(fine.status, 0) << fine.err;
 }
 
 // More files than are ever held between their work and their printing, with
@@ -319,22 +383,6 @@ TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
         {{"--where", "kind!=design"}, {"td6.TD4"}},
         // A file without the field comes last, whichever way round.
         {{"--sort", "elements"}, {"in/sub/fast.td4", "in/loop.TD4", "in/game.TD4", "td6.TD4"}},
-// A path the user typed that is not there is a mistake in the command, as
-// for every other command; the records of the others still come.
-TEST_F(BatchCommands, ScanOfAPathThatDoesNotExistIsAnError)
-{
-    for (const char* format : {"--json", "--csv", "--sort=path"}) {
-        SCOPED_TRACE(format);
-        const auto r = run({"scan", format, "nothere.TD4", "in/loop.TD4"});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "ridewright-cli: nothere.TD4: No such file or directory\n");
-        EXPECT_EQ(r.out.find("nothere"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("in/loop.TD4"), std::string::npos) << r.out;
-    }
-    const auto fine = run({"scan", "in"});
-    EXPECT_EQ(fine.status, 0) << fine.err;
-}
-
         {{"--sort", "elements", "--reverse"}, {"in/game.TD4", "in/loop.TD4", "in/sub/fast.td4", "td6.TD4"}},
     };
     for (const auto& c : cases) {
@@ -372,7 +420,7 @@ TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
     test::writeFile(dir.file("in/sub/fast.td4.TP4"), preview);  // nor is another file's name
 
     const auto r = run({"scan", "--json", "in"});
-    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     const char* expected[] = {"in/game.Tp4", "in/loop.tp4", nullptr};

@@ -26,7 +26,7 @@ TEST_F(CodecCommands, DecodeThenEncodeGivesTheGamesBlocksWithOurTrailer)
 
     auto r = runCli({"decode", dir.file("loop.TD4"), dir.file("loop.bin")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, dir.file("loop.TD4") + " -> " + dir.file("loop.bin") + "\n");
     EXPECT_EQ(test::readFile(dir.file("loop.bin")).size(), 8198u);
 
     r = runCli({"encode", dir.file("loop.bin"), dir.file("again.TD4")});

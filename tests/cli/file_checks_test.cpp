@@ -228,7 +228,8 @@ TEST_F(FileChecks, NoticesGoToStderrAndLeaveTheStatusAlone)
             // The command did its work all the same.
             const bool writes = args.back() == "--force";
             EXPECT_EQ(fs::remove(dir.file("out.TD4")), writes);
-            EXPECT_EQ(r.out.empty(), args[0] == "high-speed") << r.out;
+            // Every command prints something: its report, or what it wrote.
+            EXPECT_FALSE(r.out.empty());
         }
 
         // info --json carries the same sentence.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+
+#include <turbojpeg.h>
 
 #include "cli_runner.h"
 #include "preview/game_palette.h"
 #include "preview/png_file.h"
 #include "preview/preview_import.h"
+#include "preview/track_preview.h"
 #include "support/preview_files.h"
 
 namespace rw {
@@ -98,6 +103,8 @@ TEST_F(ImportCommand, RefusesToReplaceAPreviewWithoutForce)
     EXPECT_EQ(read("out/loop.TP4").size(), 52000u);
 }
 
+// A file that is read but is no picture is refused like a file that is no
+// design (status 1); one that cannot be read at all is status 2.
 TEST_F(ImportCommand, APictureThatIsNotAPngIsOneErrorAndTheOthersAreWritten)
 {
     test::writeFile(dir.file("a.png"), palettePng(254, 200, 0));
@@ -106,12 +113,94 @@ TEST_F(ImportCommand, APictureThatIsNotAPngIsOneErrorAndTheOthersAreWritten)
     fs::create_directory(dir.file("out"));
 
     const auto r = run({"import-preview", "a.png", "notes.png", "b.png", "-d", "out"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "ridewright-cli: notes.png: Not a PNG picture\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ridewright-cli: notes.png: Not a PNG or JPEG picture\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(exists("out/a.TP4"));
     EXPECT_TRUE(exists("out/b.TP4"));
     EXPECT_FALSE(exists("out/notes.TP4"));
+
+    const auto missing = run({"import-preview", "a.png", "gone.png", "-d", "out", "-f"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "ridewright-cli: gone.png: No such file or directory\n");
+}
+
+// Colour blocks a JPEG keeps nearly exact, one a quarter of the picture.
+const std::uint8_t Blocks[4][3] = {{200, 30, 30}, {30, 160, 40}, {40, 60, 200}, {230, 220, 60}};
+
+Bytes blocksRgb(int width, int height)
+{
+    Bytes rgb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* colour = Blocks[(y * 2 / height) * 2 + x * 2 / width];
+            rgb.insert(rgb.end(), colour, colour + 3);
+        }
+    return rgb;
+}
+
+Bytes jpegOf(int width, int height, const Bytes& rgb, int samp = TJSAMP_444)
+{
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int failed = tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, samp, 95, 0);
+    Bytes file(out, out + (failed ? 0 : size));
+    tjFree(out);
+    tjDestroy(handle);
+    return file;
+}
+
+// The palette colour of a pixel of a written preview.
+std::array<int, 3> previewColour(const Bytes& tp4, int x, int y)
+{
+    const PaletteEntry& e = GamePaletteTable[TrackPreview::fromFile(tp4).picture().pixel(x, y)];
+    return {e.red, e.green, e.blue};
+}
+
+TEST_F(ImportCommand, ReadsJpegAndTakesAFolderOfPictures)
+{
+    fs::create_directories(dir.file("pictures/more"));
+    const Bytes rgb = blocksRgb(254, 200);
+    const Bytes jpeg = jpegOf(254, 200, rgb);
+    ASSERT_FALSE(jpeg.empty());
+    test::writeFile(dir.file("pictures/photo.JPG"), jpeg);
+    // Told apart by content: a JPEG under a .png name is still read.
+    test::writeFile(dir.file("pictures/more/misnamed.png"), jpeg);
+    test::writeFile(dir.file("pictures/more/grey.jpeg"), jpegOf(254, 200, rgb, TJSAMP_GRAY));
+    test::writeFile(dir.file("pictures/more/flat.png"), encodeRgbPng(254, 200, rgb));
+    test::writeFile(dir.file("pictures/more/readme.txt"), Bytes{'h', 'i'});
+    // Cut short: the decoder's own complaint, and status 1.
+    test::writeFile(dir.file("pictures/torn.jpg"), Bytes(jpeg.begin(), jpeg.begin() + 20));
+
+    const auto r = run({"import-preview", "pictures", "-d", "out"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("ridewright-cli: pictures/torn.jpg: Not a readable JPEG picture: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "pictures/more/flat.png -> out/flat.TP4\n"
+                     "pictures/more/grey.jpeg -> out/grey.TP4\n"
+                     "pictures/more/misnamed.png -> out/misnamed.TP4\n"
+                     "pictures/photo.JPG -> out/photo.TP4\n");
+
+    // Each block comes out in the palette colour the lossless PNG gives it,
+    // or one hardly different: the JPEG's own loss is a shade or two.
+    const Bytes fromPng = read("out/flat.TP4");
+    for (const char* name : {"out/photo.TP4", "out/misnamed.TP4"}) {
+        SCOPED_TRACE(name);
+        const Bytes fromJpeg = read(name);
+        ASSERT_EQ(fromJpeg.size(), 52000u);
+        for (const auto& [x, y] : {std::pair{60, 50}, {190, 50}, {60, 150}, {190, 150}}) {
+            const auto want = previewColour(fromPng, x, y);
+            const auto have = previewColour(fromJpeg, x, y);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(have[c], want[c], 24) << x << "," << y;
+        }
+    }
+    // Greyscale: the top blocks, red and green, end up as greys, no longer
+    // the hues they were.
+    const auto grey = previewColour(read("out/grey.TP4"), 60, 50);
+    EXPECT_NEAR(grey[0], grey[1], 24);
+    EXPECT_NEAR(grey[1], grey[2], 24);
 }
 
 TEST_F(ImportCommand, UsageErrorsWriteNothing)
@@ -123,7 +212,7 @@ TEST_F(ImportCommand, UsageErrorsWriteNothing)
         {"import-preview", "a.png", "b.png", "-o", "x.TP4"},
         {"import-preview", "a.png", "-o", "x.TP4", "-d", "."},
         {"import-preview", "a.png", "-o", "x.TP4", "--fit", "--fill"},
-        {"import-preview", "a.png", "-d", "missing"},
+        {"import-preview", "a.png", "-d", "b.png"},
     };
     for (const auto& args : cases) {
         const auto r = run(args);

@@ -30,9 +30,9 @@ Bytes brokenTrack()
     return test::gameSized(test::smallDesign({}, track));
 }
 
-const char* const ClosedLine = "game.TD4: closed circuit, 4 x 5 tiles, heights 0 to 0\n";
+const char* const ClosedLine = "game.TD4 -> game.png: closed circuit, 4 x 5 tiles, heights 0 to 0\n";
 const char* const BrokenLine =
-    "broken.TD4: the track does not return to its start (the track ends 1 tile from its start)\n";
+    "broken.TD4 -> broken.png: the track does not return to its start (the track ends 1 tile from its start)\n";
 
 class PlanCommand : public ::testing::Test {
 protected:
@@ -78,9 +78,9 @@ TEST_F(PlanCommand, JsonLinesForEachDesignIntoAFolder)
     while (std::getline(lines, line))
         objects.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(objects.size(), 2u) << r.out;
-    EXPECT_EQ(objects[0], nlohmann::json::parse(R"({"path": "game.TD4", "closed": true, "tiles": [4, 5],
+    EXPECT_EQ(objects[0], nlohmann::json::parse(R"({"path": "game.TD4", "output": "out/game.png", "closed": true, "tiles": [4, 5],
         "minHeight": 0, "maxHeight": 0, "elements": 6, "problem": null})"));
-    EXPECT_EQ(objects[1], nlohmann::json::parse(R"({"path": "broken.TD4", "closed": false, "tiles": [6, 6],
+    EXPECT_EQ(objects[1], nlohmann::json::parse(R"({"path": "broken.TD4", "output": "out/broken.png", "closed": false, "tiles": [6, 6],
         "minHeight": 0, "maxHeight": 0, "elements": 11, "problem": "the track ends 1 tile from its start"})"));
     EXPECT_TRUE(fs::exists(dir.file("out/game.png")));
     EXPECT_TRUE(fs::exists(dir.file("out/broken.png")));

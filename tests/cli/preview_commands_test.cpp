@@ -54,7 +54,7 @@ TEST_F(PreviewCommand, WritesThePictureOfAPreviewFileInTheGamesColours)
     test::writeFile(dir.file("loop.TP4"), test::previewFile(everyColour));
     const auto r = run({"preview", "loop.TP4", "-o", "loop.png"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "loop.TP4 -> loop.png\n");
     expectPicture("loop.png", everyColour);
 }
 

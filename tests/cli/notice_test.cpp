@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cli_runner.h"
+#include "design_fixtures.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string withoutNewline(std::string line)
+{
+    line.pop_back();
+    return line;
+}
+
+// A ride that can run powered launch, smaller than the game saves: opening
+// it gives the size notice, the same words for every design of its size.
+const Bytes Small = test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {16, 0});
+const Bytes Smaller = test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {});
+
+class Notices : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    void SetUp() override
+    {
+        fs::create_directory(dir.file("many"));
+        for (const char* name : {"a.TD4", "b.TD4", "c.TD4"})
+            writeDesign(name, Small);
+        writeDesign("d.TD4", Smaller);
+        // Refused: a second-game design is an error for each file, never
+        // folded into one line.
+        writeDesign("x.TD4", test::smallDesign({{7, 0x08}}, {}));
+        writeDesign("y.TD4", test::smallDesign({{7, 0x08}}, {}));
+    }
+    void writeDesign(const std::string& name, const Bytes& design)
+    {
+        test::writeFile(dir.file("many/" + name), test::encodeDesign(design));
+    }
+};
+
+TEST_F(Notices, ANoticeManyDesignsShareIsPrintedOnceAndCountedAndQuietDropsThem)
+{
+    const std::vector<std::string> inputs = {"a.TD4", "b.TD4", "c.TD4", "d.TD4", "x.TD4", "y.TD4"};
+    const std::vector<std::string> commands[] = {
+        {"info"}, {"info", "--json"}, {"decode", "-d", "../out"}, {"plan", "-d", "../out"},
+        {"mirror", "-d", "../out"}, {"high-speed", "-d", "../out"}, {"convert", "-d", "../out"},
+    };
+    const std::string refusedX = "ridewright-cli: x.TD4: x.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                                 "Ridewright edits designs of the first game (.TD4).";
+    const std::string refusedY = "ridewright-cli: y.TD4: y.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                                 "Ridewright edits designs of the first game (.TD4).";
+    for (const auto& command : commands) {
+        for (const bool quiet : {false, true}) {
+            SCOPED_TRACE(command[0] + (command.size() > 1 ? " " + command[1] : "") + (quiet ? " -q" : ""));
+            fs::remove_all(dir.file("out"));
+            std::vector<std::string> args = command;
+            if (quiet)
+                args.push_back(command.size() % 2 ? "-q" : "--quiet");
+            args.insert(args.end(), inputs.begin(), inputs.end());
+            const auto r = test::runCli(args, dir.file("many"));
+            EXPECT_EQ(r.status, 1);
+            const std::vector<std::string> expected =
+                quiet ? std::vector<std::string>{refusedX, refusedY}
+                      : std::vector<std::string>{
+                            withoutNewline(test::sizeNotice("a.TD4", Small)),
+                            withoutNewline(test::sizeNotice("d.TD4", Smaller)),
+                            refusedX,
+                            refusedY,
+                            "ridewright-cli: 2 more designs had the same notice as a.TD4 (not repeated above)",
+                        };
+            EXPECT_EQ(linesOf(r.err), expected);
+        }
+    }
+}
+
+// Notices in other words are each printed in their turn, and with nothing
+// left out no summary follows.
+TEST_F(Notices, NoticesGivenOnceEachAreNotSummarised)
+{
+    const auto r = test::runCli({"info", "a.TD4", "d.TD4"}, dir.file("many"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, test::sizeNotice("a.TD4", Small) + test::sizeNotice("d.TD4", Smaller));
+}
+
+} // namespace
+} // namespace rw
