@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -45,11 +46,14 @@ int runPreview(const PreviewOptions& o)
     // A folder holds a design beside its preview, and both name the same
     // picture: the preview alone is drawn, rather than the design's turn
     // failing on a picture that already exists.
-    std::erase_if(inputs, [&inputs](const std::string& input) {
+    // Looked up in a set: a folder of thousands of pairs must not cost a
+    // pass over every input for each design.
+    const std::unordered_set<std::string> given(inputs.begin(), inputs.end());
+    std::erase_if(inputs, [&given](const std::string& input) {
         if (!isDesignFileName(input))
             return false;
         const std::string companion = findCompanionPreview(input);
-        return !companion.empty() && std::find(inputs.begin(), inputs.end(), companion) != inputs.end();
+        return !companion.empty() && given.count(companion) != 0;
     });
     checkOutputChoice(o.out, inputs.size());
     return forEachFile(inputs, [&](const std::string& input) { return previewOne(input, o.out); });
