@@ -29,15 +29,50 @@ namespace rw::cli {
 
 namespace {
 
-// Set while a progress line stands on the terminal, so that an error line
-// first wipes it instead of being glued to its end.
-bool progressShown = false;
+struct NoticeSeen {
+    std::string firstPath;
+    std::size_t more = 0;
+};
+
+struct Notices {
+    bool quiet = false;
+    // Keyed by the notice with the file's name taken out; the order of first
+    // sight is kept so that the summary comes out the same every run.
+    std::map<std::string, std::size_t> index;
+    std::vector<NoticeSeen> seen;
+};
+
+} // namespace
+
+// Everything one run of a command keeps between files. Nothing of it may
+// outlive the run: a benchmark or a test runs many commands in one process.
+struct CommandRun::State {
+    Notices notices;
+    // The files written, so that two inputs of one name never write one
+    // output over the other.
+    std::set<std::string> written;
+    // Set while a progress line stands on the terminal, so that an error
+    // line first wipes it instead of being glued to its end.
+    bool progressShown = false;
+};
+
+namespace {
+
+CommandRun::State* currentRun = nullptr;
+
+// Outside a run (a helper called on its own) the state lasts as long as the
+// process, as it would for a run that never ends.
+CommandRun::State& run()
+{
+    static CommandRun::State outside;
+    return currentRun ? *currentRun : outside;
+}
 
 void clearProgress()
 {
-    if (progressShown) {
+    if (run().progressShown) {
         std::cerr << "\r\x1b[K" << std::flush;
-        progressShown = false;
+        run().progressShown = false;
     }
 }
 
@@ -60,12 +95,12 @@ public:
         if (!shown_)
             return;
         const Clock::time_point now = Clock::now();
-        if (progressShown && now - last_ < std::chrono::milliseconds(100) && done != total_)
+        if (run().progressShown && now - last_ < std::chrono::milliseconds(100) && done != total_)
             return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         std::cerr << '\r' << progressText(done, total_, seconds) << "\x1b[K" << std::flush;
-        progressShown = true;
+        run().progressShown = true;
     }
 
 private:
@@ -294,24 +329,7 @@ bool reportOpening(const std::string& path, const OpenResult& result)
 
 namespace {
 
-struct NoticeSeen {
-    std::string firstPath;
-    std::size_t more = 0;
-};
-
-struct Notices {
-    bool quiet = false;
-    // Keyed by the notice with the file's name taken out; the order of first
-    // sight is kept so that the summary comes out the same every run.
-    std::map<std::string, std::size_t> index;
-    std::vector<NoticeSeen> seen;
-};
-
-Notices& notices()
-{
-    static Notices state;
-    return state;
-}
+Notices& notices() { return run().notices; }
 
 std::string noticeKey(const std::string& path, std::string notice)
 {
@@ -348,12 +366,12 @@ void addQuietOption(CLI::App& command)
                      "notice that many designs share is printed for the first and counted at the end");
 }
 
-NoticeRun::NoticeRun()
+CommandRun::CommandRun() : state_(std::make_unique<State>()), outer_(currentRun)
 {
-    notices() = Notices{};
+    currentRun = state_.get();
 }
 
-NoticeRun::~NoticeRun()
+CommandRun::~CommandRun()
 {
     for (const NoticeSeen& notice : notices().seen) {
         if (notice.more == 0)
@@ -363,16 +381,12 @@ NoticeRun::~NoticeRun()
         std::cerr << "ridewright-cli: " << notice.more << (notice.more == 1 ? " more design" : " more designs")
                   << " had the same notice as " << notice.firstPath << " (not repeated above)\n";
     }
+    currentRun = outer_;
 }
 
 namespace {
 
-// The files this process has written; a run is one command.
-std::set<std::string>& writtenThisRun()
-{
-    static std::set<std::string> written;
-    return written;
-}
+std::set<std::string>& writtenThisRun() { return run().written; }
 
 std::string writtenKey(const std::string& path)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -57,22 +58,29 @@ void reportWritten(const std::string& input, const std::string& output);
 // command, as reportError does, unless --quiet was given or an earlier
 // design of this run had the same notice (the same words once each file's
 // own name is set aside): over a collection one notice can be given to
-// hundreds of designs, which NoticeRun then counts in one line. Only on the
+// hundreds of designs, which CommandRun then counts in one line. Only on the
 // thread that runs the command.
 void reportNotice(const std::string& path, const std::string& notice);
 
 // -q, --quiet on a command that gives notices.
 void addQuietOption(CLI::App& command);
 
-// One run's notices: made at its start, forgetting any earlier run's, and
-// at its end, printing for each notice that was left out how many more
-// designs had it.
-class NoticeRun {
+// One run of a command and all it keeps between files: the files written,
+// the notices seen, the progress line. Made at the start of a run, it stands
+// in for any earlier run's state until it ends; at its end it prints, for
+// each notice that was left out, how many more designs had it.
+class CommandRun {
 public:
-    NoticeRun();
-    ~NoticeRun();
-    NoticeRun(const NoticeRun&) = delete;
-    NoticeRun& operator=(const NoticeRun&) = delete;
+    CommandRun();
+    ~CommandRun();
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    State* outer_;
 };
 
 // Reports what opening path gave: the refusal on one line, or each notice on

@@ -66,7 +66,7 @@ int runCommandLine(int argc, char** argv)
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
 
     Runner selected;
-    const NoticeRun notices;
+    const CommandRun run;
     addCodecCommands(app, selected);
     addChoiceCommands(app, selected);
     addDesignCommands(app, selected);
