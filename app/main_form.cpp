@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
@@ -181,9 +182,16 @@ void MainForm::edit(F&& body)
 template <typename F>
 auto MainForm::withDialog(F&& show)
 {
+    // Remembered before the dialog: while it is open the focus is the dialog's.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && focused->window() != this)
+        focused = nullptr;
+    if (!focused)
+        focused = focusWidget();
     updateActions();
     auto result = show();
     updateActions();
+    regainFocus(focused);
     return result;
 }
 
@@ -513,6 +521,17 @@ QImage MainForm::shownPreview() const
         painter.drawText(image.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, NoPreviewText);
     }
     return image;
+}
+
+void MainForm::regainFocus(QWidget* focused)
+{
+    // Some window managers (openbox among them) hand the focus to no one when
+    // a dialog closes, and the keys go nowhere until the window is clicked.
+    if (!isVisible())
+        return;
+    activateWindow();
+    QWidget* target = focused && focused->isVisible() && focused->isEnabled() ? focused : speedPanel_;
+    target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainForm::repaintNow()

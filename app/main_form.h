@@ -114,10 +114,13 @@ private:
     // a step to undo when it changed anything.
     template <typename F>
     void edit(F&& body);
-    // Brings the window up to date around a modal dialog, which may repaint
-    // the window while it is open.
+    // Every dialog goes through here. It brings the window up to date around
+    // the dialog, which may repaint the window while it is open, and gives
+    // the window the keyboard back once it closes: re-activated, with the
+    // focus where it was.
     template <typename F>
     auto withDialog(F&& show);
+    void regainFocus(QWidget* focused);
 
     Dialogs& dialogs_;
     QDialog* aboutBox_;

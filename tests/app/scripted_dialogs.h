@@ -20,34 +20,58 @@ public:
     QStringList shown;
     // Runs while the flat-ground notice (or any information box) is open.
     std::function<void()> duringInformation;
+    // Runs while any dialog is open, before it is answered.
+    std::function<void()> duringAny;
 
     QString lastOpenFolder; // where the last open dialog started
 
     QString openFileName(QWidget*, const QString& folder, const QString& filter) override
     {
+        shownNow();
         lastOpenFolder = folder;
         shown << QStringLiteral("open: ") + filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
     QString saveFileName(QWidget*, const QString& presetPath, const QString&) override
     {
+        shownNow();
         shown << QStringLiteral("save: ") + presetPath;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
     bool askYesNo(QWidget*, const QString& question) override
     {
+        shownNow();
         shown << QStringLiteral("question: ") + question;
         return !yesNoAnswers.isEmpty() && yesNoAnswers.takeFirst();
     }
     void information(QWidget*, const QString& text) override
     {
+        shownNow();
         shown << QStringLiteral("information: ") + text;
         if (duringInformation)
             duringInformation();
     }
-    void message(QWidget*, const QString& text) override { shown << QStringLiteral("message: ") + text; }
-    void error(QWidget*, const QString& text) override { shown << QStringLiteral("error: ") + text; }
-    void showModal(QDialog*) override { shown << QStringLiteral("modal"); }
+    void message(QWidget*, const QString& text) override
+    {
+        shownNow();
+        shown << QStringLiteral("message: ") + text;
+    }
+    void error(QWidget*, const QString& text) override
+    {
+        shownNow();
+        shown << QStringLiteral("error: ") + text;
+    }
+    void showModal(QDialog*) override
+    {
+        shownNow();
+        shown << QStringLiteral("modal");
+    }
+
+    void shownNow()
+    {
+        if (duringAny)
+            duringAny();
+    }
 
     // What was shown since the last call, and forget it.
     QStringList take()

@@ -560,6 +560,62 @@ private slots:
         dialogs->yesNoAnswers << true;
     }
 
+    // A window manager may leave the keyboard with no one when a dialog
+    // closes; the stand-in window plays that part by taking the activation
+    // and the focus while each dialog is open.
+    void theKeyboardComesBackAfterEveryDialog()
+    {
+        rw::test::writeFile(dir->file("loop.TP4"), makePreview());
+        open(writeDesign("loop.TD4", {.vehicle = 13, .mode = 3}));
+        QWidget standIn;
+        standIn.setFocusPolicy(Qt::StrongFocus);
+        dialogs->duringAny = [&] {
+            standIn.show();
+            standIn.activateWindow();
+            standIn.setFocus();
+            QTRY_COMPARE(QApplication::activeWindow(), &standIn);
+        };
+        rw::AboutBox about;
+        rw::MainForm withAbout(*dialogs, &about);
+        const struct {
+            const char* what;
+            rw::MainForm* window;
+            std::function<void()> act;
+        } dialogsShown[] = {
+            {"overwrite question on Save", form.get(),
+             [&] {
+                 trigger("MakeMirrorImageItem");
+                 dialogs->saveAnswers << path("loop.TD4");
+                 dialogs->yesNoAnswers << true;
+                 trigger("SaveItem");
+             }},
+            {"export", form.get(),
+             [&] {
+                 dialogs->saveAnswers << path("out.png");
+                 trigger("ExportPreviewItem");
+             }},
+            {"open, then an error", form.get(), [&] { open(path("missing.TD4")); }},
+            {"About box", &withAbout,
+             [&] { withAbout.findChild<QAction*>(QStringLiteral("About1"))->trigger(); }},
+        };
+        for (const auto& d : dialogsShown) {
+            d.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.window));
+            d.window->activateWindow();
+            QWidget* focused = d.window->findChild<QWidget*>(QStringLiteral("SpeedEdit"));
+            if (!focused->isVisible())
+                focused = d.window->findChild<QWidget*>(QStringLiteral("SpeedPanel"));
+            focused->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), focused);
+            dialogs->take();
+            d.act();
+            QVERIFY2(!dialogs->take().isEmpty(), d.what);
+            QTRY_VERIFY2(QApplication::activeWindow() == d.window, d.what);
+            QVERIFY2(QApplication::focusWidget() == focused, d.what);
+            standIn.hide();
+        }
+    }
+
     void standardKeysBesideTheMenusOwn()
     {
         const struct {
