@@ -261,28 +261,40 @@ void MainForm::createMenus()
     undoItem_->setShortcuts(QKeySequence::Undo);
     redoItem_ = action(editMenu, "RedoItem", QStringLiteral("&Redo"), QStringLiteral("Redo what was undone"),
                        &MainForm::redo);
-    redoItem_->setShortcuts(QKeySequence::Redo);
+    // Qt's redo keys depend on the desktop's key scheme; Ctrl+Y and
+    // Ctrl+Shift+Z both redo here, whatever the desktop.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    redoItem_->setShortcuts(redoKeys);
 
-    QMenu* view1 = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu* view1 = menuBar()->addMenu(QStringLiteral("&View"));
     view1->setObjectName(QStringLiteral("View1"));
-    viewStatisticsItem_ = action(view1, "ViewStatisticsItem", QStringLiteral("Statistics"), QString(),
+    viewStatisticsItem_ = action(view1, "ViewStatisticsItem", QStringLiteral("&Statistics"), QString(),
                                  &MainForm::statisticsBtnClick);
-    viewEditingItem_ = action(view1, "ViewEditingItem", QStringLiteral("Editing"), QString(),
+    viewEditingItem_ = action(view1, "ViewEditingItem", QStringLiteral("&Editing"), QString(),
                               &MainForm::editBtnClick);
-    viewTP4imageItem_ = action(view1, "ViewTP4imageItem", QStringLiteral("TP4 image"), QString(),
+    viewTP4imageItem_ = action(view1, "ViewTP4imageItem", QStringLiteral("TP4 &image"), QString(),
                                &MainForm::tp4BtnClick);
-    viewTrackPlanItem_ = action(view1, "ViewTrackPlanItem", QStringLiteral("Track Plan"),
+    viewTrackPlanItem_ = action(view1, "ViewTrackPlanItem", QStringLiteral("Track &Plan"),
                                 QStringLiteral("The track seen from above, and whether it is a complete circuit"),
                                 &MainForm::trackPlanClick);
+    viewStatisticsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    viewEditingItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    viewTP4imageItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
     viewTrackPlanItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
-    QMenu* tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
+    QMenu* tools1 = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools1->setObjectName(QStringLiteral("Tools1"));
     convertToOriginalRCTItem_ = action(tools1, "ConvertToOriginalRCTItem",
-                                       QStringLiteral("Convert to Original RCT format"), QString(),
+                                       QStringLiteral("&Convert to Original RCT format"), QString(),
                                        &MainForm::oldFormatItemClick);
-    makeMirrorImageItem_ = action(tools1, "MakeMirrorImageItem", QStringLiteral("Make Mirror Image of Track"),
+    makeMirrorImageItem_ = action(tools1, "MakeMirrorImageItem", QStringLiteral("Make &Mirror Image of Track"),
                                   QString(), &MainForm::mirrorButtonClick);
+    makeHighSpeedItem_ = action(tools1, "MakeHighSpeedItem", QStringLiteral("Make &High Speed"),
+                                QStringLiteral("Powered launch at the top speed"), &MainForm::speedUpBtnClick);
+    makeHighSpeedItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
     QMenu* help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     help1->setObjectName(QStringLiteral("Help1"));
@@ -290,7 +302,7 @@ void MainForm::createMenus()
     about1_->setShortcuts(QKeySequence::HelpContents);
 
     for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, viewTrackPlanItem_,
-                       convertToOriginalRCTItem_, makeMirrorImageItem_})
+                       convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_})
         a->setEnabled(false);
 
     showRecentFiles();
@@ -465,9 +477,10 @@ void MainForm::updateActions()
         convertToOriginalRCTItem_->setEnabled(convertible);
         oldFormatBtn_->setEnabled(convertible);
         speedUpBtn_->setEnabled(session.offersHighSpeed());
+        makeHighSpeedItem_->setEnabled(session.offersHighSpeed());
     } else {
-        for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, importPreviewItem_,
-                           exportPreviewItem_})
+        for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_,
+                           importPreviewItem_, exportPreviewItem_})
             a->setEnabled(false);
         for (QWidget* w : QWidgets{speedEdit_, saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_,
                                    rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})

@@ -163,6 +163,7 @@ private:
     QAction* viewTrackPlanItem_ = nullptr;
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
+    QAction* makeHighSpeedItem_ = nullptr;
     QAction* about1_ = nullptr;
     QAction* importPreviewItem_ = nullptr;
     QAction* exportPreviewItem_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -630,6 +631,58 @@ private slots:
                 QVERIFY2(bound.contains(standard), k.action);
         }
         QCOMPARE(child<QAction>("ExitItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    }
+
+    void everyCommandAndViewHasAKey()
+    {
+        open(writeDesign("launch.TD4", {.rideType = 0, .vehicle = 13, .mode = 1, .speed = 1}));
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        child<QWidget>("SpeedPanel")->setFocus();
+        const auto press = [&](QKeyCombination key) {
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        };
+        const auto mode = [&] { return int(designOf(*form)[6]); };
+
+        // Make High Speed turns the powered launch on; undo and both redo keys.
+        const struct {
+            QKeyCombination key;
+            int mode;
+        } edits[] = {{Qt::CTRL | Qt::Key_H, 3}, {Qt::CTRL | Qt::Key_Z, 1}, {Qt::CTRL | Qt::Key_Y, 3},
+                     {Qt::CTRL | Qt::Key_Z, 1}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, 3}};
+        for (const auto& e : edits) {
+            press(e.key);
+            QCOMPARE(mode(), e.mode);
+        }
+
+        const struct {
+            QKeyCombination key;
+            const char* shown;     // the control the view shows
+            const char* pressed;   // its button, if it has one
+        } views[] = {{Qt::CTRL | Qt::Key_1, "StatsMemo", "StatisticsBtn"},
+                     {Qt::CTRL | Qt::Key_3, "TP4Image", "TP4Btn"},
+                     {Qt::CTRL | Qt::Key_2, "RideTypeComboBox", "EditBtn"},
+                     {Qt::CTRL | Qt::Key_T, "TP4Image", nullptr}};
+        for (const auto& v : views) {
+            press(v.key);
+            QVERIFY2(!child<QWidget>(v.shown)->isHidden(), v.shown);
+            if (v.pressed)
+                QVERIFY2(child<QToolButton>(v.pressed)->isChecked(), v.pressed);
+        }
+        QVERIFY(!child<QToolButton>("EditBtn")->isChecked());
+
+        // Every menu opens with Alt and a letter of its own.
+        QStringList letters;
+        for (QAction* menu : form->menuBar()->actions()) {
+            const QString title = menu->text();
+            const qsizetype at = title.indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && at + 1 < title.size(), qPrintable(title));
+            letters << title.mid(at + 1, 1).toLower();
+        }
+        QCOMPARE(letters.size(), 5);
+        letters.removeDuplicates();
+        QCOMPARE(letters.size(), 5);
+        dialogs->yesNoAnswers << true;
     }
 
     void opensFromTheCommandLineAndByADrop()
