@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -638,23 +639,38 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-// The one design a drag carries, or an empty string: only a single local
-// file named like a design, or like the preview picture that stands for one,
-// can be dropped.
-QString droppedDesign(const QMimeData* data)
+// What a drag of files carries: the one design to open (a single local file
+// named like a design, or like the preview picture that stands for one), or
+// why it opens nothing, for the status line.
+struct Dropped {
+    QString path;
+    QString refusal;
+};
+
+Dropped droppedDesign(const QList<QUrl>& urls)
 {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
-        return {};
-    const QString path = data->urls().front().toLocalFile();
+    if (urls.size() != 1)
+        return {{}, QStringLiteral("Drop one track design at a time")};
+    const QUrl& url = urls.front();
+    if (!url.isLocalFile())
+        return {{}, url.fileName() + QStringLiteral(" is not a file on this computer")};
+    const QString path = url.toLocalFile();
+    const QFileInfo file(path);
+    if (file.isDir())
+        return {{}, QDir(path).dirName() + QStringLiteral(" is a folder; drop one of its track designs (.TD4 or .TP4)")};
     const std::string name = path.toStdString();
-    return isDesignFileName(name) || isPreviewFileName(name) ? path : QString();
+    if (isDesignFileName(name) || isPreviewFileName(name))
+        return {path, {}};
+    return {{}, file.fileName() + QStringLiteral(" is not a track design Ridewright opens (.TD4 or .TP4)")};
 }
 
 } // namespace
 
 void MainForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedDesign(event->mimeData()).isEmpty())
+    // Any files are let through to the drop, which says why it opens nothing
+    // rather than leaving the player to guess.
+    if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -662,11 +678,17 @@ void MainForm::dragEnterEvent(QDragEnterEvent* event)
 
 void MainForm::dropEvent(QDropEvent* event)
 {
-    const QString path = droppedDesign(event->mimeData());
-    if (path.isEmpty()) {
+    if (!event->mimeData()->hasUrls()) {
         event->ignore();
         return;
     }
+    const Dropped dropped = droppedDesign(event->mimeData()->urls());
+    if (dropped.path.isEmpty()) {
+        setStatusText(dropped.refusal);
+        event->ignore();
+        return;
+    }
+    const QString path = dropped.path;
     event->acceptProposedAction();
     command([this, path] {
         if (confirmAbandon())

@@ -709,10 +709,45 @@ private slots:
             QCoreApplication::sendEvent(form.get(), &event);
             return event.isAccepted();
         };
-        rw::test::writeFile(dir->file("notes.txt"), Bytes{1});
-        QVERIFY(!drag(path("notes.txt"), false));
         const QString other = writeDesign("OTHER.td4", {.speed = 30});
         QVERIFY(drag(other, false));
+
+        // Whatever else is dropped opens nothing, and the status line says why.
+        rw::test::writeFile(dir->file("notes.txt"), Bytes{1});
+        rw::test::writeFile(dir->file("loop.TD6"), Bytes{1});
+        rw::test::writeFile(dir->file("picture.png"), Bytes{1});
+        QDir().mkdir(path("designs"));
+        const struct {
+            QList<QUrl> urls;
+            QString said;
+        } refused[] = {
+            {{QUrl::fromLocalFile(path("loop.TD6"))},
+             QStringLiteral("loop.TD6 is not a track design Ridewright opens (.TD4 or .TP4)")},
+            {{QUrl::fromLocalFile(path("picture.png"))},
+             QStringLiteral("picture.png is not a track design Ridewright opens (.TD4 or .TP4)")},
+            {{QUrl::fromLocalFile(path("notes.txt"))},
+             QStringLiteral("notes.txt is not a track design Ridewright opens (.TD4 or .TP4)")},
+            {{QUrl::fromLocalFile(path("designs"))},
+             QStringLiteral("designs is a folder; drop one of its track designs (.TD4 or .TP4)")},
+            {{QUrl::fromLocalFile(path("designs") + QLatin1Char('/'))},
+             QStringLiteral("designs is a folder; drop one of its track designs (.TD4 or .TP4)")},
+            {{QUrl::fromLocalFile(other), QUrl::fromLocalFile(path("loop.TD4"))},
+             QStringLiteral("Drop one track design at a time")},
+            {{QUrl(QStringLiteral("https://example.org/loop.TD4"))},
+             QStringLiteral("loop.TD4 is not a file on this computer")},
+        };
+        for (const auto& r : refused) {
+            QMimeData data;
+            data.setUrls(r.urls);
+            const QPoint at = form->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form.get(), &drop);
+            QCOMPARE(form->statusBar()->currentMessage(), r.said);
+            QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
+        }
+        QVERIFY(dialogs->take().isEmpty());
 
         // The abandon question comes first, as Open asks it.
         form->speedSpinButtonUpClick();
