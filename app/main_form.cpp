@@ -228,6 +228,7 @@ void MainForm::createMenus()
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    fileMenu->setToolTipsVisible(true); // the recent files' full paths
     openItem_ = action(fileMenu, "OpenItem", QStringLiteral("&Open..."), QStringLiteral("Open a file"),
                        &MainForm::openItemClick);
     saveItem_ = action(fileMenu, "SaveItem", QStringLiteral("&Save..."), QStringLiteral("Save current file"),
@@ -734,17 +735,46 @@ void MainForm::rememberOpened(const QString& path)
     showRecentFiles();
 }
 
+namespace {
+
+// A folder as a menu has room for it: the home folder as "~", and of a long
+// path only its last two folders.
+QString shortFolder(const QString& folder)
+{
+    QString shown = QDir::cleanPath(folder);
+    const QString home = QDir::homePath();
+    if (home != QStringLiteral("/") && (shown == home || shown.startsWith(home + QLatin1Char('/'))))
+        shown = QLatin1Char('~') + shown.mid(home.size());
+    constexpr int Longest = 32;
+    const QStringList parts = shown.split(QLatin1Char('/'));
+    if (shown.size() > Longest && parts.size() > 2)
+        shown = QStringLiteral("\u2026/") + parts.mid(parts.size() - 2).join(QLatin1Char('/'));
+    return shown;
+}
+
+} // namespace
+
 void MainForm::showRecentFiles()
 {
     const QStringList recent = QSettings().value(RecentFilesKey).toStringList();
+    QStringList names;
+    for (const QString& path : recent)
+        names << QFileInfo(path).fileName();
     for (int i = 0; i < recentItems_.size(); ++i) {
         QAction* a = recentItems_[i];
         const bool shown = i < recent.size();
         a->setVisible(shown);
         if (shown) {
-            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(recent[i]).fileName()));
+            // Two designs of one name are told apart by their folders.
+            QString text = names[i];
+            if (names.count(names[i]) > 1)
+                text += QStringLiteral(" (") + shortFolder(QFileInfo(recent[i]).absolutePath()) + QLatin1Char(')');
+            // A "&" in a name is a letter, not a shortcut.
+            text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
             a->setData(recent[i]);
             a->setStatusTip(recent[i]);
+            a->setToolTip(recent[i]);
         }
     }
     recentSeparator_->setVisible(!recent.isEmpty());

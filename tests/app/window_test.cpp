@@ -839,6 +839,23 @@ private slots:
 
         trigger("RecentFile3");
         QCOMPARE(caption(), QStringLiteral("Ridewright - d.TD4"));
+
+        // Two designs of one name show their folders; the tip is the whole path.
+        QSettings().clear();
+        for (const char* folder : {"parks/north", "parks/south"})
+            QVERIFY(QDir().mkpath(path(folder)));
+        open(writeDesign("parks/north/loop.TD4", {}));
+        open(writeDesign("c.TD4", {}));
+        open(writeDesign("parks/south/loop.TD4", {}));
+        const QString south = child<QAction>("RecentFile1")->text();
+        const QString north = child<QAction>("RecentFile3")->text();
+        QVERIFY2(south.startsWith(QStringLiteral("&1 loop.TD4 (")) && south.endsWith(QStringLiteral("/south)")),
+                 qPrintable(south));
+        QVERIFY2(north.startsWith(QStringLiteral("&3 loop.TD4 (")) && north.endsWith(QStringLiteral("/north)")),
+                 qPrintable(north));
+        QCOMPARE(child<QAction>("RecentFile2")->text(), QStringLiteral("&2 c.TD4"));
+        QCOMPARE(child<QAction>("RecentFile1")->toolTip(), path("parks/south/loop.TD4"));
+        QCOMPARE(child<QAction>("RecentFile3")->toolTip(), path("parks/north/loop.TD4"));
     }
 
     void speedKeysListWidthsAndTheMissingPreview()
