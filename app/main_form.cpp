@@ -61,16 +61,17 @@ const QString LastOpenFolderKey = QStringLiteral("folders/open");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
 constexpr int RecentFileCount = 5;
 const QString PictureFilter =
-    QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.bmp *.BMP *.gif *.GIF);;All Files (*.*)");
+    QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.bmp *.BMP *.gif *.GIF);;All Files (*)");
 const QString PngFilter = QStringLiteral("PNG Pictures (*.png)");
 const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
 
+// "All Files" is "*": on Linux many files have no dot in their names.
 // Qt matches patterns by letter case on Linux; the game's files come from
 // Windows, where "loop.td4" and "LOOP.TD4" are both track designs.
-const QString FileFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*.*)");
+const QString FileFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4);;All Files (*)");
 // Opening also takes a preview picture, which stands for the design beside it.
 const QString OpenFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4 *.TP4 *.tp4 *.Tp4 *.tP4);;"
-                                          "All Files (*.*)");
+                                          "All Files (*)");
 
 QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
 

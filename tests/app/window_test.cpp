@@ -198,7 +198,7 @@ private slots:
         const QString file = writeDesign("loop.TD4", {.rideType = 0, .vehicle = 42, .mode = 0, .speed = 10});
         open(file);
 
-        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4 *.TP4 *.tp4 *.Tp4 *.tP4);;All Files (*.*)")});
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4 *.TP4 *.tp4 *.Tp4 *.tP4);;All Files (*)")});
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded; loads in every edition"));
         QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
