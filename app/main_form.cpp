@@ -1081,6 +1081,9 @@ void MainForm::importPreview()
         }
         doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
         setStatusText(QStringLiteral("Preview picture imported from ") + QFileInfo(path).fileName());
+        // The new picture is what the player wants to see.
+        tp4Btn_->setChecked(true);
+        view_ = View::Preview;
     });
 }
 

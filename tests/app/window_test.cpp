@@ -1173,10 +1173,14 @@ private slots:
                 picture.setPixel(x, y, palette[rw::canonicalPaletteIndex(150)]);
         QVERIFY(picture.save(path("picture.png")));
 
+        // Imported from the Editing view, the window shows the new preview.
+        QVERIFY(child<QToolButton>("EditBtn")->isChecked());
         dialogs->openAnswers << path("picture.png");
         trigger("ImportPreviewItem");
         QVERIFY(form->isWindowModified());
-        trigger("ViewTP4imageItem");
+        QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
+        QVERIFY(!child<QWidget>("TP4Image")->isHidden());
+        QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
         QCOMPARE(shownPreview().pixel(10, 10), palette[rw::canonicalPaletteIndex(150)]);
         QCOMPARE(shownPreview().pixel(200, 190), palette[rw::canonicalPaletteIndex(42)]);
 
