@@ -123,12 +123,29 @@ TrackWalk walkTrack(DesignView design) { return walk(design.elements()); }
 
 TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk(elements); }
 
-std::string circuitSummary(const TrackWalk& walk)
+std::string circuitSummary(const TrackWalk& walk, HeightWords heights)
 {
     if (!walk.closed)
         return "the track does not return to its start (" + walk.problem + ")";
-    return "closed circuit, " + std::to_string(walk.width()) + " x " + std::to_string(walk.length())
-         + " tiles, heights " + std::to_string(walk.minHeight) + " to " + std::to_string(walk.maxHeight);
+    const std::string box =
+        "closed circuit, " + std::to_string(walk.width()) + " x " + std::to_string(walk.length()) + " tiles, ";
+    if (heights == HeightWords::Units)
+        return box + "heights " + std::to_string(walk.minHeight) + " to " + std::to_string(walk.maxHeight);
+    if (walk.minHeight == walk.maxHeight)
+        return box + "level";
+    return box + landStepsText(walk.minHeight) + " to " + landStepsText(walk.maxHeight) + " land steps";
+}
+
+std::string landStepsText(int height)
+{
+    if (height == 0)
+        return "0";
+    const int halves = std::abs(height) / 8;
+    std::string text(1, height < 0 ? '-' : '+');
+    text += std::to_string(halves / 2);
+    if (halves % 2)
+        text += ".5";
+    return text;
 }
 
 } // namespace rw

@@ -111,6 +111,26 @@ TEST(TrackWalk, HeightsFollowTheSlopes)
     EXPECT_EQ(w.tilesOf(w.pieces[2]).front().z, 16);
 }
 
+TEST(TrackWalk, SummaryCountsLandSteps)
+{
+    const struct {
+        int height;
+        const char* text;
+    } heights[] = {{0, "0"}, {16, "+1"}, {8, "+0.5"}, {280, "+17.5"}, {-80, "-5"}, {-8, "-0.5"}};
+    for (const auto& h : heights)
+        EXPECT_EQ(landStepsText(h.height), h.text) << h.height;
+
+    TrackWalk square = walkCodes(repeat({2, 0, 43}, 4));
+    EXPECT_EQ(circuitSummary(square, HeightWords::LandSteps), "closed circuit, 6 x 6 tiles, level");
+    EXPECT_EQ(circuitSummary(square), "closed circuit, 6 x 6 tiles, heights 0 to 0");
+    // The range as a track dug in below its station and climbing high above.
+    square.minHeight = -80;
+    square.maxHeight = 280;
+    EXPECT_EQ(circuitSummary(square, HeightWords::LandSteps), "closed circuit, 6 x 6 tiles, -5 to +17.5 land steps");
+    EXPECT_EQ(circuitSummary(walkCodes({0, 0}), HeightWords::LandSteps),
+              "the track does not return to its start (the track ends 2 tiles from its start)");
+}
+
 class RealDesign : public ::testing::Test {
 protected:
     std::vector<std::uint8_t> design = checkDesignFile(test::readTestData("wooden-simple.TD4")).design;
