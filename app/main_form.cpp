@@ -174,10 +174,13 @@ QLabel* rightAlignedLabel(QWidget* parent, const char* name, const QString& text
 template <typename F>
 void MainForm::edit(F&& body)
 {
+    const int messagesBefore = messagesShown_;
     doc_.history.begin(doc_.session);
     command(body);
-    doc_.history.finish(doc_.session);
-    showCircuit();
+    // A change the command had nothing to say about still ends what the
+    // status line said before it ("NAME saved" is no longer true).
+    if (doc_.history.finish(doc_.session) && messagesShown_ == messagesBefore)
+        setStatusText(QString());
     updateActions();
 }
 
@@ -413,6 +416,11 @@ void MainForm::createControls()
     statusBar()->setFont(namedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                                     QStringLiteral("DejaVu Sans")},
                                    QFont::SansSerif, 11));
+    circuitLabel_ = new QLabel(statusBar());
+    circuitLabel_->setObjectName(QStringLiteral("CircuitLabel"));
+    circuitLabel_->setToolTip(QStringLiteral("Heights in land steps, up (+) and down (-) from the start"));
+    statusBar()->addPermanentWidget(circuitLabel_);
+    circuitLabel_->hide();
 
     speedPanel_->setFocusPolicy(Qt::TabFocus);
     setTabOrder(speedPanel_, rideTypeComboBox_);
@@ -490,6 +498,7 @@ void MainForm::updateActions()
             w->setEnabled(false);
     }
 
+    showCircuit();
     undoItem_->setEnabled(doc_.history.canUndo());
     redoItem_->setEnabled(doc_.history.canRedo());
     setWindowModified(session.isModified());
@@ -499,19 +508,41 @@ void MainForm::updateActions()
 
 QImage MainForm::shownPlan() const
 {
-    const RgbPicture plan = drawPlan(walkTrack(doc_.session.design()), PreviewWidth, PreviewHeight);
+    const TrackWalk walk = walkTrack(doc_.session.design());
+    const RgbPicture plan = drawPlan(walk, PreviewWidth, PreviewHeight);
     // Copied: the picture's buffer does not outlive this call.
-    return QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
+    QImage image = QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
+
+    // The colour bar's ends in land steps, the highest above it and the
+    // lowest below, right-aligned with the bar.
+    const PlanLayout layout = planLayout(walk, plan.width, plan.height);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.setPen(QColor(PlanTrackLine[0], PlanTrackLine[1], PlanTrackLine[2]));
+    const int right = layout.legendX + layout.legendWidth + 1;
+    const int lineHeight = painter.fontMetrics().height();
+    const auto label = [&](int top, int height) {
+        painter.drawText(QRect(right - 48, top, 48, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::fromStdString(landStepsText(height)));
+    };
+    label(layout.legendY - 3 - lineHeight, walk.maxHeight);
+    label(layout.legendY + layout.legendHeight + 3, walk.minHeight);
+    return image;
 }
 
 void MainForm::showCircuit()
 {
-    if (view_ == View::Plan && doc_.session.isLoaded()) {
-        const std::string summary = circuitSummary(walkTrack(doc_.session.design()));
-        QString text = QString::fromStdString(summary);
-        text[0] = text[0].toUpper();
-        setStatusText(text);
-    }
+    // A field of its own, so a command's message is not overwritten by it
+    // and it does not outstay the plan view.
+    const bool shown = view_ == View::Plan && doc_.session.isLoaded();
+    circuitLabel_->setVisible(shown);
+    if (!shown)
+        return;
+    QString text = QString::fromStdString(circuitSummary(walkTrack(doc_.session.design()), HeightWords::LandSteps));
+    text[0] = text[0].toUpper();
+    circuitLabel_->setText(text);
 }
 
 void MainForm::trackPlanClick()
@@ -524,7 +555,6 @@ void MainForm::trackPlanClick()
             b->setChecked(false);
         viewGroup_->setExclusive(true);
         view_ = View::Plan;
-        showCircuit();
     });
 }
 
@@ -580,6 +610,7 @@ void MainForm::command(const std::function<void()>& body)
 
 void MainForm::setStatusText(const QString& text)
 {
+    ++messagesShown_;
     statusBar()->showMessage(text);
 }
 
@@ -845,7 +876,6 @@ void MainForm::openPath(const QString& path)
     }
     if (view_ == View::Statistics)
         statisticsBtnClick();
-    showCircuit();
     showNotices(result.notices);
 }
 
@@ -1056,7 +1086,8 @@ void MainForm::showDesign()
     mirrorBtn_->setChecked(doc_.session.isMirrored());
     if (view_ == View::Statistics)
         rebuildStatistics();
-    showCircuit();
+    // What the status line said belongs to the step just undone or redone.
+    setStatusText(QString());
 }
 
 void MainForm::importPreview()

@@ -89,7 +89,7 @@ private:
     void showRecentFiles();
     QImage shownPreview() const;
     QImage shownPlan() const;
-    // In the plan view, the status line says whether the track is a complete circuit.
+    // In the plan view, the status bar says whether the track is a complete circuit.
     void showCircuit();
 
     void fillRideTypeBox();
@@ -129,6 +129,7 @@ private:
     QList<QRgb> gamePalette_;
     QString applicationHint_;
     bool centred_ = false;
+    int messagesShown_ = 0; // counts the status line's messages, to tell whether a command set one
 
     QFrame* speedPanel_ = nullptr;
     QToolButton* openBtn_ = nullptr;
@@ -153,6 +154,7 @@ private:
     SpinButton* speedSpinButton_ = nullptr;
     QPlainTextEdit* statsMemo_ = nullptr;
     QLabel* tp4Image_ = nullptr;
+    QLabel* circuitLabel_ = nullptr;
 
     QAction* openItem_ = nullptr;
     QAction* saveItem_ = nullptr;

@@ -5,19 +5,20 @@
 
 namespace rw {
 
-void DesignHistory::finish(const DesignSession& after)
+bool DesignHistory::finish(const DesignSession& after)
 {
     if (!pending_)
-        return;
+        return false;
     if (pending_->sameAs(after)) {
         pending_.reset();
-        return;
+        return false;
     }
     undo_.push_back(std::move(*pending_));
     pending_.reset();
     if (undo_.size() > depth_)
         undo_.pop_front();
     redo_.clear();
+    return true;
 }
 
 void DesignHistory::undo(DesignSession& session)

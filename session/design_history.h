@@ -23,8 +23,10 @@ public:
     // a step to undo only when it changed the design, its name, its preview
     // or whether it is mirrored (a refused command, or a pick of what was already picked,
     // leaves nothing to undo).
+    // finish() says whether it kept a step, that is whether the command
+    // changed anything.
     void begin(const DesignSession& before) { pending_ = before; }
-    void finish(const DesignSession& after);
+    bool finish(const DesignSession& after);
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }

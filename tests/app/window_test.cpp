@@ -25,6 +25,8 @@
 #include "app/choice_combo_box.h"
 #include "app/main_form.h"
 #include "app/preview_view.h"
+#include "plan/plan_picture.h"
+#include "plan/track_walk.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
@@ -1139,24 +1141,83 @@ private slots:
         QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
         for (const char* button : {"StatisticsBtn", "EditBtn", "TP4Btn"})
             QVERIFY2(!child<QToolButton>(button)->isChecked(), button);
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Closed circuit, 4 x 5 tiles, heights 0 to 0"));
+        // The circuit has a field of its own beside the commands' messages.
+        QLabel* circuit = child<QLabel>("CircuitLabel");
+        QVERIFY(!circuit->isHidden());
+        QCOMPARE(circuit->text(), QStringLiteral("Closed circuit, 4 x 5 tiles, level"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("wooden.TD4 loaded; needs the first expansion pack"));
         const QImage plan = shownPreview();
         QCOMPARE(plan.size(), QSize(254, 200));
         const QImage before = plan;
 
-        // Mirrored, the track still closes and its picture turns.
+        // The colour bar's ends are labelled: lettering above and below it.
+        const rw::TrackWalk walk = rw::walkTrack(form->document().session.design());
+        const rw::PlanLayout layout = rw::planLayout(walk, plan.width(), plan.height());
+        const QRgb background = qRgb(rw::PlanBackground[0], rw::PlanBackground[1], rw::PlanBackground[2]);
+        const auto lettered = [&](int top, int bottom) {
+            for (int y = std::max(0, top); y < std::min(plan.height(), bottom); ++y)
+                for (int x = layout.legendX - 20; x < plan.width(); ++x)
+                    if (plan.pixel(x, y) != background)
+                        return true;
+            return false;
+        };
+        QVERIFY(lettered(layout.legendY - 16, layout.legendY - 2));
+        QVERIFY(lettered(layout.legendY + layout.legendHeight + 2, layout.legendY + layout.legendHeight + 16));
+
+        // Mirrored, the track still closes and its picture turns; the
+        // mirror's own message shows beside the circuit.
         trigger("MakeMirrorImageItem");
-        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Closed circuit, 4 x 5 tiles, heights 0 to 0"));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Mirror version done"));
+        QCOMPARE(circuit->text(), QStringLiteral("Closed circuit, 4 x 5 tiles, level"));
         QVERIFY(shownPreview() != before);
         trigger("UndoItem");
         QCOMPARE(shownPreview(), before);
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
 
         // A track that stops short says why.
         open(writeDesign("short.TD4", {.elements = {{0}, {0}}}));
-        QVERIFY(form->statusBar()->currentMessage().startsWith(
-            QStringLiteral("The track does not return to its start (")));
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("short.TD4 loaded; loads in every edition"));
+        QVERIFY2(circuit->text().startsWith(QStringLiteral("The track does not return to its start (")),
+                 qPrintable(circuit->text()));
+
+        // The circuit belongs to the plan view.
+        for (const char* view : {"ViewEditingItem", "ViewStatisticsItem", "ViewTP4imageItem"}) {
+            trigger(view);
+            QVERIFY2(circuit->isHidden(), view);
+        }
+        trigger("ViewTrackPlanItem");
+        QVERIFY(!circuit->isHidden());
         trigger("ViewEditingItem");
         QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+    }
+
+    void aChangeEndsWhatTheStatusLineSaidBefore()
+    {
+        open(writeDesign("inv.TD4", {.rideType = 3, .vehicle = 80, .expansion = true}));
+        dialogs->saveAnswers << path("inv.TD4");
+        trigger("SaveItem");
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("inv.TD4 saved"));
+
+        // A change with nothing to say of its own clears "saved".
+        pick("OpModeComboBox", QStringLiteral("Race Mode"));
+        QVERIFY(form->isWindowModified());
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+        // A command that says what it did is heard; picking what is already
+        // picked changes nothing, and leaves that as it was.
+        trigger("ConvertToOriginalRCTItem");
+        const QString converted = form->statusBar()->currentMessage();
+        QVERIFY2(converted.startsWith(QStringLiteral("Converted to the original game's layout; ")), qPrintable(converted));
+        pick("OpModeComboBox", QStringLiteral("Race Mode"));
+        QCOMPARE(form->statusBar()->currentMessage(), converted);
+
+        // Undoing the mirror undoes what was said of it.
+        trigger("MakeMirrorImageItem");
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Mirror version done"));
+        trigger("UndoItem");
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+        trigger("RedoItem");
+        QCOMPARE(form->statusBar()->currentMessage(), QString());
+        dialogs->yesNoAnswers << true;
     }
 
     void importAndExportThePreviewPicture()
