@@ -79,7 +79,7 @@ AboutBox::AboutBox(QWidget* parent)
     programIcon->setPixmap(QPixmap::fromImage(icons::coasterPicture()));
 
     label(panel1, "ProductName", QStringLiteral("Ridewright"), QRect(220, 24, 64, 13));
-    label(panel1, "Version", QStringLiteral("Version 1.00"), QRect(222, 40, 59, 13));
+    label(panel1, "Version", QStringLiteral("Version " RIDEWRIGHT_VERSION), QRect(222, 40, 59, 13));
     label(panel1, "Copyright", QStringLiteral("Copyright \u00A9 %1").arg(RIDEWRIGHT_RELEASE_YEAR), QRect(216, 64, 71, 13));
     label(panel1, "Comments", QStringLiteral("Ridewright team"), QRect(216, 80, 81, 13))
         ->setWordWrap(false);

@@ -78,11 +78,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ridewright"));
     // Where the recent files and the last folder are kept between runs.
     QApplication::setOrganizationName(QStringLiteral("Ridewright"));
+    QApplication::setApplicationVersion(QStringLiteral(RIDEWRIGHT_VERSION));
 
     QCommandLineParser options;
     options.setApplicationDescription(
         QStringLiteral("Edits RollerCoaster Tycoon track designs (.TD4) and their preview pictures (.TP4)."));
     options.addHelpOption();
+    options.addVersionOption();
     options.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A track design to open at start"),
                                   QStringLiteral("[FILE]"));
     options.process(app);

@@ -61,6 +61,7 @@ int runCommandLine(int argc, char** argv)
     CLI::App app{"Reads, checks and rewrites RollerCoaster Tycoon track designs (.TD4) and their previews (.TP4).",
                  "ridewright-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "ridewright-cli " RIDEWRIGHT_VERSION);
     app.footer("Exit status: 0 on success, 1 when a command found a problem it reports,\n"
                "2 for usage errors and files that cannot be read or written.\n"
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
@@ -83,6 +84,8 @@ int runCommandLine(int argc, char** argv)
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         if (!toldToUseDoubleDash(argc, argv))

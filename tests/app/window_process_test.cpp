@@ -42,6 +42,18 @@ class WindowProcessTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void versionIsTheProjects()
+    {
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(RIDEWRIGHT_PROGRAM), {QStringLiteral("--version")});
+        QVERIFY(app.waitForFinished(15000));
+        QCOMPARE(app.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(app.readAllStandardOutput()), QStringLiteral("Ridewright " RIDEWRIGHT_VERSION "\n"));
+    }
+
     void sessionEndClosesTheWindow_data()
     {
         QTest::addColumn<int>("signal");

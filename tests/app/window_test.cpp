@@ -1125,6 +1125,9 @@ private slots:
         QVERIFY(about.findChild<QPushButton*>(QStringLiteral("OKButton"))->isDefault());
         // The release's year, whatever the clock says.
         QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Copyright"))->text(), QStringLiteral("Copyright \u00A9 2026"));
+        // The project's version, as the package and every --version give it.
+        QCOMPARE(about.findChild<QLabel*>(QStringLiteral("Version"))->text(),
+                 QStringLiteral("Version " RIDEWRIGHT_VERSION));
 
         rw::MainForm withAbout(*dialogs, &about);
         withAbout.findChild<QAction*>(QStringLiteral("About1"))->trigger();
