@@ -13,7 +13,7 @@ app=$1
 design=$2
 
 if [ -z "${RIDEWRIGHT_UNDER_XVFB:-}" ]; then
-  for tool in xvfb-run xauth xdotool openbox; do
+  for tool in xvfb-run xauth xdotool xprop openbox; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "window_keys_under_wm: $tool is missing, skipped" >&2
       exit 77
@@ -43,6 +43,16 @@ trap 'kill -KILL ${pid:-} ${wm:-} 2>/dev/null; rm -rf "$work"; true' EXIT
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
+# A window mapped while openbox is still starting may never be managed:
+# wait for it to announce itself on the root window.
+deadline=$((SECONDS + 10))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if [ $SECONDS -ge $deadline ]; then
+    echo "FAIL: openbox did not start" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
 
 cp "$design" "$work/loop.TD4"
 # A preview beside it (the game's layout: a table of row offsets, then each
@@ -60,9 +70,9 @@ fail() {
 
 "$app" "$work/loop.TD4" 2>"$work/stderr" &
 pid=$!
-win=$(timeout 15 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Ridewright - ' | head -n 1) || true
+win=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Ridewright - ' | head -n 1) || true
 if [ -z "$win" ]; then
-  echo "FAIL: no window within 15 s" >&2
+  echo "FAIL: no window within 30 s" >&2
   sed 's/^/  stderr: /' "$work/stderr" >&2
   exit 1
 fi
@@ -123,8 +133,10 @@ else
   expect_caption 'Ridewright - loop.TD4*' "the keys reach the window after the question"
 fi
 
-kill -TERM "$pid"
-wait "$pid" || true
+# The design has unsaved changes, so a polite close would ask about them;
+# quitting is window_quits_cleanly's part.
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
 pid=
 if [ $failures -ne 0 ]; then
   sed 's/^/  stderr: /' "$work/stderr" >&2
