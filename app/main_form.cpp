@@ -540,7 +540,7 @@ void MainForm::showCircuit()
     circuitLabel_->setVisible(shown);
     if (!shown)
         return;
-    QString text = QString::fromStdString(circuitSummary(walkTrack(doc_.session.design()), HeightWords::LandSteps));
+    QString text = QString::fromStdString(circuitSummary(walkTrack(doc_.session.design())));
     text[0] = text[0].toUpper();
     circuitLabel_->setText(text);
 }

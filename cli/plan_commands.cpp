@@ -86,8 +86,9 @@ void addPlanCommands(CLI::App& app, Runner& selected)
                 "coloured by height (dark low, yellow high), stations outlined in orange, the start\n"
                 "marked by a red arrow, and a colour bar of the height range.\n"
                 "Prints one line per design, IN -> OUT and then its size in tiles and its lowest and\n"
-                "highest point (16 to a land step, 0 at the start), or why the track does not return\n"
-                "to its start (exit status 1; the picture is still written).");
+                "highest point in land steps from the start (\"level\" when flat), or why the track\n"
+                "does not return to its start (exit status 1; the picture is still written). With\n"
+                "--json the heights are in the walk's units, 16 to a land step.");
     p->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*p, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");

@@ -123,14 +123,12 @@ TrackWalk walkTrack(DesignView design) { return walk(design.elements()); }
 
 TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk(elements); }
 
-std::string circuitSummary(const TrackWalk& walk, HeightWords heights)
+std::string circuitSummary(const TrackWalk& walk)
 {
     if (!walk.closed)
         return "the track does not return to its start (" + walk.problem + ")";
     const std::string box =
         "closed circuit, " + std::to_string(walk.width()) + " x " + std::to_string(walk.length()) + " tiles, ";
-    if (heights == HeightWords::Units)
-        return box + "heights " + std::to_string(walk.minHeight) + " to " + std::to_string(walk.maxHeight);
     if (walk.minHeight == walk.maxHeight)
         return box + "level";
     return box + landStepsText(walk.minHeight) + " to " + landStepsText(walk.maxHeight) + " land steps";

@@ -57,16 +57,11 @@ struct TrackWalk {
 
 TrackWalk walkTrack(DesignView design);
 
-// How a summary gives the track's heights: in the walk's own units, as the
-// tool's records have always carried them, or in land steps, as a player
-// counts them in the game.
-enum class HeightWords { Units, LandSteps };
-
-// The walk in a few words for the player: "closed circuit, W x L tiles,
-// heights LOW to HIGH" (in land steps: "closed circuit, W x L tiles, -5 to
-// +17.5 land steps", or "level" for a flat track) or "the track does not
-// return to its start (REASON)".
-std::string circuitSummary(const TrackWalk& walk, HeightWords heights = HeightWords::Units);
+// The walk in a few words for the player: "closed circuit, W x L tiles, -5
+// to +17.5 land steps" (or "level" for a flat track), or "the track does not
+// return to its start (REASON)". Heights are counted in land steps, as a
+// player counts them in the game; records keep the walk's own units.
+std::string circuitSummary(const TrackWalk& walk);
 
 // A height of the walk in land steps from the start's, signed unless it is
 // 0: "+17.5", "-5", "0". Slopes climb by half steps.

@@ -30,7 +30,7 @@ Bytes brokenTrack()
     return test::gameSized(test::smallDesign({}, track));
 }
 
-const char* const ClosedLine = "game.TD4 -> game.png: closed circuit, 4 x 5 tiles, heights 0 to 0\n";
+const char* const ClosedLine = "game.TD4 -> game.png: closed circuit, 4 x 5 tiles, level\n";
 const char* const BrokenLine =
     "broken.TD4 -> broken.png: the track does not return to its start (the track ends 1 tile from its start)\n";
 

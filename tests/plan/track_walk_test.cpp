@@ -121,13 +121,12 @@ TEST(TrackWalk, SummaryCountsLandSteps)
         EXPECT_EQ(landStepsText(h.height), h.text) << h.height;
 
     TrackWalk square = walkCodes(repeat({2, 0, 43}, 4));
-    EXPECT_EQ(circuitSummary(square, HeightWords::LandSteps), "closed circuit, 6 x 6 tiles, level");
-    EXPECT_EQ(circuitSummary(square), "closed circuit, 6 x 6 tiles, heights 0 to 0");
+    EXPECT_EQ(circuitSummary(square), "closed circuit, 6 x 6 tiles, level");
     // The range as a track dug in below its station and climbing high above.
     square.minHeight = -80;
     square.maxHeight = 280;
-    EXPECT_EQ(circuitSummary(square, HeightWords::LandSteps), "closed circuit, 6 x 6 tiles, -5 to +17.5 land steps");
-    EXPECT_EQ(circuitSummary(walkCodes({0, 0}), HeightWords::LandSteps),
+    EXPECT_EQ(circuitSummary(square), "closed circuit, 6 x 6 tiles, -5 to +17.5 land steps");
+    EXPECT_EQ(circuitSummary(walkCodes({0, 0})),
               "the track does not return to its start (the track ends 2 tiles from its start)");
 }
 
