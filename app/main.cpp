@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -96,10 +97,15 @@ int main(int argc, char** argv)
     rw::MainForm form(dialogs, aboutBox);
     aboutBox->setParent(&form, aboutBox->windowFlags());
     form.show();
-    if (!options.positionalArguments().isEmpty())
-        form.openAtStart(options.positionalArguments().front());
-
     closeWindowsOnSessionEnd(&form);
+    // Opened from the event loop: its notices wait for the player, and a
+    // session ending meanwhile closes them and the window, which ends the
+    // loop as any last window closing does.
+    if (!options.positionalArguments().isEmpty()) {
+        const QString path = options.positionalArguments().front();
+        QTimer::singleShot(0, &form, [&form, path] { form.openAtStart(path); });
+    }
+
     const int status = app.exec();
     restoreSessionEndSignals();
     return status;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program under a real X server, quit the ways a user quits it:
 # Alt+X, File > Exit from the keyboard, the title bar's close button, and the
-# session ending while the About box is open. Each must end with status 0 and
+# session ending while the About box is open or while the file given at
+# start is being reported. Each must end with status 0 and
 # no crash report on stderr.
 #
 # Usage: window_quits_cleanly.sh RIDEWRIGHT WM_CLOSE
@@ -63,12 +64,14 @@ wait_for_windows() {
   done
 }
 
-# Starts the program and waits for its window to be shown and focused.
+# Starts the program (with the arguments after the case's name) and waits
+# for its window to be shown and focused.
 start() {
   case_name=$1
+  shift
   failures_before=$failures
   : >"$err"
-  "$app" 2>"$err" &
+  "$app" "$@" 2>"$err" &
   pid=$!
   win=$(timeout 15 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Ridewright$' | head -n 1) || true
   if [ -z "$win" ]; then
@@ -162,6 +165,16 @@ if start "SIGTERM with the About box open"; then
   fi
   kill -TERM "$pid"
   expect_clean_exit
+fi
+
+if start "SIGTERM while a file given at start is reported" /nonexistent/loop.TD4; then
+  # The window and the box saying the file cannot be opened.
+  if wait_for_windows 2; then
+    kill -TERM "$pid"
+    expect_clean_exit
+  else
+    give_up "no box about the missing file"
+  fi
 fi
 
 if [ $failures -ne 0 ]; then
