@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/render_commands.h"
 #include "platform/file_io.h"
 
 namespace rw::cli {
@@ -73,6 +74,7 @@ int runCommandLine(int argc, char** argv)
     addDesignCommands(app, selected);
     addPreviewCommands(app, selected);
     addPlanCommands(app, selected);
+    addRenderCommands(app, selected);
     addScanCommands(app, selected);
     addImportCommands(app, selected);
     addDuplicateCommands(app, selected);

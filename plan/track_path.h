@@ -1,0 +1,42 @@
+#pragma once
+
+// The line a train follows along a walked track, in three dimensions: for
+// every piece a run of points from where it is entered to where it is left,
+// and the places under the track where supports stand.
+
+#include <cstddef>
+#include <vector>
+
+#include "plan/track_walk.h"
+
+namespace rw {
+
+// x, y in tiles in the walk's frame (tile (x, y) spans x - 0.5 to x + 0.5);
+// z in the walk's height units (16 a land step; a tile is 32 wide).
+struct PathPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    // Unit vector across the track on the level, for placing the rails; it
+    // keeps its side through a loop, as the rails do.
+    double sideX = 0.0;
+    double sideY = 1.0;
+};
+
+struct PathPiece {
+    std::size_t firstPoint = 0; // into TrackPath::points; runs of two or more
+    std::size_t pointCount = 0;
+    bool station = false;
+};
+
+struct TrackPath {
+    std::vector<PathPoint> points;
+    std::vector<PathPiece> pieces; // one per walked piece, in order
+    std::vector<PathPoint> supports; // track points that stand on a support
+    double lowest = 0.0;  // the lowest point of the track, where the ground is
+    double highest = 0.0;
+};
+
+TrackPath trackPath(const TrackWalk& walk);
+
+} // namespace rw

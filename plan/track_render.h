@@ -1,0 +1,60 @@
+#pragma once
+
+// A design's track drawn in the game's isometric projection: its path at its
+// true heights as two rails on a spine, supports down to the ground, the
+// stations on platforms and the tiles it covers on the ground. Every pixel
+// is a palette index, so the picture can become a preview as it is.
+
+#include <array>
+#include <cstdint>
+
+#include "design/design_view.h"
+#include "plan/track_colours.h"
+#include "plan/track_path.h"
+#include "plan/track_walk.h"
+#include "platform/indexed_picture.h"
+#include "preview/colour_ramps.h"
+
+namespace rw {
+
+// The palette indexes a picture is drawn with.
+struct TrackPalette {
+    std::uint8_t background = 0;
+    std::uint8_t ground = 0;
+    ColourRamp spine{};
+    ColourRamp rails{};
+    ColourRamp supports{};
+    ColourRamp platform{};
+};
+
+// The design's colours, on a backdrop light or dark enough for them to
+// stand out, with platforms in a colour the track does not use.
+TrackPalette trackPalette(const TrackColours& colours);
+
+// Where a point of the walk's frame lands in a picture: the four views turn
+// the track a quarter at a time before projecting it, and the drawing is
+// scaled to fit the picture whole, centred, with a margin.
+struct TrackProjection {
+    int view = 0;
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;    // pixels per unit of the game's projection (64 to a tile's width)
+    double centreX = 0.0;  // the middle of the drawing, in the game's units
+    double centreY = 0.0;
+
+    // The pixel position (x right, y down, pixel (i, j) covering i to i + 1)
+    // of (x, y) in tiles and z in height units.
+    std::array<double, 2> toPixel(double x, double y, double z) const;
+};
+
+TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, int width, int height, int view);
+
+IndexedPicture drawTrack(const TrackWalk& walk, const TrackPath& path, const TrackPalette& palette, int width,
+                         int height, int view);
+
+// The whole of it for a design: a maze, which has no track, and a design
+// without elements give the backdrop alone; a track that cannot be walked to
+// its end shows what was walked. view is taken modulo 4.
+IndexedPicture renderTrack(DesignView design, int width, int height, int view);
+
+} // namespace rw
