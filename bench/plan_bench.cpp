@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plan/plan_picture.h"
+#include "plan/track_render.h"
 #include "plan/track_walk.h"
 #include "session/design_file.h"
 
@@ -62,6 +63,31 @@ void DrawLongCircuit(benchmark::State& state)
         benchmark::DoNotOptimize(rw::drawPlan(walk, 254, 200));
 }
 BENCHMARK(DrawLongCircuit);
+
+// The same 200 elements drawn in the isometric view, as a preview and as a
+// large picture; the design around them gives the colours.
+std::vector<std::uint8_t> longDesign()
+{
+    std::vector<std::uint8_t> design(56, 0);
+    design[0x20] = 28;
+    design[0x21] = 18;
+    design[0x22] = 7;
+    for (const rw::TrackElement e : longCircuit()) {
+        design.push_back(e.code);
+        design.push_back(e.flags);
+    }
+    design.push_back(255);
+    return design;
+}
+
+void RenderLongCircuit(benchmark::State& state)
+{
+    const auto design = longDesign();
+    const int width = int(state.range(0)), height = int(state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rw::renderTrack(rw::DesignView(design), width, height, 0));
+}
+BENCHMARK(RenderLongCircuit)->Args({254, 200})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
