@@ -7,6 +7,9 @@
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
+#include "plan/track_render.h"
+#include "preview/preview_image.h"
+#include "preview/preview_import.h"
 #include "report/statistics_report.h"
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
@@ -168,6 +171,15 @@ CommandResult DesignSession::replacePreview(std::span<const std::uint8_t> previe
     preview_ = TrackPreview::fromFile(previewFile);
     previewReplaced_ = true;
     return {true, {}, PreviewChanged, {}};
+}
+
+CommandResult DesignSession::drawPreviewFromTrack(int view)
+{
+    if (!loaded_)
+        return refused(NoDesignOpen);
+    // The renderer draws in canonical palette indexes, so the picture goes
+    // into the file as it is drawn, with nothing left to match.
+    return replacePreview(previewFileFor(renderTrack(design(), PreviewWidth, PreviewHeight, view)));
 }
 
 bool DesignSession::isMaze() const { return design().rideType() == ride::HedgeMaze; }

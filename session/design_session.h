@@ -140,6 +140,10 @@ public:
     // A new preview picture (a .TP4 file image) for the design. It counts as
     // a change, and the next save writes it beside the design.
     CommandResult replacePreview(std::span<const std::uint8_t> previewFile);
+    // The track as the game shows it, from one of its four views (taken
+    // modulo 4), made the preview as replacePreview makes a picture one: for
+    // the many designs that travel without a picture of their own.
+    CommandResult drawPreviewFromTrack(int view);
 
     // The same design, name, preview and state: what undo compares.
     bool sameAs(const DesignSession& other) const;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "design/track_codec.h"
+#include "plan/track_render.h"
+#include "preview/preview_image.h"
+#include "session/design_history.h"
 #include "session/design_session.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -364,6 +367,43 @@ TEST(DesignSessionSave, ThePreviewGoesWithTheDesignOnlyAfterMirroringAndReplaces
     EXPECT_FALSE(session.isModified());
     EXPECT_FALSE(session.isMirrored());
     EXPECT_FALSE(session.planSave(dir.file("again.TD4")).previewPath);
+}
+
+// A design without a picture gets one drawn from its track: a change to
+// undo and to save beside the design, like an imported picture.
+TEST(DesignSessionCommands, APreviewDrawnFromTheTrackIsAChangeToSaveAndUndo)
+{
+    DesignSession closed;
+    EXPECT_FALSE(closed.drawPreviewFromTrack(0).done);
+
+    test::TempDir dir;
+    test::writeFile(dir.file("wooden.TD4"), test::readTestData("wooden-simple.TD4"));
+    DesignSession session;
+    ASSERT_TRUE(session.openFile(dir.file("wooden.TD4")).opened);
+    ASSERT_FALSE(session.hasPreview());
+
+    DesignHistory history;
+    history.begin(session);
+    const CommandResult drawn = session.drawPreviewFromTrack(1);
+    EXPECT_TRUE(drawn.done);
+    EXPECT_EQ(drawn.changes, unsigned(PreviewChanged));
+    EXPECT_TRUE(history.finish(session));
+    EXPECT_TRUE(session.isModified());
+    const IndexedPicture view1 = renderTrack(session.design(), PreviewWidth, PreviewHeight, 1);
+    EXPECT_EQ(session.previewPicture(), view1);
+    EXPECT_NE(view1, renderTrack(session.design(), PreviewWidth, PreviewHeight, 0)) << "the views differ";
+
+    const SavePlan plan = session.planSave(dir.file("wooden.TD4"));
+    ASSERT_TRUE(plan.previewPath);
+    EXPECT_EQ(*plan.previewPath, dir.file("wooden.TP4"));
+    EXPECT_FALSE(plan.previewExists);
+    IndexedPicture saved;
+    loadPreviewImage(plan.previewFile, saved);
+    EXPECT_EQ(saved, view1);
+
+    history.undo(session);
+    EXPECT_FALSE(session.hasPreview());
+    EXPECT_FALSE(session.isModified());
 }
 
 } // namespace
