@@ -75,6 +75,7 @@ int runCommandLine(int argc, char** argv)
     addPreviewCommands(app, selected);
     addPlanCommands(app, selected);
     addRenderCommands(app, selected);
+    addMakePreviewCommands(app, selected);
     addScanCommands(app, selected);
     addImportCommands(app, selected);
     addDuplicateCommands(app, selected);

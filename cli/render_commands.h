@@ -5,5 +5,6 @@
 namespace rw::cli {
 
 void addRenderCommands(CLI::App& app, Runner& selected);
+void addMakePreviewCommands(CLI::App& app, Runner& selected);
 
 } // namespace rw::cli

@@ -1,0 +1,67 @@
+// make-preview: a .TP4 preview for each design, drawn from its track.
+
+#include <filesystem>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/render_commands.h"
+#include "platform/companion_preview.h"
+#include "platform/path_names.h"
+#include "session/design_session.h"
+
+namespace rw::cli {
+
+namespace {
+
+struct MakePreviewOptions {
+    std::vector<std::string> inputs;
+    OutputChoice out;
+    int view = 0;
+};
+
+int runMakePreview(const MakePreviewOptions& o)
+{
+    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    checkOutputChoice(o.out, inputs.size(), true);
+    return forEachFile(inputs, [&](const std::string& path) {
+        DesignSession session;
+        if (!reportOpening(path, session.openFile(path)))
+            return int(Problem);
+        // Where the design would sit: beside itself, or in -d's folder. A
+        // preview already there in any letter case is the one the game and
+        // the window would show, so that is the one replaced, and only when
+        // asked.
+        const std::string design = session.fileName();
+        const std::string target =
+            o.out.folder.empty() ? design : (std::filesystem::path(o.out.folder) / fileNamePart(design)).string();
+        const std::string existing = findCompanionPreview(target);
+        const std::string output = existing.empty() ? companionPreviewName(target) : existing;
+        checkCanWrite(output, o.out.force);
+        // The session's own step, so the file is the one the window's Save
+        // would write for the same design and view.
+        session.drawPreviewFromTrack(o.view);
+        writeOutput(output, session.previewFileImage(), o.out.force, Durability::Unflushed);
+        reportWritten(path, output);
+        return int(Success);
+    });
+}
+
+} // namespace
+
+void addMakePreviewCommands(CLI::App& app, Runner& selected)
+{
+    auto options = std::make_shared<MakePreviewOptions>();
+    CLI::App* m = app.add_subcommand(
+        "make-preview", "Give each design a .TP4 preview drawn from its track, as the render command\n"
+                        "draws it at 254 x 200: NAME.TP4 beside NAME.TD4, or in DIR with -d.\n"
+                        "A preview that exists (in any letter case) is replaced only with --force.");
+    m->add_option("IN", options->inputs, "Track designs (.TD4) or folders of them")->required();
+    m->add_option("-d,--directory", options->out.folder, "Folder to write NAME.TP4 into (made if missing)");
+    m->add_flag("-f,--force", options->out.force, "Replace .TP4 files that exist");
+    m->add_option("--view", options->view, "Which of the four views, a quarter turn apart (default 0)")
+        ->check(CLI::Range(0, 3));
+    m->callback([&selected, options] { selected = [options] { return runMakePreview(*options); }; });
+}
+
+} // namespace rw::cli

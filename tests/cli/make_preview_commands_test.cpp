@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_runner.h"
+#include "support/png_files.h"
+#include "support/test_support.h"
+
+namespace rw {
+namespace {
+
+using test::Bytes;
+
+namespace fs = std::filesystem;
+
+class MakePreviewCommand : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    void SetUp() override { test::writeFile(dir.file("game.TD4"), test::readTestData("wooden-simple.TD4")); }
+    test::CliResult run(const std::vector<std::string>& args) { return test::runCli(args, dir.path().string()); }
+};
+
+// The preview written is the picture render draws at the preview's size:
+// read back through the preview command, pixel for pixel, in every view.
+TEST_F(MakePreviewCommand, WritesThePictureTheRendererDraws)
+{
+    for (const char* view : {"0", "3"}) {
+        SCOPED_TRACE(view);
+        fs::remove(dir.file("game.TP4"));
+        const auto made = run({"make-preview", "game.TD4", "--view", view});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.out, "game.TD4 -> game.TP4\n");
+        EXPECT_EQ(fs::file_size(dir.file("game.TP4")), 52000u);
+
+        ASSERT_EQ(run({"preview", "game.TP4", "-o", "back.png", "--force"}).status, 0);
+        ASSERT_EQ(run({"render", "game.TD4", "--size", "254x200", "--view", view, "-o", "drawn.png", "--force"})
+                      .status,
+                  0);
+        const test::RgbPng back = test::readPng(dir.file("back.png"));
+        const test::RgbPng drawn = test::readPng(dir.file("drawn.png"));
+        EXPECT_EQ(back.width, 254);
+        EXPECT_EQ(back.height, 200);
+        EXPECT_TRUE(back.rgb == drawn.rgb) << "the preview is not the rendered track";
+    }
+    // The two views are different pictures, so the view was heeded.
+    run({"render", "game.TD4", "--view", "0", "-o", "zero.png"});
+    EXPECT_FALSE(test::readPng(dir.file("zero.png")).rgb == test::readPng(dir.file("drawn.png")).rgb);
+}
+
+TEST_F(MakePreviewCommand, ReplacesAPreviewInAnyLetterCaseOnlyWhenForced)
+{
+    test::writeFile(dir.file("game.tp4"), Bytes{1, 2, 3});
+    const auto refused = run({"make-preview", "game.TD4"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("game.tp4: File exists (use --force to replace it)"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(test::readFile(dir.file("game.tp4")), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(fs::exists(dir.file("game.TP4")));
+
+    // Forced, the preview there is the one replaced, in its own spelling.
+    const auto forced = run({"make-preview", "game.TD4", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, "game.TD4 -> game.tp4\n");
+    EXPECT_EQ(fs::file_size(dir.file("game.tp4")), 52000u);
+    EXPECT_FALSE(fs::exists(dir.file("game.TP4")));
+}
+
+TEST_F(MakePreviewCommand, WritesIntoAFolderAndRefusesWhatIsNoDesign)
+{
+    test::writeFile(dir.file("game.TP4"), Bytes{7}); // beside the design, not in the folder
+    test::writeFile(dir.file("notes.TD4"), Bytes{'h', 'i'});
+    const auto r = run({"make-preview", "game.TD4", "notes.TD4", "-d", "out"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "game.TD4 -> " + (fs::path("out") / "game.TP4").string() + "\n");
+    EXPECT_NE(r.err.find("notes.TD4"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::file_size(dir.file("out/game.TP4")), 52000u);
+    EXPECT_FALSE(fs::exists(dir.file("out/notes.TP4")));
+    EXPECT_EQ(test::readFile(dir.file("game.TP4")), Bytes{7});
+
+    const auto again = run({"make-preview", "game.TD4", "-d", "out"});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("File exists"), std::string::npos) << again.err;
+}
+
+} // namespace
+} // namespace rw
