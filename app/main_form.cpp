@@ -43,6 +43,7 @@
 #include "app/spin_button.h"
 #include "platform/file_io.h"
 #include "plan/plan_picture.h"
+#include "plan/track_render.h"
 #include "plan/track_walk.h"
 #include "platform/path_names.h"
 #include "preview/png_file.h"
@@ -239,6 +240,9 @@ void MainForm::createMenus()
                        &MainForm::saveItemClick);
     importPreviewItem_ = action(fileMenu, "ImportPreviewItem", QStringLiteral("&Import Preview Picture..."),
                                 QStringLiteral("Make a picture the design's preview"), &MainForm::importPreview);
+    makePreviewItem_ = action(fileMenu, "MakePreviewItem", QStringLiteral("&Make Preview Picture"),
+                              QStringLiteral("Make the track, as the Track View shows it, the design's preview"),
+                              &MainForm::makePreviewPicture);
     exportPreviewItem_ = action(fileMenu, "ExportPreviewItem", QStringLiteral("&Export Preview Picture..."),
                                 QStringLiteral("Save the preview as a PNG picture"), &MainForm::exportPreview);
     recentSeparator_ = fileMenu->addSeparator();
@@ -286,10 +290,21 @@ void MainForm::createMenus()
     viewTrackPlanItem_ = action(view1, "ViewTrackPlanItem", QStringLiteral("Track &Plan"),
                                 QStringLiteral("The track seen from above, and whether it is a complete circuit"),
                                 &MainForm::trackPlanClick);
+    viewTrackItem_ = action(view1, "ViewTrackItem", QStringLiteral("T&rack View"),
+                            QStringLiteral("The track as the game shows it"), &MainForm::trackViewClick);
+    turnLeftItem_ = action(view1, "TurnLeftItem", QStringLiteral("Turn &Left"),
+                           QStringLiteral("Turn the track view a quarter turn"), &MainForm::turnTrackLeft);
+    turnRightItem_ = action(view1, "TurnRightItem", QStringLiteral("Turn R&ight"),
+                            QStringLiteral("Turn the track view a quarter turn the other way"),
+                            &MainForm::turnTrackRight);
     viewStatisticsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     viewEditingItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
     viewTP4imageItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
     viewTrackPlanItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    viewTrackItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
+    // The game turns its view with these keys too.
+    turnLeftItem_->setShortcut(QKeySequence(Qt::Key_BracketLeft));
+    turnRightItem_->setShortcut(QKeySequence(Qt::Key_BracketRight));
 
     QMenu* tools1 = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools1->setObjectName(QStringLiteral("Tools1"));
@@ -307,8 +322,8 @@ void MainForm::createMenus()
     about1_ = action(help1, "About1", QStringLiteral("&About..."), QString(), &MainForm::about);
     about1_->setShortcuts(QKeySequence::HelpContents);
 
-    for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, viewTrackPlanItem_,
-                       convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_})
+    for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, viewTrackPlanItem_, viewTrackItem_,
+                       turnLeftItem_, turnRightItem_, makePreviewItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_})
         a->setEnabled(false);
 
     showRecentFiles();
@@ -467,17 +482,20 @@ void MainForm::updateActions()
         break;
     case View::Preview:
     case View::Plan:
+    case View::Track:
         for (QWidget* w : editingControls)
             w->hide();
         statsMemo_->hide();
         tp4Image_->show();
-        tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan() : shownPreview()));
+        tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan    ? shownPlan()
+                                                : view_ == View::Track ? shownTrack()
+                                                                       : shownPreview()));
         break;
     }
 
     if (session.isLoaded()) {
-        for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewTrackPlanItem_, viewEditingItem_,
-                           viewStatisticsItem_})
+        for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewTrackPlanItem_, viewTrackItem_,
+                           viewEditingItem_, viewStatisticsItem_, makePreviewItem_})
             a->setEnabled(true);
         for (QWidget* w : QWidgets{saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_, rideTypeComboBox_,
                                    vehicleTypeComboBox_, opModeComboBox_})
@@ -491,12 +509,17 @@ void MainForm::updateActions()
         makeHighSpeedItem_->setEnabled(session.offersHighSpeed());
     } else {
         for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_,
-                           importPreviewItem_, exportPreviewItem_})
+                           importPreviewItem_, exportPreviewItem_, makePreviewItem_})
             a->setEnabled(false);
         for (QWidget* w : QWidgets{speedEdit_, saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_,
                                    rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
             w->setEnabled(false);
     }
+
+    // Turning means something only where the turned track is seen.
+    const bool turnable = session.isLoaded() && view_ == View::Track;
+    turnLeftItem_->setEnabled(turnable);
+    turnRightItem_->setEnabled(turnable);
 
     showCircuit();
     undoItem_->setEnabled(doc_.history.canUndo());
@@ -536,7 +559,7 @@ void MainForm::showCircuit()
 {
     // A field of its own, so a command's message is not overwritten by it
     // and it does not outstay the plan view.
-    const bool shown = view_ == View::Plan && doc_.session.isLoaded();
+    const bool shown = (view_ == View::Plan || view_ == View::Track) && doc_.session.isLoaded();
     circuitLabel_->setVisible(shown);
     if (!shown)
         return;
@@ -545,16 +568,59 @@ void MainForm::showCircuit()
     circuitLabel_->setText(text);
 }
 
+void MainForm::releaseViewButtons()
+{
+    viewGroup_->setExclusive(false);
+    for (QAbstractButton* b : viewGroup_->buttons())
+        b->setChecked(false);
+    viewGroup_->setExclusive(true);
+}
+
 void MainForm::trackPlanClick()
 {
     command([this] {
-        // The plan shares the preview's place; none of the view buttons
-        // stands for it, so none stays pressed.
-        viewGroup_->setExclusive(false);
-        for (QAbstractButton* b : viewGroup_->buttons())
-            b->setChecked(false);
-        viewGroup_->setExclusive(true);
+        releaseViewButtons();
         view_ = View::Plan;
+    });
+}
+
+void MainForm::trackViewClick()
+{
+    command([this] {
+        releaseViewButtons();
+        view_ = View::Track;
+    });
+}
+
+void MainForm::turnTrackLeft() { turnTrack(1); }
+
+void MainForm::turnTrackRight() { turnTrack(-1); }
+
+void MainForm::turnTrack(int quarters)
+{
+    command([this, quarters] {
+        if (view_ != View::Track)
+            return;
+        trackTurn_ = (trackTurn_ + quarters + 4) % 4;
+        setStatusText(QStringLiteral("View %1 of 4").arg(trackTurn_ + 1));
+    });
+}
+
+QImage MainForm::shownTrack() const
+{
+    // Drawn at the size of the place it is shown in, so nothing is scaled.
+    return previewImage(renderTrack(doc_.session.design(), tp4Image_->width(), tp4Image_->height(), trackTurn_),
+                        gamePalette_);
+}
+
+void MainForm::makePreviewPicture()
+{
+    edit([this] {
+        // The view the player turned the track to is the one kept.
+        doc_.session.drawPreviewFromTrack(trackTurn_);
+        setStatusText(QStringLiteral("Preview picture drawn from the track"));
+        tp4Btn_->setChecked(true);
+        view_ = View::Preview;
     });
 }
 

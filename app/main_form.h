@@ -62,6 +62,10 @@ public slots:
     void opModeComboBoxChange(int index);
     void about();
     void trackPlanClick();
+    void trackViewClick();
+    void turnTrackLeft();
+    void turnTrackRight();
+    void makePreviewPicture();
     void importPreview();
     void exportPreview();
     void undo();
@@ -76,7 +80,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    enum class View { Editing, Statistics, Preview, Plan };
+    enum class View { Editing, Statistics, Preview, Plan, Track };
 
     void createControls();
     void createMenus();
@@ -89,6 +93,11 @@ private:
     void showRecentFiles();
     QImage shownPreview() const;
     QImage shownPlan() const;
+    QImage shownTrack() const;
+    // The plan and the track view share the preview's place without a
+    // button of their own: none of the view buttons stays pressed.
+    void releaseViewButtons();
+    void turnTrack(int quarters);
     // In the plan view, the status bar says whether the track is a complete circuit.
     void showCircuit();
 
@@ -126,6 +135,7 @@ private:
     QDialog* aboutBox_;
     Document doc_;
     View view_ = View::Editing;
+    int trackTurn_ = 0; // which of the game's four views the track view shows
     QList<QRgb> gamePalette_;
     QString applicationHint_;
     bool centred_ = false;
@@ -163,6 +173,10 @@ private:
     QAction* viewEditingItem_ = nullptr;
     QAction* viewTP4imageItem_ = nullptr;
     QAction* viewTrackPlanItem_ = nullptr;
+    QAction* viewTrackItem_ = nullptr;
+    QAction* turnLeftItem_ = nullptr;
+    QAction* turnRightItem_ = nullptr;
+    QAction* makePreviewItem_ = nullptr;
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
     QAction* makeHighSpeedItem_ = nullptr;

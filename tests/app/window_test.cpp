@@ -26,6 +26,7 @@
 #include "app/main_form.h"
 #include "app/preview_view.h"
 #include "plan/plan_picture.h"
+#include "plan/track_render.h"
 #include "plan/track_walk.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
@@ -1192,6 +1193,106 @@ private slots:
         QVERIFY(!circuit->isHidden());
         trigger("ViewEditingItem");
         QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+    }
+
+    void trackViewTurnsAndFollowsTheTrack()
+    {
+        // Lifts, drops and turns both ways: no two views and no mirror image
+        // of it look alike.
+        std::vector<Element> sampler;
+        for (const std::uint8_t code : {2, 2, 0, 6, 4, 4, 4, 9, 43, 12, 10, 10, 10, 15, 0, 41, 0, 44, 0, 42, 0, 17})
+            sampler.push_back({code});
+        open(writeDesign("sampler.TD4", {.rideType = 52, .elements = sampler}));
+        QVERIFY(!child<QAction>("TurnLeftItem")->isEnabled());
+        trigger("ViewTrackItem");
+        QCOMPARE(child<QAction>("ViewTrackItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
+        QCOMPARE(child<QAction>("ViewTrackPlanItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(child<QAction>("TurnLeftItem")->shortcut(), QKeySequence(Qt::Key_BracketLeft));
+        QCOMPARE(child<QAction>("TurnRightItem")->shortcut(), QKeySequence(Qt::Key_BracketRight));
+        QVERIFY(child<QAction>("TurnLeftItem")->isEnabled());
+        QVERIFY(!child<QWidget>("TP4Image")->isHidden());
+        QVERIFY(child<QWidget>("RideTypeComboBox")->isHidden());
+        for (const char* button : {"StatisticsBtn", "EditBtn", "TP4Btn"})
+            QVERIFY2(!child<QToolButton>(button)->isChecked(), button);
+
+        // The renderer's picture, whole, in the game's colours.
+        const QList<QRgb> palette = rw::createGamePalette();
+        const auto drawn = [&](int view) {
+            return rw::previewImage(rw::renderTrack(form->document().session.design(), 254, 200, view), palette);
+        };
+        const QImage view0 = shownPreview();
+        QCOMPARE(view0.size(), QSize(254, 200));
+        QCOMPARE(view0, drawn(0).convertToFormat(view0.format()));
+
+        // Mirrored, it shows the mirror image; undone, the track as it was.
+        trigger("MakeMirrorImageItem");
+        QVERIFY(shownPreview() != view0);
+        QCOMPARE(shownPreview(), drawn(0).convertToFormat(view0.format()));
+        trigger("UndoItem");
+        QCOMPARE(shownPreview(), view0);
+
+        // A quarter turn either way, and back.
+        trigger("TurnRightItem");
+        const QImage turned = shownPreview();
+        QVERIFY(turned != view0);
+        QCOMPARE(turned, drawn(3).convertToFormat(view0.format()));
+        trigger("TurnLeftItem");
+        QCOMPARE(shownPreview(), view0);
+        trigger("TurnLeftItem");
+        QCOMPARE(shownPreview(), drawn(1).convertToFormat(view0.format()));
+        // Turning is no change to the design.
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!child<QAction>("UndoItem")->isEnabled());
+
+        trigger("ViewEditingItem");
+        QVERIFY(!child<QAction>("TurnRightItem")->isEnabled());
+        QVERIFY(child<QToolButton>("EditBtn")->isChecked());
+    }
+
+    void previewPictureMadeFromTheTrackIsSavedAndUndone()
+    {
+        rw::test::writeFile(dir->file("wooden.TD4"), rw::test::readTestData("wooden-simple.TD4"));
+        open(path("wooden.TD4"));
+        QVERIFY(!form->document().session.hasPreview());
+        trigger("ViewTrackItem");
+        trigger("TurnLeftItem");
+        const QImage seen = shownPreview();
+
+        // The view turned to becomes the preview, and the preview is shown.
+        trigger("MakePreviewItem");
+        QVERIFY(form->isWindowModified());
+        QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
+        const rw::IndexedPicture expected = rw::renderTrack(form->document().session.design(), 254, 200, 1);
+        QCOMPARE(form->document().session.previewPicture(), expected);
+        QCOMPARE(shownPreview(), seen);
+        QVERIFY(child<QAction>("ExportPreviewItem")->isEnabled());
+
+        trigger("UndoItem");
+        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->isWindowModified());
+        trigger("RedoItem");
+        QVERIFY(form->document().session.hasPreview());
+
+        // Saved beside the design: nothing there to ask about the first time.
+        dialogs->take();
+        dialogs->saveAnswers << path("wooden.TD4");
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("save: ") + path("wooden.TD4")});
+        QVERIFY(!form->isWindowModified());
+        rw::IndexedPicture saved;
+        rw::loadPreviewImage(rw::test::readFile(dir->file("wooden.TP4")), saved);
+        QCOMPARE(saved, expected);
+
+        // A second one asks before it replaces the first.
+        trigger("ViewTrackItem");
+        trigger("TurnLeftItem");
+        trigger("MakePreviewItem");
+        dialogs->saveAnswers << path("wooden.TD4");
+        dialogs->yesNoAnswers << false;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("question: Overwrite wooden.TP4 ?"));
+        rw::loadPreviewImage(rw::test::readFile(dir->file("wooden.TP4")), saved);
+        QCOMPARE(saved, expected);
     }
 
     void aChangeEndsWhatTheStatusLineSaidBefore()
