@@ -2,8 +2,8 @@
 //
 // Run by a file manager's thumbnail service for .TD4 and .TP4 files. A design
 // has no picture of its own, so its thumbnail is the .TP4 preview beside it;
-// most designs travel without one, and those get the plan of their track,
-// drawn from its pieces. A file that is not a design gets no thumbnail, and
+// most designs travel without one, and those get their track as the game
+// shows it, drawn from its pieces. A file that is not a design gets no thumbnail, and
 // the file manager shows its usual icon instead.
 
 #include <algorithm>
@@ -17,8 +17,6 @@
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
-#include "plan/plan_picture.h"
-#include "plan/track_walk.h"
 #include "preview/png_file.h"
 #include "preview/track_preview.h"
 #include "session/design_session.h"
@@ -39,17 +37,18 @@ void printHelp()
     std::printf("usage: %s -s SIZE INPUT OUTPUT.png\n\n"
                 "Writes a PNG thumbnail of a RollerCoaster Tycoon track design preview.\n"
                 "INPUT is a .TP4 preview picture, or a .TD4 design: its .TP4 beside it when\n"
-                "there is one, else the plan of its track (SIZE x SIZE); a local path or a\n"
-                "file:// URI. A preview's larger side is SIZE pixels (1 to %d), scaled by\n"
-                "nearest neighbour so every pixel keeps one of the game's colours.\n\n"
+                "there is one, else its track drawn as the game shows it, in a preview's\n"
+                "shape; a local path or a file:// URI. The larger side is SIZE pixels (1 to\n"
+                "%d); a preview is scaled by nearest neighbour so every pixel keeps one of\n"
+                "the game's colours.\n\n"
                 "Exit status: 0 when the thumbnail was written, 1 when there is no picture\n"
                 "to show or a file cannot be read or written, 2 for usage errors.\n",
                 Program, rw::thumb::MaxThumbnailSize);
 }
 
-// The track's plan, for a design with no preview beside it. Only what opens
+// The track itself, for a design with no preview beside it. Only what opens
 // as a design gets one: anything else is refused as the window refuses it.
-int planThumbnail(const std::string& input, const std::string& output, int size)
+int trackThumbnail(const std::string& input, const std::string& output, int size)
 {
     rw::DesignSession session;
     const rw::OpenResult opened = session.open(input, rw::readFileCapped(input, rw::MaxInputFileSize));
@@ -57,9 +56,7 @@ int planThumbnail(const std::string& input, const std::string& output, int size)
         std::fprintf(stderr, "%s: %s\n", Program, opened.refusal.c_str());
         return 1;
     }
-    const int side = std::min(size, rw::thumb::MaxThumbnailSize);
-    const rw::RgbPicture plan = rw::drawPlan(rw::walkTrack(session.design()), side, side);
-    rw::writeFileInPlace(output, rw::encodeRgbPng(plan.width, plan.height, plan.rgb));
+    rw::writeFileInPlace(output, rw::encodePalettePng(rw::thumb::trackThumbnail(session.design(), size)));
     return 0;
 }
 
@@ -110,15 +107,15 @@ int main(int argc, char** argv)
         if (rw::isDesignFileName(input)) {
             const std::string previewPath = rw::findCompanionPreview(input);
             if (previewPath.empty())
-                return planThumbnail(input, output, size);
+                return trackThumbnail(input, output, size);
             // A preview beside the design that cannot be read leaves the
-            // design as it would be without one: its plan is still a picture.
+            // design as it would be without one: its track is still a picture.
             try {
                 bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
             } catch (const rw::FileError& e) {
-                std::fprintf(stderr, "%s: %s: %s; drawing the track's plan instead\n", Program, e.what(),
+                std::fprintf(stderr, "%s: %s: %s; drawing the track instead\n", Program, e.what(),
                              e.reason().c_str());
-                return planThumbnail(input, output, size);
+                return trackThumbnail(input, output, size);
             }
         } else if (rw::isPreviewFileName(input)) {
             bytes = rw::readFileCapped(input, rw::MaxInputFileSize);

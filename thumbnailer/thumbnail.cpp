@@ -6,21 +6,37 @@
 
 #include <png.h>
 
+#include "plan/track_render.h"
 #include "preview/game_palette.h"
+#include "preview/preview_image.h"
 
 namespace rw::thumb {
+
+namespace {
+
+struct Size {
+    int width;
+    int height;
+};
+
+Size fittedSize(long w, long h, int size)
+{
+    size = std::clamp(size, 1, MaxThumbnailSize);
+    // Rounded to nearest: 254 x 200 at 128 gives 128 x 101, not 100.
+    const long larger = std::max(w, h);
+    return {w >= h ? size : int(std::max(1L, (w * size * 2 + larger) / (larger * 2))),
+            h >= w ? size : int(std::max(1L, (h * size * 2 + larger) / (larger * 2)))};
+}
+
+} // namespace
 
 IndexedPicture scaleToFit(const IndexedPicture& picture, int size)
 {
     if (picture.isEmpty())
         return {};
-    size = std::clamp(size, 1, MaxThumbnailSize);
     const long w = picture.width();
     const long h = picture.height();
-    // Rounded to nearest: 254 x 200 at 128 gives 128 x 101, not 100.
-    const long larger = std::max(w, h);
-    const int tw = w >= h ? size : int(std::max(1L, (w * size * 2 + larger) / (larger * 2)));
-    const int th = h >= w ? size : int(std::max(1L, (h * size * 2 + larger) / (larger * 2)));
+    const auto [tw, th] = fittedSize(w, h, size);
 
     IndexedPicture out(tw, th);
     for (int y = 0; y < th; ++y) {
@@ -30,6 +46,16 @@ IndexedPicture scaleToFit(const IndexedPicture& picture, int size)
             out.setPixel(x, y, source[(2L * x + 1) * w / (2L * tw)]);
     }
     return out;
+}
+
+IndexedPicture trackThumbnail(DesignView design, int size)
+{
+    // Below this the drawing's margins and supports take more than the track.
+    constexpr int SmallestDrawn = 48;
+    const auto [width, height] = fittedSize(PreviewWidth, PreviewHeight, size);
+    if (width < SmallestDrawn)
+        return scaleToFit(renderTrack(design, PreviewWidth, PreviewHeight, 0), size);
+    return renderTrack(design, width, height, 0);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "design/design_view.h"
 #include "platform/indexed_picture.h"
 
 namespace rw::thumb {
@@ -23,6 +24,13 @@ inline constexpr int MaxThumbnailSize = 1024;
 // centre, source x = (2x + 1) * width / (2 * targetWidth), likewise for y.
 // Upscaling is allowed: it only repeats pixels, so nothing is invented.
 IndexedPicture scaleToFit(const IndexedPicture& picture, int size);
+
+// For a design with no preview: its track as the game shows it from its
+// first view, in the shape and at the size scaleToFit gives a preview, so a
+// folder's designs look alike with a preview or without. Drawn at that size
+// rather than scaled, so a large thumbnail keeps thin rails; a thumbnail too
+// small for the drawing's margins is the preview-sized one scaled down.
+IndexedPicture trackThumbnail(DesignView design, int size);
 
 
 // A local path from what a thumbnail manager passes: a plain path as is, a

@@ -19,8 +19,9 @@
 
 #include <gtest/gtest.h>
 
-#include "plan/plan_picture.h"
+#include "plan/track_render.h"
 #include "preview/game_palette.h"
+#include "session/design_file.h"
 #include "support/png_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -178,7 +179,32 @@ INSTANTIATE_TEST_SUITE_P(Companions, DesignThumbnail,
                              return std::string(info.param.asUri ? "uri" : "path") + std::to_string(info.index);
                          });
 
-TEST(Thumbnailer, DesignWithoutPreviewGetsThePlanOfItsTrack)
+// The thumbnail of a design without a preview is the renderer's picture of
+// its track, pixel for pixel in the game's colours, in a preview's shape:
+// drawn at the size asked, or for a tiny one, the preview-sized picture
+// shrunk as a preview is.
+void expectTrackOf(const rw::test::RgbPng& png, const std::string& design, int size)
+{
+    const rw::DesignFileCheck check = rw::checkDesignFile(rw::test::readFile(design));
+    ASSERT_EQ(check.kind, rw::DesignFileKind::Design);
+    const rw::DesignView view(check.design);
+    const rw::IndexedPicture drawn = size >= 48 ? rw::renderTrack(view, png.width, png.height, 0)
+                                                : rw::thumb::scaleToFit(rw::renderTrack(view, 254, 200, 0), size);
+    ASSERT_EQ(png.width, drawn.width());
+    ASSERT_EQ(png.height, drawn.height());
+    int wrong = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            wrong += png.at(x, y) != paletteColour(drawn.pixel(x, y));
+    EXPECT_EQ(wrong, 0);
+    int track = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            track += png.at(x, y) != png.at(0, 0);
+    EXPECT_GT(track, png.width * png.height / 20) << "the track is drawn, not the backdrop alone";
+}
+
+TEST(Thumbnailer, DesignWithoutPreviewGetsItsTrackAsTheGameShowsIt)
 {
     rw::test::TempDir dir;
     const std::string design = (dir.path() / "alone.TD4").string();
@@ -187,23 +213,19 @@ TEST(Thumbnailer, DesignWithoutPreviewGetsThePlanOfItsTrack)
     rw::test::writeFile((dir.path() / "other.TP4").string(), rw::test::samplePreviewFile());
     const std::string out = (dir.path() / "thumb.png").string();
 
-    const Outcome run = runThumbnailer({"-s", "128", design, out}, dir.path());
-    ASSERT_EQ(run.status, 0) << run.err;
-    const rw::test::RgbPng png = rw::test::readPng(out);
-    EXPECT_EQ(png.width, 128);
-    EXPECT_EQ(png.height, 128);
-    // The plan's dark ground in the corner, and the track's tiles somewhere:
-    // not the preview beside it, whose colours are all palette colours.
-    const auto [r, g, b] = png.at(0, 0);
-    EXPECT_EQ((std::array<std::uint8_t, 3>{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}), rw::PlanBackground);
-    int drawn = 0;
-    for (int y = 0; y < png.height; ++y)
-        for (int x = 0; x < png.width; ++x)
-            drawn += png.at(x, y) != png.at(0, 0);
-    EXPECT_GT(drawn, png.width * png.height / 4) << "the track's tiles cover much of the picture";
+    for (const SizeCase c : {SizeCase{128, 128, 101}, SizeCase{512, 512, 403}, SizeCase{24, 24, 19}}) {
+        SCOPED_TRACE(c.requested);
+        const Outcome run = runThumbnailer({"-s", std::to_string(c.requested), design, out}, dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const rw::test::RgbPng png = rw::test::readPng(out);
+        EXPECT_EQ(png.width, c.width);
+        EXPECT_EQ(png.height, c.height);
+        expectTrackOf(png, design, c.requested);
+    }
 }
 
-TEST(Thumbnailer, APreviewThatCannotBeReadGivesThePlanInstead)
+TEST(Thumbnailer, APreviewThatCannotBeReadGivesTheTrackInstead)
 {
     rw::test::TempDir dir;
     const std::string design = (dir.path() / "loop.TD4").string();
@@ -215,12 +237,11 @@ TEST(Thumbnailer, APreviewThatCannotBeReadGivesThePlanInstead)
 
     const Outcome run = runThumbnailer({"-s", "64", design, out}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("drawing the track's plan instead"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("drawing the track instead"), std::string::npos) << run.err;
     const rw::test::RgbPng png = rw::test::readPng(out);
     EXPECT_EQ(png.width, 64);
-    EXPECT_EQ(png.height, 64);
-    const auto [r, g, b] = png.at(0, 0);
-    EXPECT_EQ((std::array<std::uint8_t, 3>{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)}), rw::PlanBackground);
+    EXPECT_EQ(png.height, 50);
+    expectTrackOf(png, design, 64);
 }
 
 TEST(Thumbnailer, WhatIsNotADesignGetsNoThumbnail)
@@ -243,7 +264,7 @@ TEST(Thumbnailer, WhatIsNotADesignGetsNoThumbnail)
 
 // A thumbnail service may make the output file itself, hold it open and read
 // the thumbnail back through that descriptor: the picture must land in that
-// very file, for a design with a preview and for one drawn as a plan.
+// very file, for a design with a preview and for one drawn from its track.
 TEST(Thumbnailer, WritesIntoTheOutputFileTheCallerHoldsOpen)
 {
     rw::test::TempDir dir;
@@ -255,7 +276,7 @@ TEST(Thumbnailer, WritesIntoTheOutputFileTheCallerHoldsOpen)
     const struct {
         std::string input;
         int width, height;
-    } cases[] = {{preview, 128, 101}, {design, 128, 128}};
+    } cases[] = {{preview, 128, 101}, {design, 128, 101}};
     for (const auto& c : cases) {
         const std::string out = (dir.path() / "tumbler-held.png").string();
         const int held = ::open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -84,10 +84,10 @@ timeout 120 dbus-run-session -- bash -c '
   exit 1
 '
 
-# The plan of a design without a preview is square, 128 pixels a side in the
-# normal size.
+# A design without a preview gets its track drawn in a preview's shape, 128
+# pixels wide in the normal size.
 kind=$(file -b "$expected")
 case "$kind" in
-  "PNG image data, 128 x 128,"*) echo "tumbler_thumbnail: $kind" ;;
-  *) echo "tumbler_thumbnail: the cached thumbnail is not the plan: $kind" >&2; exit 1 ;;
+  "PNG image data, 128 x 101,"*) echo "tumbler_thumbnail: $kind" ;;
+  *) echo "tumbler_thumbnail: the cached thumbnail is not the track: $kind" >&2; exit 1 ;;
 esac
