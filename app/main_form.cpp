@@ -65,6 +65,7 @@ const QString PictureFilter =
     QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.bmp *.BMP *.gif *.GIF);;All Files (*)");
 const QString PngFilter = QStringLiteral("PNG Pictures (*.png)");
 const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
+const QString NoTrackText = QStringLiteral("A maze has no track to draw");
 
 // "All Files" is "*": on Linux many files have no dot in their names.
 // Qt matches patterns by letter case on Linux; the game's files come from
@@ -609,15 +610,30 @@ void MainForm::turnTrack(int quarters)
 QImage MainForm::shownTrack() const
 {
     // Drawn at the size of the place it is shown in, so nothing is scaled.
-    return previewImage(renderTrack(doc_.session.design(), tp4Image_->width(), tp4Image_->height(), trackTurn_),
-                        gamePalette_);
+    QImage image = previewImage(
+        renderTrack(doc_.session.design(), tp4Image_->width(), tp4Image_->height(), trackTurn_), gamePalette_);
+    // An empty backdrop would look like a drawing that failed.
+    if (doc_.session.isLoaded() && doc_.session.isMaze()) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+        painter.drawText(image.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, NoTrackText);
+    }
+    return image;
 }
 
 void MainForm::makePreviewPicture()
 {
     edit([this] {
         // The view the player turned the track to is the one kept.
-        doc_.session.drawPreviewFromTrack(trackTurn_);
+        const CommandResult result = doc_.session.drawPreviewFromTrack(trackTurn_);
+        if (!result.done) {
+            withDialog([&] {
+                dialogs_.message(this, QString::fromStdString(result.message));
+                return true;
+            });
+            return;
+        }
         setStatusText(QStringLiteral("Preview picture drawn from the track"));
         tp4Btn_->setChecked(true);
         view_ = View::Preview;

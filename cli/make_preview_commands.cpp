@@ -40,7 +40,11 @@ int runMakePreview(const MakePreviewOptions& o)
         checkCanWrite(output, o.out.force);
         // The session's own step, so the file is the one the window's Save
         // would write for the same design and view.
-        session.drawPreviewFromTrack(o.view);
+        const CommandResult drawn = session.drawPreviewFromTrack(o.view);
+        if (!drawn.done) {
+            reportError(path, drawn.message);
+            return int(Problem);
+        }
         writeOutput(output, session.previewFileImage(), o.out.force, Durability::Unflushed);
         reportWritten(path, output);
         return int(Success);

@@ -25,6 +25,7 @@ namespace {
 
 const char* const MazeRefusal = "Sorry... unable to change Mazes";
 const char* const NoDesignOpen = "No design is open";
+const char* const NoTrackToDraw = "A maze has no track to draw";
 
 CommandResult refused(std::string why) { return {false, std::move(why), NothingChanged, {}}; }
 
@@ -177,6 +178,10 @@ CommandResult DesignSession::drawPreviewFromTrack(int view)
 {
     if (!loaded_)
         return refused(NoDesignOpen);
+    // Its hedges are not drawn: the picture would be the backdrop alone,
+    // worse than no preview at all.
+    if (isMaze())
+        return refused(NoTrackToDraw);
     // The renderer draws in canonical palette indexes, so the picture goes
     // into the file as it is drawn, with nothing left to match.
     return replacePreview(previewFileFor(renderTrack(design(), PreviewWidth, PreviewHeight, view)));

@@ -142,7 +142,8 @@ public:
     CommandResult replacePreview(std::span<const std::uint8_t> previewFile);
     // The track as the game shows it, from one of its four views (taken
     // modulo 4), made the preview as replacePreview makes a picture one: for
-    // the many designs that travel without a picture of their own.
+    // the many designs that travel without a picture of their own. A maze,
+    // which has no track to draw, is refused.
     CommandResult drawPreviewFromTrack(int view);
 
     // The same design, name, preview and state: what undo compares.

@@ -403,6 +403,22 @@ private slots:
         QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
                  (QStringList{"Continuous Circuit Mode (this design's)", "Maze Mode"}));
         QVERIFY(!child<QWidget>("SpeedUpBtn")->isEnabled());
+
+        // Its hedges are not drawn: the track view says so, and no preview
+        // is made of them.
+        trigger("ViewTrackItem");
+        const QImage shown = shownPreview();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY2(colours.size() > 2, "lettering over the backdrop");
+        trigger("ViewEditingItem");
+        trigger("MakePreviewItem");
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("message: A maze has no track to draw")});
+        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(child<QToolButton>("EditBtn")->isChecked());
     }
 
     void saveWritesThePreviewOnlyAfterMirroring()

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli_runner.h"
+#include "design_fixtures.h"
 #include "support/png_files.h"
 #include "support/test_support.h"
 
@@ -67,16 +68,19 @@ TEST_F(MakePreviewCommand, ReplacesAPreviewInAnyLetterCaseOnlyWhenForced)
     EXPECT_FALSE(fs::exists(dir.file("game.TP4")));
 }
 
-TEST_F(MakePreviewCommand, WritesIntoAFolderAndRefusesWhatIsNoDesign)
+TEST_F(MakePreviewCommand, WritesIntoAFolderAndRefusesWhatHasNoTrack)
 {
     test::writeFile(dir.file("game.TP4"), Bytes{7}); // beside the design, not in the folder
     test::writeFile(dir.file("notes.TD4"), Bytes{'h', 'i'});
-    const auto r = run({"make-preview", "game.TD4", "notes.TD4", "-d", "out"});
+    test::writeFile(dir.file("maze.TD4"), test::encodeDesign(test::gameSized(test::smallDesign({{0, 20}}, {0, 0}))));
+    const auto r = run({"make-preview", "game.TD4", "notes.TD4", "maze.TD4", "-d", "out"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "game.TD4 -> " + (fs::path("out") / "game.TP4").string() + "\n");
     EXPECT_NE(r.err.find("notes.TD4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("maze.TD4: A maze has no track to draw\n"), std::string::npos) << r.err;
     EXPECT_EQ(fs::file_size(dir.file("out/game.TP4")), 52000u);
     EXPECT_FALSE(fs::exists(dir.file("out/notes.TP4")));
+    EXPECT_FALSE(fs::exists(dir.file("out/maze.TP4")));
     EXPECT_EQ(test::readFile(dir.file("game.TP4")), Bytes{7});
 
     const auto again = run({"make-preview", "game.TD4", "-d", "out"});

@@ -375,6 +375,13 @@ TEST(DesignSessionCommands, APreviewDrawnFromTheTrackIsAChangeToSaveAndUndo)
 {
     DesignSession closed;
     EXPECT_FALSE(closed.drawPreviewFromTrack(0).done);
+    DesignSession maze;
+    ASSERT_TRUE(maze.open("maze.TD4", file({.rideType = 20})).opened);
+    const CommandResult hedges = maze.drawPreviewFromTrack(0);
+    EXPECT_FALSE(hedges.done);
+    EXPECT_EQ(hedges.message, "A maze has no track to draw");
+    EXPECT_FALSE(maze.hasPreview());
+    EXPECT_FALSE(maze.isModified());
 
     test::TempDir dir;
     test::writeFile(dir.file("wooden.TD4"), test::readTestData("wooden-simple.TD4"));
