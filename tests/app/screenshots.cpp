@@ -41,6 +41,10 @@ int main(int argc, char** argv)
     bool ok = form.grab().save(out.filePath(QStringLiteral("editing.png")));
     form.statisticsBtnClick();
     ok = form.grab().save(out.filePath(QStringLiteral("statistics.png"))) && ok;
+    form.trackViewClick();
+    // The circuit's field in the status bar takes its width once laid out.
+    QApplication::processEvents();
+    ok = form.grab().save(out.filePath(QStringLiteral("track.png"))) && ok;
     rw::AboutBox about;
     about.show();
     ok = about.grab().save(out.filePath(QStringLiteral("about.png"))) && ok;
