@@ -98,6 +98,14 @@ expect_caption() {
   echo "ok [$2]"
 }
 
+# The track view, turned from the keyboard, made the preview from the File
+# menu: a change to undo like any other.
+xdotool key ctrl+4 bracketright bracketleft bracketleft alt+f m
+expect_caption 'Ridewright - loop.TD4\*' "Ctrl+4, [ and ], File > Make Preview Picture"
+xdotool key ctrl+z
+expect_caption 'Ridewright - loop.TD4' "Ctrl+Z after Make Preview Picture"
+xdotool key ctrl+2
+
 # Make High Speed changes the design (a '*' in the caption); undo and both
 # redo keys take it back and forth.
 xdotool key ctrl+h
