@@ -1,6 +1,6 @@
 // Arbitrary decoded designs through what reads a design without changing it:
-// the statistics report and its typed fields, the walk of the track and its
-// plan picture, the edition judgement and the reasons no ride type takes a
+// the statistics report and its typed fields, the walk of the track, its
+// plan picture and its picture in 3D, the edition judgement and the reasons no ride type takes a
 // track. Every info, scan, plan and thumbnail runs these on files from
 // anywhere, so they must stay inside the design and say something sound.
 //
@@ -20,8 +20,10 @@
 #include "fuzz/property_check.h"
 #include "plan/plan_picture.h"
 #include "plan/track_geometry.h"
+#include "plan/track_render.h"
 #include "plan/track_walk.h"
 #include "platform/memory_stream.h"
+#include "preview/preview_import.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
 #include "report/statistics_report.h"
@@ -57,6 +59,16 @@ void checkPlan(rw::DesignView design, int width, int height)
         RW_REQUIRE(tile.x >= walk.minX && tile.x <= walk.maxX && tile.y >= walk.minY && tile.y <= walk.maxY);
         RW_REQUIRE(tile.z >= walk.minHeight && tile.z <= walk.maxHeight);
     }
+    // The track in 3D from each side: the size asked for, and only colours
+    // a preview picture can hold, so that any design can be given one.
+    for (int view = 0; view < 4; ++view) {
+        const rw::IndexedPicture track = rw::renderTrack(design, width, height, view);
+        RW_REQUIRE(track.width() == width && track.height() == height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                RW_REQUIRE(rw::canonicalPaletteIndex(track.pixel(x, y)) == track.pixel(x, y));
+    }
+
     const rw::RgbPicture plan = rw::drawPlan(walk, width, height);
     RW_REQUIRE(plan.width == width && plan.height == height);
     RW_REQUIRE(plan.rgb.size() == std::size_t(width) * std::size_t(height) * 3);
