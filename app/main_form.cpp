@@ -535,25 +535,7 @@ QImage MainForm::shownPlan() const
     const TrackWalk walk = walkTrack(doc_.session.design());
     const RgbPicture plan = drawPlan(walk, PreviewWidth, PreviewHeight);
     // Copied: the picture's buffer does not outlive this call.
-    QImage image = QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
-
-    // The colour bar's ends in land steps, the highest above it and the
-    // lowest below, right-aligned with the bar.
-    const PlanLayout layout = planLayout(walk, plan.width, plan.height);
-    QPainter painter(&image);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    painter.setPen(QColor(PlanTrackLine[0], PlanTrackLine[1], PlanTrackLine[2]));
-    const int right = layout.legendX + layout.legendWidth + 1;
-    const int lineHeight = painter.fontMetrics().height();
-    const auto label = [&](int top, int height) {
-        painter.drawText(QRect(right - 48, top, 48, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromStdString(landStepsText(height)));
-    };
-    label(layout.legendY - 3 - lineHeight, walk.maxHeight);
-    label(layout.legendY + layout.legendHeight + 3, walk.minHeight);
-    return image;
+    return QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
 }
 
 void MainForm::showCircuit()

@@ -102,6 +102,48 @@ Rgb heightColour(double t)
     return c;
 }
 
+namespace {
+
+// A small pixel font for the figures a label needs, so that every picture
+// the core draws, in the window and in the tool's files alike, carries the
+// same lettering. Each glyph is five rows of three pixels, the top bit
+// leftmost.
+constexpr int GlyphWidth = 3;
+constexpr int GlyphHeight = 5;
+constexpr int MinLetteredHeight = 60;
+
+struct Glyph {
+    char c;
+    std::uint8_t rows[GlyphHeight];
+};
+
+constexpr Glyph Glyphs[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'+', {0, 2, 7, 2, 0}}, {'-', {0, 0, 7, 0, 0}},
+    {'.', {0, 0, 0, 0, 2}},
+};
+
+// Draws text ending at pixel column right, its top at top.
+void drawLabel(Canvas& canvas, const std::string& text, int right, int top, int scale)
+{
+    const int advance = (GlyphWidth + 1) * scale;
+    int x = right - int(text.size()) * advance + scale;
+    for (const char c : text) {
+        for (const Glyph& g : Glyphs) {
+            if (g.c != c)
+                continue;
+            for (int row = 0; row < GlyphHeight; ++row)
+                for (int column = 0; column < GlyphWidth; ++column)
+                    if (g.rows[row] & (4 >> column))
+                        canvas.fill(x + column * scale, top + row * scale, scale, scale, PlanTrackLine);
+        }
+        x += advance;
+    }
+}
+
+} // namespace
+
 PlanLayout planLayout(const TrackWalk& walk, int width, int height)
 {
     PlanLayout l;
@@ -165,7 +207,9 @@ RgbPicture drawPlan(const TrackWalk& walk, int width, int height)
         const long n = 2L * long(std::max<std::size_t>(1, tiles.size()));
         centres.emplace_back(int(sx / n), int(sy / n));
     }
-    const int thickness = std::max(1, s / 8);
+    // Two pixels at the least, so that a long track on small tiles still
+    // shows its line.
+    const int thickness = std::max(2, s / 8);
     for (std::size_t i = 1; i < centres.size(); ++i)
         canvas.line(centres[i - 1].first, centres[i - 1].second, centres[i].first, centres[i].second, thickness,
                     PlanTrackLine);
@@ -189,6 +233,17 @@ RgbPicture drawPlan(const TrackWalk& walk, int width, int height)
     canvas.frame(l.legendX - 1, l.legendY - 1, l.legendWidth + 2, l.legendHeight + 2, 1, PlanTrackLine);
     canvas.fill(l.legendX - 3, l.legendY - 1, 2, 1, PlanTrackLine);
     canvas.fill(l.legendX - 3, l.legendY + l.legendHeight, 2, 1, PlanTrackLine);
+
+    // The bar's ends in land steps, the highest above it and the lowest
+    // below, right-aligned with it; a picture too small for lettering
+    // keeps the bar alone.
+    if (height >= MinLetteredHeight) {
+        const int scale = std::min(width, height) >= 200 ? 2 : 1;
+        const int right = l.legendX + l.legendWidth + 1;
+        const int gap = 2 * scale;
+        drawLabel(canvas, landStepsText(walk.maxHeight), right, l.legendY - 1 - gap - GlyphHeight * scale, scale);
+        drawLabel(canvas, landStepsText(walk.minHeight), right, l.legendY + l.legendHeight + 1 + gap, scale);
+    }
     return picture;
 }
 

@@ -82,5 +82,28 @@ TEST(PlanPicture, HeightScaleRunsDarkToLight)
     EXPECT_EQ(p.pixel(l.legendX + 1, l.legendY + l.legendHeight - 1), heightColour(0.0));
 }
 
+// The bar's ends are lettered in every picture large enough for it, the
+// tool's files as well as the window's; a tiny one keeps the bar alone.
+TEST(PlanPicture, TheBarsEndsAreLetteredWhereThereIsRoom)
+{
+    std::vector<TrackElement> climb = {{6, 0}, {9, 0}};
+    const TrackWalk walk = walkTrack(climb);
+    const auto lettered = [&](int width, int height, bool above) {
+        const RgbPicture p = drawPlan(walk, width, height);
+        const PlanLayout l = planLayout(walk, width, height);
+        const int from = above ? 0 : l.legendY + l.legendHeight + 2;
+        const int to = above ? l.legendY - 2 : height;
+        for (int y = from; y < to; ++y)
+            for (int x = l.legendX - 12; x < width; ++x)
+                if (p.pixel(x, y) == PlanTrackLine)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(lettered(254, 200, true));
+    EXPECT_TRUE(lettered(254, 200, false));
+    EXPECT_TRUE(lettered(120, 90, true));
+    EXPECT_FALSE(lettered(60, 40, true));
+}
+
 } // namespace
 } // namespace rw
