@@ -272,6 +272,14 @@ RgbImage readPng(std::span<const std::uint8_t> file)
     if (std::uint64_t(image.width) * image.height > MaxImportPixels)
         throw std::runtime_error("PNG picture too large: " + std::to_string(image.width) + " x " +
                                  std::to_string(image.height) + " pixels");
+    // The header alone must not decide how much is allocated: deflate packs
+    // at most about 1,032 bytes into one, and a byte holds at most eight
+    // pixels, so more pixels than that cannot come out of this file.
+    constexpr std::uint64_t MostPixelsPerFileByte = 8 * 1033;
+    if (std::uint64_t(image.width) * image.height > MostPixelsPerFileByte * file.size())
+        throw std::runtime_error("Not a readable PNG picture: " + std::to_string(image.width) + " x " +
+                                 std::to_string(image.height) + " pixels cannot come from " +
+                                 std::to_string(file.size()) + " bytes");
     image.format = PNG_FORMAT_RGB;
     RgbImage out;
     out.width = int(image.width);

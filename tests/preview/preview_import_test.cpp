@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "preview/game_palette.h"
 #include "preview/png_file.h"
 #include "preview/preview_import.h"
@@ -291,6 +293,27 @@ TEST(ReadPng, DecodesRgbAndRefusesWhatIsNotAPng)
     };
     for (const Bytes& b : bad)
         EXPECT_THROW(readPng(b), std::runtime_error) << b.size();
+}
+
+// A small file whose header claims a huge picture is refused before the
+// picture is allocated, naming the sizes, rather than after.
+TEST(ReadPng, AHeaderClaimingMorePixelsThanTheFileCanHoldIsRefusedAtOnce)
+{
+    Bytes png = encodeRgbPng(3, 2, Bytes(18, 7));
+    const auto putBigEndian = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+    };
+    // The header chunk: its data from byte 16, its checksum over type and data.
+    putBigEndian(16, 5792);
+    putBigEndian(20, 5792);
+    putBigEndian(29, std::uint32_t(crc32(0, png.data() + 12, 17)));
+    try {
+        readPng(png);
+        FAIL() << "a " << png.size() << "-byte file read as 5792 x 5792 pixels";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("5792 x 5792 pixels cannot come from"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace
