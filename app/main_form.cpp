@@ -77,6 +77,14 @@ const QString OpenFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.
 
 QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
 
+// Which game a player needs for the design, in a few words for the status
+// line: "needs both expansion packs (Deluxe)".
+QString neededGame(DesignView design)
+{
+    const std::string_view needs = editionNeeds(earliestEdition(design).edition);
+    return QString::fromUtf8(needs.data(), qsizetype(needs.size()));
+}
+
 // A hint is "tooltip|status text"; a hint without "|" serves as both.
 void setHint(QWidget* widget, const QString& hint)
 {
@@ -532,8 +540,7 @@ void MainForm::updateActions()
 
 QImage MainForm::shownPlan() const
 {
-    const TrackWalk walk = walkTrack(doc_.session.design());
-    const RgbPicture plan = drawPlan(walk, PreviewWidth, PreviewHeight);
+    const RgbPicture plan = drawPlan(walkTrack(doc_.session.design()), PreviewWidth, PreviewHeight);
     // Copied: the picture's buffer does not outlive this call.
     return QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
 }
@@ -617,8 +624,7 @@ void MainForm::makePreviewPicture()
             return;
         }
         setStatusText(QStringLiteral("Preview picture drawn from the track"));
-        tp4Btn_->setChecked(true);
-        view_ = View::Preview;
+        showPreviewView();
     });
 }
 
@@ -931,13 +937,10 @@ void MainForm::openPath(const QString& path)
     fillVehicleBox();
     fillOpModeBox();
     showSpeed();
-    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ")
-                  + QString::fromStdString(std::string(editionNeeds(earliestEdition(session.design()).edition))));
+    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ") + neededGame(session.design()));
     mirrorBtn_->setChecked(false);
-    if (result.throughPreview) {
-        tp4Btn_->setChecked(true);
-        view_ = View::Preview;
-    }
+    if (result.throughPreview)
+        showPreviewView();
     if (view_ == View::Statistics)
         statisticsBtnClick();
     showNotices(result.notices);
@@ -1019,10 +1022,13 @@ void MainForm::editBtnClick()
 
 void MainForm::tp4BtnClick()
 {
-    command([this] {
-        tp4Btn_->setChecked(true);
-        view_ = View::Preview;
-    });
+    command([this] { showPreviewView(); });
+}
+
+void MainForm::showPreviewView()
+{
+    tp4Btn_->setChecked(true);
+    view_ = View::Preview;
 }
 
 void MainForm::mirrorButtonClick()
@@ -1060,7 +1066,7 @@ void MainForm::oldFormatItemClick()
         // The status line said which game the design needed when it opened.
         if (result.done)
             setStatusText(QStringLiteral("Converted to the original game's layout; ")
-                          + QString::fromStdString(std::string(editionNeeds(earliestEdition(doc_.session.design()).edition))));
+                          + neededGame(doc_.session.design()));
         statsMemo_->hide();
         rebuildStatistics();
     });
@@ -1177,8 +1183,7 @@ void MainForm::importPreview()
         doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
         setStatusText(QStringLiteral("Preview picture imported from ") + QFileInfo(path).fileName());
         // The new picture is what the player wants to see.
-        tp4Btn_->setChecked(true);
-        view_ = View::Preview;
+        showPreviewView();
     });
 }
 

@@ -94,6 +94,8 @@ private:
     QImage shownPreview() const;
     QImage shownPlan() const;
     QImage shownTrack() const;
+    // The preview's place with its button pressed, as the TP4 button shows it.
+    void showPreviewView();
     // The plan and the track view share the preview's place without a
     // button of their own: none of the view buttons stays pressed.
     void releaseViewButtons();

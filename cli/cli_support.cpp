@@ -1,7 +1,6 @@
 #include "cli/cli_support.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -123,13 +122,7 @@ std::string progressText(std::size_t done, std::size_t total, double seconds)
 
 bool isPictureFileName(std::string_view path)
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    std::string extension(path.substr(dot + 1));
-    for (char& c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == "png" || extension == "jpg" || extension == "jpeg";
+    return hasExtension(path, ".png") || hasExtension(path, ".jpg") || hasExtension(path, ".jpeg");
 }
 
 std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files,

@@ -60,7 +60,8 @@ int runRender(const RenderOptions& o)
         if (!reportOpening(path, session.openFile(path)))
             return int(Problem);
         const DesignView design(session.design());
-        writeOutput(output, encodePalettePng(renderTrack(design, width, height, o.view)), o.out.force);
+        writeOutput(output, encodePalettePng(renderTrack(design, width, height, o.view)), o.out.force,
+                    Durability::Unflushed);
         // The picture shows what could be walked; say when that is not all.
         const TrackWalk walk = walkTrack(design);
         if (!walk.closed && !session.isMaze()) {

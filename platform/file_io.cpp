@@ -295,6 +295,24 @@ struct Pending {
     FileError failure(std::string reason) const { return FileError(FileError::Kind::Create, path, std::move(reason)); }
 };
 
+// Writes all of bytes to fd, as many calls as it takes. 0, or the errno of
+// the call that failed (EIO for one that wrote nothing).
+int writeAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    const std::uint8_t* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        next += n;
+        left -= std::size_t(n);
+    }
+    return 0;
+}
+
 void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes, Durability durability)
 {
     p.target = resolvedTarget(p.path);
@@ -323,17 +341,8 @@ void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes, Durability 
             throw p.failure(errno);
     }
 
-    const std::uint8_t* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, next, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw p.failure(n < 0 ? errno : EIO);
-        next += n;
-        left -= std::size_t(n);
-    }
+    if (const int error = writeAll(fd, bytes))
+        throw p.failure(error);
     if (durability == Durability::Flushed) {
         int synced;
         while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
@@ -518,17 +527,8 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
     if (!S_ISREG(st.st_mode))
         throw failure(notRegular(st.st_mode));
 
-    const std::uint8_t* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), next, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw failure(systemReason(n < 0 ? errno : EIO));
-        next += n;
-        left -= std::size_t(n);
-    }
+    if (const int error = writeAll(fd.get(), bytes))
+        throw failure(systemReason(error));
     // Not flushed to disk: a thumbnail lost to a power cut is simply made
     // again. But a full disk may be told only at close (NFS does so).
     if (::close(fd.release()) != 0 && errno != EINTR)

@@ -24,20 +24,20 @@ inline constexpr std::size_t MaxInputFileSize = std::size_t(1) << 20;
 // Throws FileError (Open).
 std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap);
 
-// Replaces path with bytes, or creates it, so that path always holds either
-// the old content or the whole new one. The bytes go to a hidden temporary
-// file beside it that is flushed to disk and then renamed over path; the new
-// file keeps the mode (and, where allowed, the owner) of the file it replaces,
-// or gets the usual 0666 less the umask. A symbolic link is written through:
-// the file it points to is replaced and the link stays. An existing folder,
-// pipe or device at path is refused before anything is written.
-// Throws FileError (Create); the temporary file never outlives a failure.
 // Whether a write waits for the disk. Either way the file is replaced whole
 // or not at all; without Flushed a power cut soon after may lose the new
 // content, which suits what is simply made again (a picture drawn from a
 // design) and costs a save a good part of its time.
 enum class Durability { Flushed, Unflushed };
 
+// Replaces path with bytes, or creates it, so that path always holds either
+// the old content or the whole new one. The bytes go to a hidden temporary
+// file beside it that is flushed to disk (when Flushed) and then renamed over
+// path; the new file keeps the mode (and, where allowed, the owner) of the
+// file it replaces, or gets the usual 0666 less the umask. A symbolic link is written through:
+// the file it points to is replaced and the link stays. An existing folder,
+// pipe or device at path is refused before anything is written.
+// Throws FileError (Create); the temporary file never outlives a failure.
 void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          Durability durability = Durability::Flushed);
 

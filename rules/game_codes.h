@@ -18,8 +18,6 @@ inline constexpr std::uint8_t SpiralSlide = 21;
 inline constexpr std::uint8_t GoKarts = 22;
 inline constexpr std::uint8_t MiniatureGolf = 67;
 inline constexpr std::uint8_t RotoDrop = 69;
-// Codes 0 to this one have names; the rest are not ride types at all.
-inline constexpr std::uint8_t LastRideType = 72;
 } // namespace ride
 
 namespace vehicle {

@@ -262,13 +262,14 @@ CommandResult DesignSession::convertToOriginal()
     const std::uint8_t vehicle = design().vehicleType();
     const auto edition = vehicleEdition(vehicle);
     if (!isMaze() && edition != GameEdition::Original) {
-        lists_.ownVehicle.reset();
         VehicleChoiceList offered;
         buildVehicleChoices(design_, offered);
         const auto replacement = originalVehicleFor(rideType, listedCodes(offered));
         if (!replacement)
             return refused("The original game has no vehicle for this " + rideTypeName(rideType)
                            + "; this design cannot be converted.");
+        // The design's own train goes, and with it its entry in the list.
+        lists_.ownVehicle.reset();
         setVehicleType(design_, *replacement);
         applyVehicleRule(design_, lists_);
         applyModeRule(design_, lists_);

@@ -3,8 +3,8 @@
 // Run by a file manager's thumbnail service for .TD4 and .TP4 files. A design
 // has no picture of its own, so its thumbnail is the .TP4 preview beside it;
 // most designs travel without one, and those get their track as the game
-// shows it, drawn from its pieces. A file that is not a design gets no thumbnail, and
-// the file manager shows its usual icon instead.
+// shows it, drawn from its pieces. A file that is not a design gets no
+// thumbnail, and the file manager shows its usual icon instead.
 
 #include <algorithm>
 #include <charconv>

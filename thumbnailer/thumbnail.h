@@ -32,7 +32,6 @@ IndexedPicture scaleToFit(const IndexedPicture& picture, int size);
 // small for the drawing's margins is the preview-sized one scaled down.
 IndexedPicture trackThumbnail(DesignView design, int size);
 
-
 // A local path from what a thumbnail manager passes: a plain path as is, a
 // file:// URI (with or without a host of "localhost") percent-decoded. Any
 // other URI gives an empty string.

@@ -19,6 +19,7 @@ namespace rw {
 namespace {
 
 using test::Bytes;
+using test::linesOf;
 using test::runCli;
 
 namespace fs = std::filesystem;
@@ -32,15 +33,6 @@ std::vector<std::string> filesUnder(const fs::path& folder)
             names.push_back(fs::relative(entry.path(), folder).generic_string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // A loop that opens without notices, and a ride that can run powered launch.

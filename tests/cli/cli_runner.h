@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,15 @@ struct CliResult {
 // hanging the suite.
 CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir = ".",
                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// The lines of what the tool printed, without their line ends.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 } // namespace rw::test

@@ -14,6 +14,7 @@ namespace rw {
 namespace {
 
 using test::Bytes;
+using test::linesOf;
 using test::runCli;
 
 // A design as the game saves it, on a track that every coaster here takes.
@@ -25,18 +26,6 @@ Bytes editionDesign(std::uint8_t rideType, std::uint8_t vehicle, bool expansion)
         d.insert(d.begin() + 56, 140, 0);
     }
     return test::gameSized(d);
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
 }
 
 class EditionCommands : public ::testing::Test {

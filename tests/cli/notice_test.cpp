@@ -10,17 +10,9 @@ namespace rw {
 namespace {
 
 using test::Bytes;
+using test::linesOf;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string withoutNewline(std::string line)
 {
