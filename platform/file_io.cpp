@@ -22,12 +22,20 @@ namespace rw {
 
 namespace {
 
-// strerror_r, as files are read on several threads at once. (The GNU form,
-// which returns the text rather than filling the buffer every time.)
+// strerror_r, as files are read on several threads at once. glibc's GNU form
+// returns the text; the XSI form (musl, as in the browser build, and the
+// BSDs) fills the buffer and returns a status. Overloads on the result take
+// whichever this C library has.
+[[maybe_unused]] const char* reasonText(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* reasonText(int status, const char* buffer)
+{
+    return status == 0 ? buffer : "Unknown error";
+}
+
 std::string systemReason(int error)
 {
-    char buffer[256];
-    return ::strerror_r(error, buffer, sizeof buffer);
+    char buffer[256] = {};
+    return reasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
 }
 
 std::string notRegular(mode_t mode)
