@@ -11,6 +11,7 @@
 
 #include "app/about_box.h"
 #include "app/dialogs.h"
+#include "app/local_paths.h"
 #include "app/main_form.h"
 
 namespace {
@@ -102,7 +103,9 @@ int main(int argc, char** argv)
     // session ending meanwhile closes them and the window, which ends the
     // loop as any last window closing does.
     if (!options.positionalArguments().isEmpty()) {
-        const QString path = options.positionalArguments().front();
+        // The argument's own bytes: Qt's text of a name that is not UTF-8
+        // no longer names the file.
+        const std::string path = rw::commandLineArgument(argc, argv, options.positionalArguments().front());
         QTimer::singleShot(0, &form, [&form, path] { form.openAtStart(path); });
     }
 

@@ -34,11 +34,14 @@
 #include <QTime>
 #include <QToolButton>
 
+#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "app/choice_combo_box.h"
 #include "app/dialogs.h"
 #include "app/icons.h"
+#include "app/local_paths.h"
 #include "app/preview_view.h"
 #include "app/spin_button.h"
 #include "platform/file_io.h"
@@ -746,7 +749,7 @@ namespace {
 // named like a design, or like the preview picture that stands for one), or
 // why it opens nothing, for the status line.
 struct Dropped {
-    QString path;
+    std::string path;
     QString refusal;
 };
 
@@ -757,14 +760,16 @@ Dropped droppedDesign(const QList<QUrl>& urls)
     const QUrl& url = urls.front();
     if (!url.isLocalFile())
         return {{}, url.fileName() + QStringLiteral(" is not a file on this computer")};
-    const QString path = url.toLocalFile();
-    const QFileInfo file(path);
-    if (file.isDir())
-        return {{}, QDir(path).dirName() + QStringLiteral(" is a folder; drop one of its track designs (.TD4 or .TP4)")};
-    const std::string name = path.toStdString();
-    if (isDesignFileName(name) || isPreviewFileName(name))
+    std::string path = localPath(url);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const QString name = shownName(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return {{}, name + QStringLiteral(" is a folder; drop one of its track designs (.TD4 or .TP4)")};
+    if (isDesignFileName(path) || isPreviewFileName(path))
         return {path, {}};
-    return {{}, file.fileName() + QStringLiteral(" is not a track design Ridewright opens (.TD4 or .TP4)")};
+    return {{}, name + QStringLiteral(" is not a track design Ridewright opens (.TD4 or .TP4)")};
 }
 
 } // namespace
@@ -786,12 +791,12 @@ void MainForm::dropEvent(QDropEvent* event)
         return;
     }
     const Dropped dropped = droppedDesign(event->mimeData()->urls());
-    if (dropped.path.isEmpty()) {
+    if (dropped.path.empty()) {
         setStatusText(dropped.refusal);
         event->ignore();
         return;
     }
-    const QString path = dropped.path;
+    const std::string path = dropped.path;
     event->acceptProposedAction();
     command([this, path] {
         if (confirmAbandon())
@@ -799,7 +804,7 @@ void MainForm::dropEvent(QDropEvent* event)
     });
 }
 
-void MainForm::openAtStart(const QString& path)
+void MainForm::openAtStart(const std::string& path)
 {
     command([this, path] { openPath(path); });
 }
@@ -819,7 +824,7 @@ void MainForm::openRecent(const QString& path)
             return;
         }
         if (confirmAbandon())
-            openPath(path);
+            openPath(localPath(path));
     });
 }
 
@@ -909,16 +914,16 @@ void MainForm::openItemClick()
         const QString folder = QSettings().value(LastOpenFolderKey).toString();
         const QString path = withDialog([&] { return dialogs_.openFileName(this, folder, OpenFilter); });
         if (!path.isEmpty())
-            openPath(path);
+            openPath(localPath(path));
     });
 }
 
-void MainForm::openPath(const QString& path)
+void MainForm::openPath(const std::string& path)
 {
     // A file that cannot be read throws and a refused one returns before the
     // window changes: the design that was open stays as it was.
     DesignSession& session = doc_.session;
-    const OpenResult result = session.openFile(path.toStdString());
+    const OpenResult result = session.openFile(path);
     if (!result.opened) {
         withDialog([&] {
             dialogs_.error(this, QString::fromStdString(result.refusal));
@@ -929,7 +934,7 @@ void MainForm::openPath(const QString& path)
 
     doc_.history.clear();
     // The design's own path, also when a preview picture stood for it.
-    rememberOpened(QString::fromStdString(session.fileName()));
+    rememberOpened(shownPath(session.fileName()));
     setStatusText(QString());
     setCaption();
     fillRideTypeBox();
@@ -965,12 +970,12 @@ void MainForm::saveItemClick()
         DesignSession& session = doc_.session;
         setStatusText(QString());
         const QString path = withDialog([&] {
-            return dialogs_.saveFileName(this, QString::fromStdString(session.fileName()), FileFilter);
+            return dialogs_.saveFileName(this, shownPath(session.fileName()), FileFilter);
         });
         if (path.isEmpty())
             return;
 
-        SavePlan plan = session.planSave(path.toStdString());
+        SavePlan plan = session.planSave(localPath(path));
         if (plan.previewPath && plan.previewExists) {
             const bool replace = withDialog([&] {
                 return dialogs_.askYesNo(this, QStringLiteral("Overwrite ") + shownName(*plan.previewPath)
@@ -1168,9 +1173,11 @@ void MainForm::importPreview()
     if (path.isEmpty())
         return;
     edit([this, path] {
-        QImage picture(path);
+        const std::vector<std::uint8_t> file = readFileCapped(localPath(path), MaxPictureFileSize);
+        // The cap keeps the size far below INT_MAX.
+        QImage picture = QImage::fromData(file.data(), int(file.size()));
         if (picture.isNull())
-            throw std::runtime_error("Cannot read the picture " + path.toStdString());
+            throw std::runtime_error("Cannot read the picture " + localPath(path));
         picture = picture.convertToFormat(QImage::Format_RGB888);
         RgbImage rgb;
         rgb.width = picture.width();
@@ -1190,12 +1197,13 @@ void MainForm::importPreview()
 void MainForm::exportPreview()
 {
     command([this] {
-        const QString preset = QString::fromStdString(withoutExtension(doc_.session.fileName())) + QStringLiteral(".png");
+        const QString preset = shownPath(withoutExtension(doc_.session.fileName())) + QStringLiteral(".png");
         const QString path = withDialog([&] { return dialogs_.saveFileName(this, preset, PngFilter); });
         if (path.isEmpty())
             return;
-        writeFileAtomically(path.toStdString(), encodePalettePng(doc_.session.previewPicture()));
-        setStatusText(shownName(path.toStdString()) + QStringLiteral(" saved"));
+        const std::string file = localPath(path);
+        writeFileAtomically(file, encodePalettePng(doc_.session.previewPicture()));
+        setStatusText(shownName(file) + QStringLiteral(" saved"));
     });
 }
 

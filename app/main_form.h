@@ -40,7 +40,8 @@ public:
     const Document& document() const { return doc_; }
 
     // Opens a design named on the command line, as Open does.
-    void openAtStart(const QString& path);
+    // path as the system's bytes (see local_paths.h).
+    void openAtStart(const std::string& path);
 
     // Applies the view, enabling and hint rules to every control.
     void updateActions();
@@ -86,7 +87,7 @@ private:
     void createMenus();
     // Asks whether unsaved changes may be dropped; true when there are none.
     bool confirmAbandon();
-    void openPath(const QString& path);
+    void openPath(const std::string& path);
     void openRecent(const QString& path);
     // The last designs opened and the folder they were in, kept across runs.
     void rememberOpened(const QString& path);

@@ -16,10 +16,6 @@ namespace rw::cli {
 
 namespace {
 
-// A picture is compressed, so one worth shrinking is often larger than any
-// design; this still refuses something that is plainly not a picture.
-constexpr std::size_t MaxPictureFileSize = std::size_t(64) << 20;
-
 struct ImportOptions {
     std::vector<std::string> inputs;
     OutputChoice out;

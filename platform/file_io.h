@@ -16,6 +16,9 @@ namespace rw {
 // Real designs are a few hundred bytes and previews 52,000; anything near a
 // mebibyte is not one of ours, and reading it whole would only waste memory.
 inline constexpr std::size_t MaxInputFileSize = std::size_t(1) << 20;
+// A picture to make a preview of is compressed, so one worth shrinking is
+// often larger than any design; this still refuses what is plainly not one.
+inline constexpr std::size_t MaxPictureFileSize = std::size_t(64) << 20;
 
 // The whole content of a regular file of at most cap bytes. A folder, a pipe
 // or a device is refused without waiting on it, a file larger than cap is

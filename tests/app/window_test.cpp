@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/about_box.h"
@@ -704,14 +705,48 @@ private slots:
         dialogs->yesNoAnswers << true;
     }
 
+    void opensAndSavesNamesThatAreNotUtf8()
+    {
+        // Latin-1 names, as another system writes them: Qt's text of them
+        // has U+FFFD where the bytes were, which names no file.
+        const std::string folder = dir->file("S\xfc" "d");
+        QCOMPARE(::mkdir(folder.c_str(), 0777), 0);
+        const std::string file = folder + "/Gar\xe7on.TD4";
+        rw::test::writeFile(file, rw::test::encodeDesign(makeDesign({.speed = 21})));
+        const QString shown = QFile::decodeName(QByteArray::fromStdString(file));
+        QVERIFY(shown.contains(QChar::ReplacementCharacter));
+
+        const auto opened = [&] { return form->document().session.fileName() == file; };
+        form->openAtStart(file);
+        QVERIFY(opened());
+
+        form->openAtStart(dir->file("missing.TD4"));
+        dialogs->take();
+        open(shown);
+        QVERIFY2(opened(), qPrintable(dialogs->take().join(QLatin1Char('|'))));
+
+        open(path("missing.TD4"));
+        dialogs->take();
+        QMimeData data;
+        data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(file).toPercentEncoding("/"))});
+        QDropEvent drop(form->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        QVERIFY(opened());
+
+        // Saved under a new name in that folder, through the dialog's text.
+        dialogs->saveAnswers << QFile::decodeName(QByteArray::fromStdString(folder + "/copy.TD4"));
+        trigger("SaveItem");
+        QCOMPARE(rw::test::readFile(folder + "/copy.TD4"), rw::test::readFile(file));
+    }
+
     void opensFromTheCommandLineAndByADrop()
     {
         // At start, as Open does it, companion preview and checks included.
         rw::test::writeFile(dir->file("loop.tp4"), makePreview());
-        form->openAtStart(writeDesign("loop.TD4", {}));
+        form->openAtStart(writeDesign("loop.TD4", {}).toStdString());
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QVERIFY(form->document().session.hasPreview());
-        form->openAtStart(path("missing.TD4"));
+        form->openAtStart(dir->file("missing.TD4"));
         QVERIFY(dialogs->take().last().startsWith(QStringLiteral("error: Cannot open file ")));
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
 
@@ -803,7 +838,7 @@ private slots:
                      QLatin1String(design) + QStringLiteral(" loaded; loads in every edition"));
         };
 
-        form->openAtStart(path("loopMirror.TP4"));
+        form->openAtStart(dir->file("loopMirror.TP4"));
         expectOnThePreviewOf("loopMirror.td4", 40);
 
         child<QToolButton>("EditBtn")->click();
@@ -826,7 +861,7 @@ private slots:
         // what it had.
         rw::test::writeFile(dir->file("loop.TP4"), makePreview());
         dialogs->take();
-        form->openAtStart(path("loop.TP4"));
+        form->openAtStart(dir->file("loop.TP4"));
         QCOMPARE(dialogs->take(),
                  QStringList{QStringLiteral("error: loop.TP4 is a preview picture; the design loop.TD4 is not beside it.")});
         QCOMPARE(caption(), QStringLiteral("Ridewright - loopMirror.td4"));
