@@ -306,7 +306,10 @@ void reportError(const std::string& path, const std::string& reason)
 
 void reportWritten(const std::string& input, const std::string& output)
 {
-    std::cout << input << " -> " << output << '\n';
+    // Out at once, even into a pipe: the file is there, and a run cut short
+    // by a signal must still have said so. One more write beside the file's
+    // own costs nothing that shows.
+    std::cout << input << " -> " << output << std::endl;
 }
 
 bool reportOpening(const std::string& path, const OpenResult& result)
