@@ -291,22 +291,22 @@ void MainForm::createMenus()
             redoKeys.append(key);
     redoItem_->setShortcuts(redoKeys);
 
-    QMenu* view1 = menuBar()->addMenu(QStringLiteral("&View"));
-    view1->setObjectName(QStringLiteral("View1"));
-    viewStatisticsItem_ = action(view1, "ViewStatisticsItem", QStringLiteral("&Statistics"), QString(),
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu->setObjectName(QStringLiteral("View1"));
+    viewStatisticsItem_ = action(viewMenu, "ViewStatisticsItem", QStringLiteral("&Statistics"), QString(),
                                  &MainForm::statisticsBtnClick);
-    viewEditingItem_ = action(view1, "ViewEditingItem", QStringLiteral("&Editing"), QString(),
+    viewEditingItem_ = action(viewMenu, "ViewEditingItem", QStringLiteral("&Editing"), QString(),
                               &MainForm::editBtnClick);
-    viewTP4imageItem_ = action(view1, "ViewTP4imageItem", QStringLiteral("TP4 &image"), QString(),
+    viewTP4imageItem_ = action(viewMenu, "ViewTP4imageItem", QStringLiteral("TP4 &image"), QString(),
                                &MainForm::tp4BtnClick);
-    viewTrackPlanItem_ = action(view1, "ViewTrackPlanItem", QStringLiteral("Track &Plan"),
+    viewTrackPlanItem_ = action(viewMenu, "ViewTrackPlanItem", QStringLiteral("Track &Plan"),
                                 QStringLiteral("The track seen from above, and whether it is a complete circuit"),
                                 &MainForm::trackPlanClick);
-    viewTrackItem_ = action(view1, "ViewTrackItem", QStringLiteral("T&rack View"),
+    viewTrackItem_ = action(viewMenu, "ViewTrackItem", QStringLiteral("T&rack View"),
                             QStringLiteral("The track as the game shows it"), &MainForm::trackViewClick);
-    turnLeftItem_ = action(view1, "TurnLeftItem", QStringLiteral("Turn &Left"),
+    turnLeftItem_ = action(viewMenu, "TurnLeftItem", QStringLiteral("Turn &Left"),
                            QStringLiteral("Turn the track view a quarter turn"), &MainForm::turnTrackLeft);
-    turnRightItem_ = action(view1, "TurnRightItem", QStringLiteral("Turn R&ight"),
+    turnRightItem_ = action(viewMenu, "TurnRightItem", QStringLiteral("Turn R&ight"),
                             QStringLiteral("Turn the track view a quarter turn the other way"),
                             &MainForm::turnTrackRight);
     viewStatisticsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
@@ -318,21 +318,21 @@ void MainForm::createMenus()
     turnLeftItem_->setShortcut(QKeySequence(Qt::Key_BracketLeft));
     turnRightItem_->setShortcut(QKeySequence(Qt::Key_BracketRight));
 
-    QMenu* tools1 = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools1->setObjectName(QStringLiteral("Tools1"));
-    convertToOriginalRCTItem_ = action(tools1, "ConvertToOriginalRCTItem",
+    QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    toolsMenu->setObjectName(QStringLiteral("Tools1"));
+    convertToOriginalRCTItem_ = action(toolsMenu, "ConvertToOriginalRCTItem",
                                        QStringLiteral("&Convert to Original RCT format"), QString(),
                                        &MainForm::oldFormatItemClick);
-    makeMirrorImageItem_ = action(tools1, "MakeMirrorImageItem", QStringLiteral("Make &Mirror Image of Track"),
+    makeMirrorImageItem_ = action(toolsMenu, "MakeMirrorImageItem", QStringLiteral("Make &Mirror Image of Track"),
                                   QString(), &MainForm::mirrorButtonClick);
-    makeHighSpeedItem_ = action(tools1, "MakeHighSpeedItem", QStringLiteral("Make &High Speed"),
+    makeHighSpeedItem_ = action(toolsMenu, "MakeHighSpeedItem", QStringLiteral("Make &High Speed"),
                                 QStringLiteral("Powered launch at the top speed"), &MainForm::speedUpBtnClick);
     makeHighSpeedItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-    QMenu* help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-    help1->setObjectName(QStringLiteral("Help1"));
-    about1_ = action(help1, "About1", QStringLiteral("&About..."), QString(), &MainForm::about);
-    about1_->setShortcuts(QKeySequence::HelpContents);
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    aboutItem_ = action(helpMenu, "About1", QStringLiteral("&About..."), QString(), &MainForm::about);
+    aboutItem_->setShortcuts(QKeySequence::HelpContents);
 
     for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, viewTrackPlanItem_, viewTrackItem_,
                        turnLeftItem_, turnRightItem_, makePreviewItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_})
@@ -342,7 +342,7 @@ void MainForm::createMenus()
 
     // The status line shows a menu item's hint while it is highlighted and
     // goes blank when the menu closes.
-    for (QMenu* menu : {fileMenu, editMenu, view1, tools1, help1})
+    for (QMenu* menu : {fileMenu, editMenu, viewMenu, toolsMenu, helpMenu})
         connect(menu, &QMenu::aboutToHide, this, [this] { showHint(QString()); });
 }
 
@@ -463,102 +463,108 @@ void MainForm::createControls()
 void MainForm::updateActions()
 {
     const DesignSession& session = doc_.session;
+    const bool loaded = session.isLoaded();
+    const bool editing = view_ == View::Editing;
+    const bool speed = editing && !session.isMaze() && session.showsSpeed();
 
-    QWidget* const editingControls[] = {rideTypeLabel_, rideTypeComboBox_, labelVehicle_, vehicleTypeComboBox_,
-                                        opModeLabel_,   opModeComboBox_,   speedLabel_,   speedEdit_,
-                                        speedSpinButton_};
-    switch (view_) {
-    case View::Editing:
-        statsMemo_->hide();
-        tp4Image_->hide();
-        for (QWidget* w : QWidgets{rideTypeLabel_, rideTypeComboBox_, opModeLabel_, opModeComboBox_})
-            w->show();
-        if (session.isMaze()) {
-            for (QWidget* w : QWidgets{vehicleTypeComboBox_, labelVehicle_, speedLabel_, speedEdit_, speedSpinButton_})
-                w->hide();
-        } else {
-            vehicleTypeComboBox_->show();
-            labelVehicle_->show();
-            const bool speed = session.showsSpeed();
-            speedLabel_->setVisible(speed);
-            speedEdit_->setEnabled(speed);
-            speedEdit_->setVisible(speed);
-            speedSpinButton_->setVisible(speed);
-        }
-        break;
-    case View::Statistics:
-        statsMemo_->show();
-        for (QWidget* w : editingControls)
-            w->hide();
-        tp4Image_->hide();
-        break;
-    case View::Preview:
-    case View::Plan:
-    case View::Track:
-        for (QWidget* w : editingControls)
-            w->hide();
-        statsMemo_->hide();
-        tp4Image_->show();
-        tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan    ? shownPlan()
-                                                : view_ == View::Track ? shownTrack()
-                                                                       : shownPreview()));
-        break;
-    }
+    // What each view shows of the client area.
+    rideTypeLabel_->setVisible(editing);
+    rideTypeComboBox_->setVisible(editing);
+    labelVehicle_->setVisible(editing && !session.isMaze());
+    vehicleTypeComboBox_->setVisible(editing && !session.isMaze());
+    opModeLabel_->setVisible(editing);
+    opModeComboBox_->setVisible(editing);
+    speedLabel_->setVisible(speed);
+    speedEdit_->setVisible(speed);
+    speedSpinButton_->setVisible(speed);
+    statsMemo_->setVisible(view_ == View::Statistics);
+    tp4Image_->setVisible(view_ == View::Preview || view_ == View::Plan || view_ == View::Track);
+    circuitLabel_->setVisible(loaded && (view_ == View::Plan || view_ == View::Track));
 
-    if (session.isLoaded()) {
-        for (QAction* a : {saveItem_, makeMirrorImageItem_, viewTP4imageItem_, viewTrackPlanItem_, viewTrackItem_,
-                           viewEditingItem_, viewStatisticsItem_, makePreviewItem_})
-            a->setEnabled(true);
-        for (QWidget* w : QWidgets{saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_, rideTypeComboBox_,
-                                   vehicleTypeComboBox_, opModeComboBox_})
-            w->setEnabled(true);
-        importPreviewItem_->setEnabled(true);
-        exportPreviewItem_->setEnabled(session.hasPreview());
-        const bool convertible = session.canConvertToOriginal();
-        convertToOriginalRCTItem_->setEnabled(convertible);
-        oldFormatBtn_->setEnabled(convertible);
-        speedUpBtn_->setEnabled(session.offersHighSpeed());
-        makeHighSpeedItem_->setEnabled(session.offersHighSpeed());
-    } else {
-        for (QAction* a : {saveItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_,
-                           importPreviewItem_, exportPreviewItem_, makePreviewItem_})
-            a->setEnabled(false);
-        for (QWidget* w : QWidgets{speedEdit_, saveBtn_, statisticsBtn_, editBtn_, tp4Btn_, mirrorBtn_,
-                                   rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
-            w->setEnabled(false);
-    }
-
+    saveItem_->setEnabled(loaded);
+    saveBtn_->setEnabled(loaded);
+    viewStatisticsItem_->setEnabled(loaded);
+    statisticsBtn_->setEnabled(loaded);
+    viewEditingItem_->setEnabled(loaded);
+    editBtn_->setEnabled(loaded);
+    viewTP4imageItem_->setEnabled(loaded);
+    tp4Btn_->setEnabled(loaded);
+    viewTrackPlanItem_->setEnabled(loaded);
+    viewTrackItem_->setEnabled(loaded);
     // Turning means something only where the turned track is seen.
-    const bool turnable = session.isLoaded() && view_ == View::Track;
-    turnLeftItem_->setEnabled(turnable);
-    turnRightItem_->setEnabled(turnable);
-
-    showCircuit();
+    turnLeftItem_->setEnabled(loaded && view_ == View::Track);
+    turnRightItem_->setEnabled(loaded && view_ == View::Track);
+    rideTypeComboBox_->setEnabled(loaded);
+    vehicleTypeComboBox_->setEnabled(loaded);
+    opModeComboBox_->setEnabled(loaded);
+    speedEdit_->setEnabled(loaded && session.showsSpeed());
+    makeMirrorImageItem_->setEnabled(loaded);
+    mirrorBtn_->setEnabled(loaded);
+    convertToOriginalRCTItem_->setEnabled(session.canConvertToOriginal());
+    oldFormatBtn_->setEnabled(session.canConvertToOriginal());
+    makeHighSpeedItem_->setEnabled(session.offersHighSpeed());
+    speedUpBtn_->setEnabled(session.offersHighSpeed());
+    importPreviewItem_->setEnabled(loaded);
+    exportPreviewItem_->setEnabled(loaded && session.hasPreview());
+    makePreviewItem_->setEnabled(loaded);
     undoItem_->setEnabled(doc_.history.canUndo());
     redoItem_->setEnabled(doc_.history.canRedo());
     setWindowModified(session.isModified());
-
     setHint(mirrorBtn_, session.isMirrored() ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
 }
 
-QImage MainForm::shownPlan() const
+void MainForm::refresh(unsigned changes)
 {
-    const RgbPicture plan = drawPlan(walkTrack(doc_.session.design()), PreviewWidth, PreviewHeight);
-    // Copied: the picture's buffer does not outlive this call.
-    return QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
+    const DesignSession& session = doc_.session;
+    if (changes & RideTypeListChanged)
+        fillRideTypeBox();
+    if (changes & VehicleListChanged)
+        fillVehicleBox();
+    if (changes & ModeListChanged)
+        fillOpModeBox();
+    if (changes & DesignChanged) {
+        // A command may change a value without changing its list (a launch
+        // mode put in by Make High Speed): the boxes show the design's.
+        const ChoiceLists& lists = session.choices();
+        selectIn(rideTypeComboBox_, lists.rideTypes, session.design().rideType());
+        selectIn(vehicleTypeComboBox_, lists.vehicles, session.design().vehicleType());
+        selectIn(opModeComboBox_, lists.modes, session.design().operatingMode());
+        showSpeed();
+        // The button toggles itself when clicked; it must show the design.
+        mirrorBtn_->setChecked(session.isMirrored());
+    }
+    if (changes & NameChanged)
+        setCaption();
+    if (view_ == View::Statistics && (changes & (DesignChanged | ViewChanged)))
+        rebuildStatistics();
+    const bool trackShown = view_ == View::Plan || view_ == View::Track;
+    if ((trackShown && (changes & (DesignChanged | ViewChanged)))
+        || (view_ == View::Preview && (changes & (PreviewChanged | ViewChanged))))
+        showPicture();
+    updateActions();
 }
 
-void MainForm::showCircuit()
+void MainForm::showPicture()
 {
-    // A field of its own, so a command's message is not overwritten by it
-    // and it does not outstay the plan view.
-    const bool shown = (view_ == View::Plan || view_ == View::Track) && doc_.session.isLoaded();
-    circuitLabel_->setVisible(shown);
-    if (!shown)
+    if (view_ == View::Preview) {
+        tp4Image_->setPixmap(QPixmap::fromImage(shownPreview()));
         return;
-    QString text = QString::fromStdString(circuitSummary(walkTrack(doc_.session.design())));
-    text[0] = text[0].toUpper();
-    circuitLabel_->setText(text);
+    }
+    // One walk of the track for the picture and the circuit beside it.
+    const TrackWalk walk = walkTrack(doc_.session.design());
+    tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan(walk) : shownTrack()));
+    if (doc_.session.isLoaded()) {
+        QString text = QString::fromStdString(circuitSummary(walk));
+        text[0] = text[0].toUpper();
+        circuitLabel_->setText(text);
+    }
+}
+
+QImage MainForm::shownPlan(const TrackWalk& walk) const
+{
+    const RgbPicture plan = drawPlan(walk, PreviewWidth, PreviewHeight);
+    // Copied: the picture's buffer does not outlive this call.
+    return QImage(plan.rgb.data(), plan.width, plan.height, plan.width * 3, QImage::Format_RGB888).copy();
 }
 
 void MainForm::releaseViewButtons()
@@ -574,6 +580,7 @@ void MainForm::trackPlanClick()
     command([this] {
         releaseViewButtons();
         view_ = View::Plan;
+        refresh(ViewChanged);
     });
 }
 
@@ -582,6 +589,7 @@ void MainForm::trackViewClick()
     command([this] {
         releaseViewButtons();
         view_ = View::Track;
+        refresh(ViewChanged);
     });
 }
 
@@ -596,6 +604,7 @@ void MainForm::turnTrack(int quarters)
             return;
         trackTurn_ = (trackTurn_ + quarters + 4) % 4;
         setStatusText(QStringLiteral("View %1 of 4").arg(trackTurn_ + 1));
+        refresh(ViewChanged);
     });
 }
 
@@ -628,6 +637,7 @@ void MainForm::makePreviewPicture()
         }
         setStatusText(QStringLiteral("Preview picture drawn from the track"));
         showPreviewView();
+        refresh(result.changes | ViewChanged);
     });
 }
 
@@ -936,18 +946,14 @@ void MainForm::openPath(const std::string& path)
     // The design's own path, also when a preview picture stood for it.
     rememberOpened(shownPath(session.fileName()));
     setStatusText(QString());
-    setCaption();
-    fillRideTypeBox();
-    showNotices(flatGroundNotice(session.choices()));
-    fillVehicleBox();
-    fillOpModeBox();
-    showSpeed();
-    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ") + neededGame(session.design()));
-    mirrorBtn_->setChecked(false);
     if (result.throughPreview)
         showPreviewView();
-    if (view_ == View::Statistics)
-        statisticsBtnClick();
+    // The flat-ground notice comes while the ride types are filled in,
+    // before the vehicles and modes that follow from them.
+    refresh(RideTypeListChanged | NameChanged);
+    showNotices(flatGroundNotice(session.choices()));
+    refresh((EverythingChanged & ~RideTypeListChanged) | ViewChanged);
+    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ") + neededGame(session.design()));
     showNotices(result.notices);
 }
 
@@ -992,9 +998,9 @@ void MainForm::saveItemClick()
         }
         session.markSaved(plan.designPath);
         doc_.history.clear();
-        setCaption();
+        // A saved mirror image is the design now: nothing left to undo.
+        refresh(NameChanged | DesignChanged);
         setStatusText(shownName(session.fileName()) + QStringLiteral(" saved"));
-        mirrorBtn_->setChecked(false);
     });
 }
 
@@ -1007,13 +1013,8 @@ void MainForm::statisticsBtnClick()
 {
     command([this] {
         statisticsBtn_->setChecked(true);
-        statsMemo_->hide();
-        statsMemo_->clear();
-        if (doc_.session.isLoaded())
-            rebuildStatistics();
-        else
-            statsMemo_->setPlainText(QStringLiteral("No File Loaded.\nThe time is  ") + longTimeOfDay());
         view_ = View::Statistics;
+        refresh(ViewChanged);
     });
 }
 
@@ -1022,12 +1023,16 @@ void MainForm::editBtnClick()
     command([this] {
         view_ = View::Editing;
         editBtn_->setChecked(true);
+        refresh(ViewChanged);
     });
 }
 
 void MainForm::tp4BtnClick()
 {
-    command([this] { showPreviewView(); });
+    command([this] {
+        showPreviewView();
+        refresh(ViewChanged);
+    });
 }
 
 void MainForm::showPreviewView()
@@ -1048,9 +1053,9 @@ void MainForm::mirrorButtonClick()
             });
         } else {
             setStatusText(QString::fromStdString(result.message));
-            setCaption();
         }
-        // The button toggles itself when clicked; it must show the design.
+        refresh(result.changes);
+        // The button toggles itself when clicked, also when refused.
         mirrorBtn_->setChecked(doc_.session.isMirrored());
     });
 }
@@ -1064,30 +1069,17 @@ void MainForm::oldFormatItemClick()
         const std::string& said = result.done ? result.notice : result.message;
         if (!said.empty())
             showNotices({said});
-        if (result.changes & VehicleListChanged) {
-            fillVehicleBox();
-            fillOpModeBox();
-        }
         // The status line said which game the design needed when it opened.
         if (result.done)
             setStatusText(QStringLiteral("Converted to the original game's layout; ")
                           + neededGame(doc_.session.design()));
-        statsMemo_->hide();
-        rebuildStatistics();
+        refresh(result.changes);
     });
 }
 
 void MainForm::speedUpBtnClick()
 {
-    edit([this] {
-        if (!doc_.session.makeHighSpeed().done)
-            return;
-        selectIn(opModeComboBox_, doc_.session.choices().modes, doc_.session.design().operatingMode());
-        showSpeed();
-        fillVehicleBox();
-        statsMemo_->hide();
-        rebuildStatistics();
-    });
+    edit([this] { refresh(doc_.session.makeHighSpeed().changes); });
 }
 
 void MainForm::speedSpinButtonUpClick() { stepSpeed(1); }
@@ -1098,9 +1090,10 @@ void MainForm::stepSpeed(int steps)
 {
     // Several steps at once (Page Up, Page Down) are one change to undo.
     edit([this, steps] {
+        unsigned changes = NothingChanged;
         for (int i = 0; i < std::abs(steps); ++i)
-            steps > 0 ? doc_.session.increaseSpeed() : doc_.session.decreaseSpeed();
-        showSpeed();
+            changes |= (steps > 0 ? doc_.session.increaseSpeed() : doc_.session.decreaseSpeed()).changes;
+        refresh(changes);
     });
 }
 
@@ -1109,11 +1102,7 @@ void MainForm::rideTypeComboBoxChange(int index)
     const auto codes = listedCodes(doc_.session.choices().rideTypes);
     if (index < 0 || index >= int(codes.size()))
         return;
-    edit([this, code = codes[std::size_t(index)]] {
-        doc_.session.chooseRideType(code);
-        fillVehicleBox();
-        fillOpModeBox();
-    });
+    edit([this, code = codes[std::size_t(index)]] { refresh(doc_.session.chooseRideType(code).changes); });
 }
 
 void MainForm::vehicleTypeComboBoxChange(int index)
@@ -1121,10 +1110,7 @@ void MainForm::vehicleTypeComboBoxChange(int index)
     const auto codes = listedCodes(doc_.session.choices().vehicles);
     if (index < 0 || index >= int(codes.size()))
         return;
-    edit([this, code = codes[std::size_t(index)]] {
-        doc_.session.chooseVehicle(code);
-        fillOpModeBox();
-    });
+    edit([this, code = codes[std::size_t(index)]] { refresh(doc_.session.chooseVehicle(code).changes); });
 }
 
 void MainForm::opModeComboBoxChange(int index)
@@ -1132,7 +1118,7 @@ void MainForm::opModeComboBoxChange(int index)
     const auto codes = listedCodes(doc_.session.choices().modes);
     if (index < 0 || index >= int(codes.size()))
         return;
-    edit([this, code = codes[std::size_t(index)]] { doc_.session.chooseMode(code); });
+    edit([this, code = codes[std::size_t(index)]] { refresh(doc_.session.chooseMode(code).changes); });
 }
 
 void MainForm::undo()
@@ -1153,14 +1139,8 @@ void MainForm::redo()
 
 void MainForm::showDesign()
 {
-    setCaption();
-    fillRideTypeBox();
-    fillVehicleBox();
-    fillOpModeBox();
-    showSpeed();
-    mirrorBtn_->setChecked(doc_.session.isMirrored());
-    if (view_ == View::Statistics)
-        rebuildStatistics();
+    // A step is a whole snapshot of the session.
+    refresh(EverythingChanged);
     // What the status line said belongs to the step just undone or redone.
     setStatusText(QString());
 }
@@ -1187,10 +1167,12 @@ void MainForm::importPreview()
             const uchar* row = picture.constScanLine(y);
             rgb.rgb.insert(rgb.rgb.end(), row, row + std::size_t(rgb.width) * 3);
         }
-        doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
+        const CommandResult result =
+            doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
         setStatusText(QStringLiteral("Preview picture imported from ") + QFileInfo(path).fileName());
         // The new picture is what the player wants to see.
         showPreviewView();
+        refresh(result.changes | ViewChanged);
     });
 }
 
@@ -1239,6 +1221,10 @@ void MainForm::fillOpModeBox()
 
 void MainForm::rebuildStatistics()
 {
+    if (!doc_.session.isLoaded()) {
+        statsMemo_->setPlainText(QStringLiteral("No File Loaded.\nThe time is  ") + longTimeOfDay());
+        return;
+    }
     const std::string separator = QLocale().decimalPoint().toStdString();
     QStringList lines;
     for (const std::string& line : buildStatisticsReport(doc_.session.design(), separator))

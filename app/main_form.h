@@ -25,6 +25,7 @@ namespace rw {
 
 class Dialogs;
 class SpinButton;
+struct TrackWalk;
 
 // The program's one working window. Commands go to the document's design
 // session, then updateActions() derives every control's visibility and
@@ -43,7 +44,8 @@ public:
     // path as the system's bytes (see local_paths.h).
     void openAtStart(const std::string& path);
 
-    // Applies the view, enabling and hint rules to every control.
+    // Shows, hides, enables and disables every control for the view and
+    // the design; fills nothing.
     void updateActions();
 
 public slots:
@@ -93,7 +95,7 @@ private:
     void rememberOpened(const QString& path);
     void showRecentFiles();
     QImage shownPreview() const;
-    QImage shownPlan() const;
+    QImage shownPlan(const TrackWalk& walk) const;
     QImage shownTrack() const;
     // The preview's place with its button pressed, as the TP4 button shows it.
     void showPreviewView();
@@ -101,8 +103,10 @@ private:
     // button of their own: none of the view buttons stays pressed.
     void releaseViewButtons();
     void turnTrack(int quarters);
-    // In the plan view, the status bar says whether the track is a complete circuit.
-    void showCircuit();
+    // The preview, the plan or the track, whichever the view shows; in the
+    // plan and track views the status bar also says whether the track is a
+    // complete circuit.
+    void showPicture();
 
     void fillRideTypeBox();
     void fillVehicleBox();
@@ -112,6 +116,12 @@ private:
     void stepSpeed(int steps);
     // Brings every view of the design up to date after undo or redo.
     void showDesign();
+    // Refills what changes (the session's Change bits, or ViewChanged) say
+    // changed, and nothing else, then updates the controls' states.
+    void refresh(unsigned changes);
+    // A change of what the window shows of the session: the view, or the
+    // side the track is seen from.
+    static constexpr unsigned ViewChanged = 1u << 16;
 
     void setStatusText(const QString& text);
     void setCaption();
@@ -183,7 +193,7 @@ private:
     QAction* convertToOriginalRCTItem_ = nullptr;
     QAction* makeMirrorImageItem_ = nullptr;
     QAction* makeHighSpeedItem_ = nullptr;
-    QAction* about1_ = nullptr;
+    QAction* aboutItem_ = nullptr;
     QAction* importPreviewItem_ = nullptr;
     QAction* exportPreviewItem_ = nullptr;
     QAction* recentSeparator_ = nullptr;
