@@ -94,9 +94,8 @@ int main(int argc, char** argv)
     rw::QtDialogs dialogs;
     // The window owns the About box: as its child the box opens modal and
     // centred over it, and the window's destructor is the one that deletes it.
-    auto* aboutBox = new rw::AboutBox;
-    rw::MainForm form(dialogs, aboutBox);
-    aboutBox->setParent(&form, aboutBox->windowFlags());
+    rw::MainForm form(dialogs);
+    form.makeAboutBoxWith([] { return new rw::AboutBox; });
     form.show();
     closeWindowsOnSessionEnd(&form);
     // Opened from the event loop: its notices wait for the player, and a

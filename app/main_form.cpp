@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -823,9 +824,9 @@ void MainForm::openRecent(const QString& path)
 {
     command([this, path] {
         if (!QFileInfo(path).isFile()) {
-            QStringList recent = QSettings().value(RecentFilesKey).toStringList();
+            QStringList recent = settings_.value(RecentFilesKey).toStringList();
             recent.removeAll(path);
-            QSettings().setValue(RecentFilesKey, recent);
+            settings_.setValue(RecentFilesKey, recent);
             showRecentFiles();
             withDialog([&] {
                 dialogs_.message(this, path + QStringLiteral(" no longer exists; it was removed from the recent files."));
@@ -841,14 +842,15 @@ void MainForm::openRecent(const QString& path)
 void MainForm::rememberOpened(const QString& path)
 {
     const QFileInfo file(path);
-    QSettings settings;
-    settings.setValue(LastOpenFolderKey, file.absolutePath());
-    QStringList recent = settings.value(RecentFilesKey).toStringList();
+    // Kept in memory at once; QSettings writes the file from the event loop,
+    // after the open, not in it.
+    settings_.setValue(LastOpenFolderKey, file.absolutePath());
+    QStringList recent = settings_.value(RecentFilesKey).toStringList();
     recent.removeAll(file.absoluteFilePath());
     recent.prepend(file.absoluteFilePath());
     while (recent.size() > RecentFileCount)
         recent.removeLast();
-    settings.setValue(RecentFilesKey, recent);
+    settings_.setValue(RecentFilesKey, recent);
     showRecentFiles();
 }
 
@@ -873,7 +875,7 @@ QString shortFolder(const QString& folder)
 
 void MainForm::showRecentFiles()
 {
-    const QStringList recent = QSettings().value(RecentFilesKey).toStringList();
+    const QStringList recent = settings_.value(RecentFilesKey).toStringList();
     QStringList names;
     for (const QString& path : recent)
         names << QFileInfo(path).fileName();
@@ -921,7 +923,7 @@ void MainForm::openItemClick()
         if (!confirmAbandon())
             return;
         // Cancelling the file dialog keeps the design, unsaved changes and all.
-        const QString folder = QSettings().value(LastOpenFolderKey).toString();
+        const QString folder = settings_.value(LastOpenFolderKey).toString();
         const QString path = withDialog([&] { return dialogs_.openFileName(this, folder, OpenFilter); });
         if (!path.isEmpty())
             openPath(localPath(path));
@@ -1148,7 +1150,7 @@ void MainForm::showDesign()
 void MainForm::importPreview()
 {
     const QString path = withDialog([&] {
-        return dialogs_.openFileName(this, QSettings().value(LastOpenFolderKey).toString(), PictureFilter);
+        return dialogs_.openFileName(this, settings_.value(LastOpenFolderKey).toString(), PictureFilter);
     });
     if (path.isEmpty())
         return;
@@ -1189,8 +1191,16 @@ void MainForm::exportPreview()
     });
 }
 
+void MainForm::makeAboutBoxWith(std::function<QDialog*()> make) { makeAboutBox_ = std::move(make); }
+
 void MainForm::about()
 {
+    if (!aboutBox_ && makeAboutBox_) {
+        // Made when first asked for: its lettering costs the start as much
+        // as the whole window does.
+        aboutBox_ = makeAboutBox_();
+        aboutBox_->setParent(this, aboutBox_->windowFlags());
+    }
     if (aboutBox_)
         withDialog([&] {
             dialogs_.showModal(aboutBox_);

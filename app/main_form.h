@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QRgb>
+#include <QSettings>
 
 #include "app/document.h"
 
@@ -39,6 +40,10 @@ public:
     MainForm(Dialogs& dialogs, QDialog* aboutBox = nullptr, QWidget* parent = nullptr);
 
     const Document& document() const { return doc_; }
+
+    // Where Help > About gets its box when the window was given none: the
+    // box is made the first time it is shown, and the window owns it.
+    void makeAboutBoxWith(std::function<QDialog*()> make);
 
     // Opens a design named on the command line, as Open does.
     // path as the system's bytes (see local_paths.h).
@@ -146,6 +151,10 @@ private:
 
     Dialogs& dialogs_;
     QDialog* aboutBox_;
+    std::function<QDialog*()> makeAboutBox_;
+    // The recent files and the last folder, read once: each QSettings made
+    // looks for its files again.
+    QSettings settings_;
     Document doc_;
     View view_ = View::Editing;
     int trackTurn_ = 0; // which of the game's four views the track view shows

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -24,6 +28,7 @@ namespace {
 
 const QString RealDesign = QStringLiteral(RIDEWRIGHT_TEST_DATA "/wooden-simple.TD4");
 const char* const FirstPaintChild = "--first-paint-child";
+const char* const MinimalWindowChild = "--minimal-window-child";
 
 // Opens the real design and saves into a scratch folder; asks nothing else.
 class BenchDialogs : public rw::QtDialogs {
@@ -52,14 +57,63 @@ int firstPaintChild(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ridewright"));
     rw::QtDialogs dialogs;
-    auto* about = new rw::AboutBox;
-    rw::MainForm form(dialogs, about);
-    about->setParent(&form, about->windowFlags());
+    rw::MainForm form(dialogs);
+    form.makeAboutBoxWith([] { return new rw::AboutBox; });
     QuitOnFirstPaint quit;
     form.installEventFilter(&quit);
     form.show();
     return app.exec();
 }
+
+// The yardstick: the least a Qt window program with a menu, a label and a
+// status line does before its first paint.
+int minimalWindowChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Open..."));
+    window.setCentralWidget(new QLabel(QStringLiteral("Ride Type")));
+    window.statusBar()->showMessage(QStringLiteral("Ready"));
+    QuitOnFirstPaint quit;
+    window.installEventFilter(&quit);
+    window.show();
+    return app.exec();
+}
+
+// Starts this program as the given child and waits until it has painted;
+// the wall time in milliseconds, or a negative number when it failed.
+double childMilliseconds(const char* role)
+{
+    QProcess child;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(role)});
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The program's start against the yardstick's, in alternating rounds so
+// that both meet the same load; the ratio is the figure to read.
+void StartToFirstPaintAgainstMinimalWindow(benchmark::State& state)
+{
+    double ours = 0, minimal = 0;
+    for (auto _ : state) {
+        const double a = childMilliseconds(FirstPaintChild);
+        const double b = childMilliseconds(MinimalWindowChild);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a child did not reach its first paint");
+            break;
+        }
+        ours += a;
+        minimal += b;
+    }
+    const double rounds = double(state.iterations());
+    state.counters["ridewright_ms"] = ours / rounds;
+    state.counters["minimal_ms"] = minimal / rounds;
+    state.counters["ratio"] = minimal > 0 ? ours / minimal : 0;
+}
+BENCHMARK(StartToFirstPaintAgainstMinimalWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // Whole process: exec, dynamic loading, Qt's start-up, the window's
 // construction and its first paint, measured from outside.
@@ -113,7 +167,8 @@ void OpenRealDesign(benchmark::State& state)
     for (auto _ : state)
         w.form.openItemClick();
 }
-BENCHMARK(OpenRealDesign)->Unit(benchmark::kMillisecond);
+// Wall time: a wait for the disk in the open path counts.
+BENCHMARK(OpenRealDesign)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ChangeRideType(benchmark::State& state)
 {
@@ -160,6 +215,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 2 && std::strcmp(argv[1], FirstPaintChild) == 0)
         return firstPaintChild(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], MinimalWindowChild) == 0)
+        return minimalWindowChild(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ridewright"));
     benchmark::Initialize(&argc, argv);
