@@ -45,6 +45,8 @@ public:
     std::uint8_t speedSetting() const { return byte(offset::SpeedSetting); }
     std::uint8_t flags() const { return byte(offset::DesignFlags); }
     bool isExpansionLayout() const { return (flags() & ExpansionFormatBit) != 0; }
+    // Whether the elements are a maze's walls rather than track pieces.
+    bool holdsMaze() const { return rideType() == MazeRideType; }
     std::size_t trackDataStart() const
     {
         return isExpansionLayout() ? ExpansionTrackDataStart : OriginalTrackDataStart;

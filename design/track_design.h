@@ -47,6 +47,9 @@ inline constexpr std::size_t Nausea = 53;
 inline constexpr std::uint8_t ExpansionFormatBit = 0x04;
 inline constexpr std::size_t OriginalTrackDataStart = 56;
 inline constexpr std::size_t ExpansionTrackDataStart = 196;
+// The hedge maze's ride type: its design holds the maze's walls where every
+// other design holds track pieces.
+inline constexpr std::uint8_t MazeRideType = 20;
 inline constexpr std::uint8_t TrackEndMarker = 255;
 
 // Sets the position to offset and reads one byte; 0 when there is none.

@@ -8,7 +8,6 @@
 
 #include "preview/game_palette.h"
 #include "preview/preview_import.h"
-#include "rules/game_codes.h"
 
 namespace rw {
 
@@ -333,7 +332,7 @@ IndexedPicture drawTrack(const TrackWalk& walk, const TrackPath& path, const Tra
 IndexedPicture renderTrack(DesignView design, int width, int height, int view)
 {
     // A maze's list holds hedge positions, not track pieces.
-    const TrackWalk walk = design.rideType() == ride::HedgeMaze ? TrackWalk{} : walkTrack(design);
+    const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
     const TrackPath path = trackPath(walk);
     return drawTrack(walk, path, trackPalette(trackColoursOf(design)), width, height, view);
 }

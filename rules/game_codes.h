@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <span>
 
+#include "design/track_design.h"
+
 namespace rw {
 
 namespace ride {
 inline constexpr std::uint8_t WhoaBelly = 12;
 inline constexpr std::uint8_t ObservationTower = 14;
-inline constexpr std::uint8_t HedgeMaze = 20;
+inline constexpr std::uint8_t HedgeMaze = MazeRideType;
 inline constexpr std::uint8_t SpiralSlide = 21;
 inline constexpr std::uint8_t GoKarts = 22;
 inline constexpr std::uint8_t MiniatureGolf = 67;
