@@ -675,9 +675,7 @@ void MainForm::command(const std::function<void()>& body)
     try {
         body();
     } catch (const FileError& e) {
-        // "Cannot open file PATH." with the system's reason below it.
-        const QString text = QString::fromStdString(e.what()) + QStringLiteral(".\n")
-                           + QString::fromStdString(e.reason());
+        const QString text = QString::fromStdString(e.message());
         withDialog([&] {
             dialogs_.error(this, text);
             return true;

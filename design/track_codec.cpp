@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t TrailerSize = 4;
 // The game never writes a block longer than this, though it reads up to 129.
 constexpr std::size_t MaxBlock = 125;
-// The longest block a file may hold: a run of 1 - (-128) bytes.
-constexpr std::size_t MaxBlockRead = 129;
 
 } // namespace
 

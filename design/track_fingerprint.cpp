@@ -1,6 +1,10 @@
 #include "design/track_fingerprint.h"
 
+#include <array>
+
+#ifndef RIDEWRIGHT_WITHOUT_ZLIB
 #include <zlib.h>
+#endif
 
 namespace rw {
 
@@ -48,6 +52,43 @@ std::uint32_t bitSerial(std::span<const std::uint8_t> d)
     return ~reverseBits(r);
 }
 
+#ifdef RIDEWRIGHT_WITHOUT_ZLIB
+// The browser build has no zlib; a design is 8 KB, so a byte-at-a-time table
+// is plenty there.
+constexpr std::array<std::uint32_t, 256> CrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1u ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}();
+
+std::uint32_t standardCrc(std::span<const std::uint8_t> d)
+{
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : d)
+        c = CrcTable[(c ^ byte) & 0xFFu] ^ (c >> 8);
+    return ~c;
+}
+#else
+std::uint32_t standardCrc(std::span<const std::uint8_t> d)
+{
+    std::uint32_t crc = 0;
+    std::size_t remaining = d.size();
+    const std::uint8_t* p = d.data();
+    while (remaining > 0) {
+        const uInt chunk = remaining > 0x40000000u ? 0x40000000u : uInt(remaining);
+        crc = std::uint32_t(crc32(crc, p, chunk));
+        p += chunk;
+        remaining -= chunk;
+    }
+    return crc;
+}
+#endif
+
 } // namespace
 
 std::uint32_t trackFingerprint(std::span<const std::uint8_t> d)
@@ -61,15 +102,7 @@ std::uint32_t trackFingerprint(std::span<const std::uint8_t> d)
     // Without the closing zero bits, the register's last 32 input bits (the
     // last three bytes and the repeated last byte) have not yet been divided
     // through; they come out XORed onto the standard CRC of what precedes them.
-    std::uint32_t crc = 0;
-    std::size_t remaining = n - 3;
-    const std::uint8_t* p = d.data();
-    while (remaining > 0) {
-        const uInt chunk = remaining > 0x40000000u ? 0x40000000u : uInt(remaining);
-        crc = std::uint32_t(crc32(crc, p, chunk));
-        p += chunk;
-        remaining -= chunk;
-    }
+    const std::uint32_t crc = standardCrc(d.first(n - 3));
     const std::uint32_t tail = std::uint32_t(d[n - 3]) | std::uint32_t(d[n - 2]) << 8
                              | std::uint32_t(d[n - 1]) << 16 | std::uint32_t(d[n - 1]) << 24;
     return crc ^ tail;

@@ -454,6 +454,11 @@ void syncFolders(std::span<const Pending> pending)
 
 } // namespace
 
+FileError fileTooLarge(const std::string& path, std::uintmax_t size, std::size_t cap)
+{
+    return FileError(FileError::Kind::Open, path, tooLarge(grouped(size), cap));
+}
+
 std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap)
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Open, path, std::move(reason)); };
@@ -468,7 +473,7 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
         throw failure(notRegular(st.st_mode));
     const std::uintmax_t size = st.st_size > 0 ? std::uintmax_t(st.st_size) : 0;
     if (size > cap)
-        throw failure(tooLarge(grouped(size), cap));
+        throw fileTooLarge(path, size, cap);
     // The descriptor stays non-blocking: that was for pipes and devices, and
     // on a regular file it could only turn a wait for a lock into EAGAIN,
     // which is met below. Clearing it up front would cost two system calls a

@@ -27,6 +27,10 @@ inline constexpr std::size_t MaxPictureFileSize = std::size_t(64) << 20;
 // Throws FileError (Open).
 std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap);
 
+// The refusal readFileCapped gives a file of size bytes over cap, for a front
+// that learns a file's size before it has the file (a browser's).
+FileError fileTooLarge(const std::string& path, std::uintmax_t size, std::size_t cap);
+
 // Whether a write waits for the disk. Either way the file is replaced whole
 // or not at all; without Flushed a power cut soon after may lose the new
 // content, which suits what is simply made again (a picture drawn from a

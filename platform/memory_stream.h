@@ -21,6 +21,9 @@ public:
     Kind kind() const { return kind_; }
     const std::string& path() const { return path_; }
     const std::string& reason() const { return reason_; }
+    // What a front tells the player: "Cannot open file PATH." with the
+    // reason on the line below.
+    std::string message() const { return std::string(what()) + ".\n" + reason_; }
 
 private:
     Kind kind_;

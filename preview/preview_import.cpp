@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
-
-#include <png.h>
-#include <turbojpeg.h>
 
 #include "preview/game_palette.h"
 #include "preview/preview_image.h"
@@ -18,43 +14,6 @@
 namespace rw {
 
 namespace {
-
-// Enough for any picture a person would shrink to a preview, small enough
-// that a forged header cannot make the decoder ask for gigabytes.
-constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
-
-struct ReadGuard {
-    png_image& image;
-    ~ReadGuard() { png_image_free(&image); }
-};
-
-struct JpegHandle {
-    tjhandle handle = tjInitDecompress();
-    ~JpegHandle()
-    {
-        if (handle)
-            tjDestroy(handle);
-    }
-    JpegHandle() = default;
-    JpegHandle(const JpegHandle&) = delete;
-    JpegHandle& operator=(const JpegHandle&) = delete;
-};
-
-bool startsWith(std::span<const std::uint8_t> file, std::initializer_list<std::uint8_t> signature)
-{
-    return file.size() >= signature.size() && std::equal(signature.begin(), signature.end(), file.begin());
-}
-
-bool looksLikePng(std::span<const std::uint8_t> file)
-{
-    return startsWith(file, {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a});
-}
-
-// Every JPEG starts with its start-of-image marker and the next marker.
-bool looksLikeJpeg(std::span<const std::uint8_t> file)
-{
-    return startsWith(file, {0xff, 0xd8, 0xff});
-}
 
 struct Linear {
     float r, g, b;
@@ -256,83 +215,6 @@ void mapRect(std::vector<Linear> pixels, const Rect& target, bool dither, Indexe
 
 } // namespace
 
-RgbImage readPng(std::span<const std::uint8_t> file)
-{
-    // libpng's own words for a file of another kind are about truncation.
-    constexpr std::size_t SignatureSize = 8;
-    if (file.size() < SignatureSize || png_sig_cmp(file.data(), 0, SignatureSize) != 0)
-        throw std::runtime_error("Not a PNG picture");
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ReadGuard guard{image};
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        throw std::runtime_error(std::string("Not a readable PNG picture: ") + image.message);
-    if (image.width == 0 || image.height == 0)
-        throw std::runtime_error("Not a readable PNG picture: it has no pixels");
-    if (std::uint64_t(image.width) * image.height > MaxImportPixels)
-        throw std::runtime_error("PNG picture too large: " + std::to_string(image.width) + " x " +
-                                 std::to_string(image.height) + " pixels");
-    // The header alone must not decide how much is allocated: deflate packs
-    // at most about 1,032 bytes into one, and a byte holds at most eight
-    // pixels, so more pixels than that cannot come out of this file.
-    constexpr std::uint64_t MostPixelsPerFileByte = 8 * 1033;
-    if (std::uint64_t(image.width) * image.height > MostPixelsPerFileByte * file.size())
-        throw std::runtime_error("Not a readable PNG picture: " + std::to_string(image.width) + " x " +
-                                 std::to_string(image.height) + " pixels cannot come from " +
-                                 std::to_string(file.size()) + " bytes");
-    image.format = PNG_FORMAT_RGB;
-    RgbImage out;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgb.resize(std::size_t(image.width) * image.height * 3);
-    png_color black{0, 0, 0};
-    if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr))
-        throw std::runtime_error(std::string("Not a readable PNG picture: ") + image.message);
-    return out;
-}
-
-RgbImage readJpeg(std::span<const std::uint8_t> file)
-{
-    if (!looksLikeJpeg(file))
-        throw std::runtime_error("Not a JPEG picture");
-    JpegHandle jpeg;
-    if (!jpeg.handle)
-        throw std::runtime_error(std::string("JPEG decoder: ") + tjGetErrorStr2(nullptr));
-    const auto failure = [&] {
-        return std::runtime_error(std::string("Not a readable JPEG picture: ") + tjGetErrorStr2(jpeg.handle));
-    };
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(jpeg.handle, file.data(), static_cast<unsigned long>(file.size()), &width, &height,
-                            &subsampling, &colourspace) != 0)
-        throw failure();
-    if (width <= 0 || height <= 0)
-        throw std::runtime_error("Not a readable JPEG picture: it has no pixels");
-    if (std::uint64_t(width) * std::uint64_t(height) > MaxImportPixels)
-        throw std::runtime_error("JPEG picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels");
-    RgbImage out;
-    out.width = width;
-    out.height = height;
-    out.rgb.resize(std::size_t(width) * std::size_t(height) * 3);
-    // A file cut short still gives its top rows, as a browser shows it: only
-    // what the decoder calls fatal refuses the picture. Progressive files
-    // are held to a sane number of scans, which a forged one could inflate.
-    if (tjDecompress2(jpeg.handle, file.data(), static_cast<unsigned long>(file.size()), out.rgb.data(), width, 0,
-                      height, TJPF_RGB, TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS) != 0 &&
-        tjGetErrorCode(jpeg.handle) == TJERR_FATAL)
-        throw failure();
-    return out;
-}
-
-RgbImage readPicture(std::span<const std::uint8_t> file)
-{
-    if (looksLikeJpeg(file))
-        return readJpeg(file);
-    if (looksLikePng(file))
-        return readPng(file);
-    throw std::runtime_error("Not a PNG or JPEG picture");
-}
-
 std::uint8_t canonicalPaletteIndex(std::uint8_t index)
 {
     static const std::array<std::uint8_t, 256> canonical = [] {
@@ -392,11 +274,6 @@ std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture)
     // Through the same path as a loaded preview, so the bytes are exactly
     // those Save writes.
     return TrackPreview::fromFile(file).fileImage();
-}
-
-std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture, const PreviewImportOptions& options)
-{
-    return previewFileFor(previewPictureFrom(readPicture(picture), options));
 }
 
 } // namespace rw

@@ -1,7 +1,9 @@
 #pragma once
 
 // A picture from outside the game (a PNG or a JPEG) turned into a .TP4
-// preview: fitted to 254 x 200 and mapped onto the game's palette.
+// preview: fitted to 254 x 200 and mapped onto the game's palette. The file
+// readers (readPng, readJpeg, readPicture, importPreview) are in
+// picture_decoding.cpp, which the browser build leaves out.
 
 #include <cstdint>
 #include <span>
