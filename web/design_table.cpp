@@ -1,0 +1,150 @@
+// The page's files and its table of many designs. Dropped files are kept in
+// the module's memory file system under their own names, so that the session
+// opens them as the programs open files on disk; each design's row holds what
+// the tool's scan reports of it, read the same way: as stored, before the
+// corrections opening makes.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "design/design_view.h"
+#include "platform/companion_preview.h"
+#include "platform/file_io.h"
+#include "platform/path_names.h"
+#include "plan/plan_picture.h"
+#include "plan/track_walk.h"
+#include "report/design_statistics.h"
+#include "report/statistics_fields.h"
+#include "rules/game_editions.h"
+#include "rules/ride_names.h"
+#include "session/design_file.h"
+#include "web/web_values.h"
+
+namespace rw::web {
+
+using emscripten::val;
+
+namespace {
+
+// Plan thumbnails in the table, at the preview's proportions.
+constexpr int ThumbnailWidth = 64;
+constexpr int ThumbnailHeight = 50;
+
+// Stores a dropped file at path (relative to the folder the page works in),
+// making the folders it needs.
+void keepFile(const std::string& path, const val& bytes)
+{
+    const std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path());
+    const std::vector<std::uint8_t> content = bytesFrom(bytes);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
+}
+
+// Each drop gets a folder of its own, so names from two drops never meet.
+void workIn(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+}
+
+const char* kindName(DesignFileKind kind)
+{
+    switch (kind) {
+    case DesignFileKind::Design:
+        return "design";
+    case DesignFileKind::SecondGameDesign:
+        return "rct2-design";
+    case DesignFileKind::LaterFormat:
+    case DesignFileKind::NotADesign:
+        break;
+    }
+    return "not-a-design";
+}
+
+val statistic(const std::vector<StatisticsField>& fields, std::string_view key)
+{
+    for (const StatisticsField& field : fields)
+        if (field.key == key)
+            return std::visit(
+                [](const auto& v) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, long long>)
+                        return val(double(v)); // a number, not a BigInt
+                    else
+                        return val(v);
+                },
+                field.value);
+    return val::null();
+}
+
+val scanFile(const std::string& path)
+{
+    val row = val::object();
+    row.set("path", path);
+    row.set("name", fileNamePart(path));
+    std::vector<std::uint8_t> file;
+    try {
+        file = readFileCapped(path, MaxInputFileSize);
+    } catch (const FileError& e) {
+        row.set("kind", "unreadable");
+        row.set("reason", e.message());
+        return row;
+    }
+    const DesignFileCheck check = checkDesignFile(file);
+    row.set("kind", kindName(check.kind));
+    if (check.kind != DesignFileKind::Design) {
+        row.set("reason", refusalText(check.kind, fileNamePart(path)));
+        return row;
+    }
+    const DesignView stored(check.design);
+    row.set("layout", stored.isExpansionLayout() ? "expansion" : "original");
+    const EditionJudgement judged = earliestEdition(stored);
+    row.set("edition", std::string(editionId(judged.edition)));
+    row.set("editionGame", std::string(editionGame(judged.edition)));
+    row.set("editionReason", judged.reason);
+    row.set("rideType", rideTypeName(stored.rideType()));
+    row.set("vehicle", vehicleName(stored.vehicleType()));
+    row.set("mode", opModeName(stored.operatingMode()));
+    const std::vector<StatisticsField> statistics = statisticsFields(readStatistics(stored));
+    for (const char* key : {"excitement", "intensity", "nausea", "maxSpeedMph", "rideLengthFeet"})
+        row.set(key, statistic(statistics, key));
+    int elements = 0;
+    for ([[maybe_unused]] const TrackElement element : stored.elements())
+        ++elements;
+    row.set("elements", elements);
+    row.set("preview", fileNamePart(findCompanionPreview(path)));
+    const TrackWalk walk = walkTrack(stored);
+    row.set("closed", walk.closed);
+    row.set("tiles", std::to_string(walk.width()) + "x" + std::to_string(walk.length()));
+    const RgbPicture plan = drawPlan(walk, ThumbnailWidth, ThumbnailHeight);
+    val thumbnail = val::object();
+    thumbnail.set("width", plan.width);
+    thumbnail.set("height", plan.height);
+    thumbnail.set("rgb", bytesOf(plan.rgb));
+    row.set("plan", thumbnail);
+    return row;
+}
+
+bool namesDesign(const std::string& path) { return isDesignFileName(path); }
+bool namesPreview(const std::string& path) { return isPreviewFileName(path); }
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(ridewright_files)
+{
+    emscripten::function("keepFile", &keepFile);
+    emscripten::function("workIn", &workIn);
+    emscripten::function("scanFile", &scanFile);
+    emscripten::function("namesDesign", &namesDesign);
+    emscripten::function("namesPreview", &namesPreview);
+    emscripten::constant("maxFileSize", double(MaxInputFileSize));
+}
+
+} // namespace rw::web
