@@ -1,0 +1,402 @@
+// The browser page driven in Debian's Chromium: what a player does, and the
+// files the page gives compared byte for byte with what ridewright-cli
+// writes for the same steps.
+//
+// RIDEWRIGHT_WEB_BUILD: the built page (build-web/); RIDEWRIGHT_CLI: the
+// native tool; RIDEWRIGHT_CHROMIUM (optional): the browser, /usr/bin/chromium
+// unless given; RIDEWRIGHT_SHOTS (optional): a folder for the screenshots.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pageDir = process.env.RIDEWRIGHT_WEB_BUILD;
+const cli = process.env.RIDEWRIGHT_CLI;
+const shots = process.env.RIDEWRIGHT_SHOTS;
+assert.ok(pageDir && cli, 'RIDEWRIGHT_WEB_BUILD and RIDEWRIGHT_CLI must be set');
+const realDesign = path.join(here, '..', 'data', 'wooden-simple.TD4');
+
+// ---- files, made by the tool where the tool can make them ----
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'ridewright-web-'));
+const file = (...parts) => path.join(work, ...parts);
+const read = (p) => fs.readFileSync(p);
+const tool = (...args) => {
+  const r = spawnSync(cli, args, { encoding: 'utf8' });
+  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+};
+
+// A decoded design of the original layout: the head bytes given, the track
+// pairs from byte 56, the end marker and some scenery, padded to the size the
+// game saves so that opening it has nothing to say about its size.
+function decodedDesign(head, track, size = 8058) {
+  const b = new Uint8Array(size);
+  for (const [at, value] of head) b[at] = value;
+  b.set(track, 56);
+  b.set([255, 0], 56 + track.length);
+  for (let i = 0; i < 20; i++) b[58 + track.length + i] = 16 + i;
+  return b;
+}
+
+function encoded(name, decoded) {
+  fs.writeFileSync(file(name + '.bin'), decoded);
+  const r = tool('encode', file(name + '.bin'), file(name));
+  assert.equal(r.status, 0, r.stderr);
+  fs.rmSync(file(name + '.bin'));
+  return file(name);
+}
+
+let server;
+let browser;
+let baseUrl;
+
+before(async () => {
+  fs.mkdirSync(file('real'));
+  fs.copyFileSync(realDesign, file('real', 'wooden-simple.TD4'));
+  assert.equal(tool('make-preview', file('real', 'wooden-simple.TD4')).status, 0);
+  fs.mkdirSync(file('gen'));
+  encoded('gen/loop.TD4', decodedDesign([[0, 52], [6, 1]], [16, 0x10, 0, 0, 81, 0x80, 212, 17]));
+  encoded('gen/fast.TD4', decodedDesign([[0, 52], [1, 2], [6, 6], [40, 10]], [16, 0]));
+  encoded('gen/maze.TD4', decodedDesign([[0, 20]], [0, 0, 1, 0]));
+  encoded('gen/strange.TD4', decodedDesign([[0, 52], [1, 250], [6, 1]], [16, 0]));
+  encoded('td6.TD4', decodedDesign([[7, 0x08]], [], 24735));
+  fs.writeFileSync(file('notes.TD4'), 'These are my notes about a coaster, not a design.\n');
+  fs.writeFileSync(file('huge.TD4'), Buffer.alloc(2 * 1024 * 1024, 7));
+
+  server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const target = path.join(pageDir, name);
+    if (!target.startsWith(path.resolve(pageDir)) || !fs.existsSync(target) || fs.statSync(target).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(target));
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  const root = process.getuid && process.getuid() === 0;
+  browser = await chromium.launch({ executablePath: process.env.RIDEWRIGHT_CHROMIUM || '/usr/bin/chromium', args: root ? ['--no-sandbox'] : [] });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+async function openPage(width = 1024, height = 800) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(baseUrl);
+  await page.waitForSelector('body[data-ready="true"]');
+  return { page, context, problems };
+}
+
+const status = (page) => page.locator('#status').textContent();
+
+async function pick(page, ...paths) {
+  await page.locator('#open-input').setInputFiles(paths);
+}
+
+// The dialog's text, then it is closed with its first shown button.
+async function dialogText(page) {
+  await page.waitForSelector('#dialog[open]');
+  const text = await page.locator('#dialog-text').textContent();
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#dialog:not([open])', { state: 'attached' });
+  return text;
+}
+
+// Saves and gives each downloaded file by name.
+async function save(page, count) {
+  const downloads = [];
+  const collect = (d) => downloads.push(d);
+  page.on('download', collect);
+  await page.keyboard.press('Control+s');
+  await page.waitForFunction(() => /saved$/.test(document.getElementById('status').textContent));
+  while (downloads.length < count) await page.waitForTimeout(20);
+  page.off('download', collect);
+  const files = {};
+  for (const d of downloads) files[d.suggestedFilename()] = read(await d.path());
+  return files;
+}
+
+describe('one design', () => {
+  test('opens with its preview, and a mirror saves what the tool writes', async () => {
+    const { page, context, problems } = await openPage();
+    await pick(page, file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4'));
+    assert.equal(await status(page), 'wooden-simple.TD4 loaded; needs the first expansion pack');
+    assert.equal(await page.title(), 'Ridewright - wooden-simple.TD4');
+    assert.equal(await page.locator('#ride-type option:checked').textContent(), 'Wooden Roller Coaster');
+
+    await page.locator('#mirror').click();
+    assert.equal(await status(page), 'Mirror version done');
+    assert.equal(await page.title(), 'Ridewright - wooden-simpleMirror.TD4*');
+    const saved = await save(page, 2);
+    assert.equal(await status(page), 'wooden-simpleMirror.TD4 saved');
+
+    fs.mkdirSync(file('mirrored'));
+    assert.equal(tool('mirror', file('real', 'wooden-simple.TD4'), '-d', file('mirrored')).status, 0);
+    assert.deepEqual(Object.keys(saved).sort(), ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']);
+    assert.ok(saved['wooden-simpleMirror.TD4'].equals(read(file('mirrored', 'wooden-simpleMirror.TD4'))));
+    assert.ok(saved['wooden-simpleMirror.TP4'].equals(read(file('mirrored', 'wooden-simpleMirror.TP4'))));
+    assert.equal(await page.title(), 'Ridewright - wooden-simpleMirror.TD4');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('convert, high speed, undo and redo save what the tool writes', async () => {
+    const cases = [
+      { name: 'convert', design: file('real', 'wooden-simple.TD4'), press: '#convert', status: 'Converted to the original game\'s layout; loads in every edition' },
+      { name: 'high-speed', design: file('gen', 'fast.TD4'), press: '#high-speed' },
+    ];
+    for (const c of cases) {
+      const { page, context } = await openPage();
+      await pick(page, c.design);
+      const before = await page.locator('#speed').inputValue();
+      await page.locator(c.press).click();
+      if (c.status) assert.equal(await status(page), c.status, c.name);
+      assert.match(await page.title(), /\*$/, c.name);
+
+      // Undone, the design is as opened; redone, as the command left it.
+      await page.keyboard.press('Control+z');
+      assert.doesNotMatch(await page.title(), /\*$/, c.name);
+      assert.equal(await page.locator('#speed').inputValue(), before, c.name);
+      await page.keyboard.press('Control+y');
+      assert.match(await page.title(), /\*$/, c.name);
+
+      const out = file(`${c.name}-out`);
+      fs.mkdirSync(out);
+      const r = tool(c.name, c.design, '-d', out);
+      assert.equal(r.status, 0, r.stderr);
+      const saved = await save(page, 1);
+      const name = path.basename(c.design);
+      assert.ok(saved[name].equals(read(path.join(out, name))), c.name);
+      await context.close();
+    }
+  });
+
+  test('lists, speed keys, statistics and the plan follow the session', async () => {
+    const { page, context, problems } = await openPage();
+    await pick(page, file('gen', 'fast.TD4'));
+    // The same lists, in the same order, as the tool says opening offers.
+    const sections = {};
+    let current = null;
+    for (const line of tool('choices', file('gen', 'fast.TD4')).stdout.split('\n')) {
+      if (/^[A-Z].*:$/.test(line)) sections[current = line] = [];
+      else if (current && line.trim()) sections[current].push(line.replace(/^[* ] *\d+ /, ''));
+    }
+    const lists = [['#ride-type', 'Ride types:'], ['#vehicle', 'Vehicles:'], ['#mode', 'Operating modes:']];
+    for (const [select, heading] of lists) {
+      assert.deepEqual(await page.locator(`${select} option`).allTextContents(), sections[heading], heading);
+    }
+
+    const rideType = () => page.locator('#ride-type option:checked').textContent();
+    const opened = await rideType();
+    const other = (await page.locator('#ride-type').evaluate((s) => s.selectedIndex)) === 1 ? 2 : 1;
+    await page.locator('#ride-type').selectOption({ index: other });
+    assert.notEqual(await rideType(), opened);
+    assert.match(await page.title(), /\*$/);
+    await page.keyboard.press('Control+z');
+    assert.equal(await rideType(), opened);
+
+    if (await page.locator('#speed-field').isVisible()) {
+      const speed = Number(await page.locator('#speed').inputValue());
+      await page.locator('#speed').focus();
+      await page.keyboard.press('ArrowUp');
+      const oneUp = Number(await page.locator('#speed').inputValue());
+      await page.keyboard.press('PageUp');
+      assert.ok(Number(await page.locator('#speed').inputValue()) > oneUp && oneUp > speed);
+      // Page Up's ten steps are one change to undo.
+      await page.keyboard.press('Control+z');
+      assert.equal(Number(await page.locator('#speed').inputValue()), oneUp);
+      await page.keyboard.press('Control+z');
+      assert.equal(Number(await page.locator('#speed').inputValue()), speed);
+    }
+
+    await page.locator('#tab-statistics').click();
+    const lines = (await page.locator('#stats-text').textContent()).split('\n');
+    const info = tool('info', file('gen', 'fast.TD4')).stdout.trimEnd().split('\n');
+    assert.deepEqual(lines.slice(0, info.length), info);
+    assert.match(lines.at(-1), /^Loads in: RollerCoaster Tycoon/);
+
+    await page.locator('#tab-plan').click();
+    assert.match(await page.locator('#circuit').textContent(), /tiles|does not return/);
+    const lit = await page.evaluate(() => {
+      const c = document.getElementById('picture-canvas');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] > 200) n++;
+      return n;
+    });
+    assert.ok(lit > 0, 'the plan draws a track line');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('previews: drawn from the track, imported and exported as the tool makes them', async () => {
+    const { page, context } = await openPage();
+    fs.mkdirSync(file('pv'));
+    fs.copyFileSync(realDesign, file('pv', 'wooden-simple.TD4'));
+    await pick(page, file('pv', 'wooden-simple.TD4'));
+    assert.equal(await page.locator('#export-preview').isDisabled(), true);
+
+    // Track view turned once, then made the preview: the tool's view 1.
+    await page.locator('#tab-track').click();
+    await page.keyboard.press('[');
+    assert.equal(await status(page), 'View 2 of 4');
+    await page.locator('#make-preview').click();
+    assert.equal(await status(page), 'Preview picture drawn from the track');
+    assert.equal(await page.locator('#tab-preview').getAttribute('aria-selected'), 'true');
+    let saved = await save(page, 2);
+    fs.mkdirSync(file('pv-tool'));
+    assert.equal(tool('make-preview', file('pv', 'wooden-simple.TD4'), '--view', '1', '-d', file('pv-tool')).status, 0);
+    assert.ok(saved['wooden-simple.TP4'].equals(read(file('pv-tool', 'wooden-simple.TP4'))));
+
+    // A picture imported through the browser's decoder maps to the palette as
+    // the tool maps the same PNG.
+    const png = file('pv-tool', 'picture.png');
+    assert.equal(tool('plan', file('pv', 'wooden-simple.TD4'), '-o', png).status, 0);
+    await page.locator('#picture-input').setInputFiles(png);
+    assert.equal(await status(page), 'Preview picture imported from picture.png');
+    saved = await save(page, 2);
+    assert.equal(tool('import-preview', png, '-o', file('pv-tool', 'imported.TP4')).status, 0);
+    assert.ok(saved['wooden-simple.TP4'].equals(read(file('pv-tool', 'imported.TP4'))));
+
+    // Exported, the preview's pixels are the tool's PNG's pixels.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#export-preview').click()]);
+    assert.equal(download.suggestedFilename(), 'wooden-simple.png');
+    fs.writeFileSync(file('pv-tool', 'wooden-simple.TP4'), saved['wooden-simple.TP4']);
+    assert.equal(tool('preview', file('pv-tool', 'wooden-simple.TP4'), '-o', file('pv-tool', 'tool.png')).status, 0);
+    const pixelsOf = (bytes) => page.evaluate(async (b64) => {
+      const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const c = document.createElement('canvas');
+      c.width = bitmap.width;
+      c.height = bitmap.height;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      return [c.width, c.height, Array.from(ctx.getImageData(0, 0, c.width, c.height).data).join(',')];
+    }, bytes.toString('base64'));
+    assert.deepEqual(await pixelsOf(read(await download.path())), await pixelsOf(read(file('pv-tool', 'tool.png'))));
+    await context.close();
+  });
+});
+
+describe('refusals and notices', () => {
+  test('files the window refuses are refused in its words', async () => {
+    const { page, context } = await openPage();
+    const cases = [
+      [file('td6.TD4'), 'td6.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). Ridewright edits designs of the first game (.TD4).'],
+      [file('notes.TD4'), 'notes.TD4 is not a track design (damaged or another kind of file).'],
+      [file('huge.TD4'), 'Cannot open file huge.TD4.\nFile too large (2,097,152 bytes; at most 1,048,576 are read)'],
+    ];
+    for (const [p, words] of cases) {
+      await pick(page, p);
+      assert.equal(await dialogText(page), words);
+      assert.equal(await page.locator('#save').isDisabled(), true, p);
+    }
+    // A preview alone names the design that is not beside it.
+    fs.mkdirSync(file('lone'));
+    fs.copyFileSync(file('real', 'wooden-simple.TP4'), file('lone', 'alone.TP4'));
+    await pick(page, file('lone', 'alone.TP4'));
+    assert.equal(await dialogText(page), 'alone.TP4 is a preview picture; the design alone.TD4 is not beside it.');
+
+    // Opened, a track no ride type takes says why, as the window does.
+    await pick(page, file('gen', 'loop.TD4'));
+    assert.equal(await dialogText(page), 'This ride can not be built on flat ground.\n'
+      + 'Piece 3 (left quarter turn 5 tiles covered) is listed for no ride type.');
+    assert.deepEqual(await page.locator('#ride-type option').allTextContents(), ['Wooden Twister Roller Coaster (this design\'s)']);
+
+    // A maze is opened and cannot be mirrored; a code no game has is named.
+    await pick(page, file('gen', 'maze.TD4'));
+    assert.equal(await page.locator('#vehicle-field').isVisible(), false);
+    await page.locator('#mirror').click();
+    assert.equal(await dialogText(page), 'Sorry... unable to change Mazes');
+    await pick(page, file('gen', 'strange.TD4'));
+    assert.match(await dialogText(page), /^This design's vehicle \(code 250\) is not one Ridewright knows; saving will store .+ instead\.$/);
+    await context.close();
+  });
+
+  test('an unsaved change is kept unless the player abandons it', async () => {
+    const { page, context } = await openPage();
+    await pick(page, file('gen', 'fast.TD4'));
+    await page.locator('#mirror').click();
+    await pick(page, realDesign);
+    await page.waitForSelector('#dialog[open]');
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Abandon changes to fastMirror.TD4 ?');
+    await page.locator('#dialog-no').click();
+    assert.equal(await page.title(), 'Ridewright - fastMirror.TD4*');
+    await pick(page, realDesign);
+    await page.locator('#dialog-yes').click();
+    await page.waitForFunction(() => document.title === 'Ridewright - wooden-simple.TD4');
+    await context.close();
+  });
+});
+
+describe('many designs', () => {
+  test('a table like the tool\'s scan, sorted by its headers, opens a row', async () => {
+    const { page, context } = await openPage();
+    await page.locator('#folder-input').setInputFiles(file('gen'));
+    const names = () => page.locator('#collection-table tbody .open-row').allTextContents();
+    assert.deepEqual(await names(), ['fast.TD4', 'loop.TD4', 'maze.TD4', 'strange.TD4']);
+    const scan = tool('scan', '--csv', file('gen')).stdout;
+    for (const row of await page.locator('#collection-table tbody tr').all()) {
+      const cells = await row.locator('td').allTextContents();
+      assert.ok(scan.includes(cells[2]), `${cells[1]}: ride type ${cells[2]} as the scan has it`);
+    }
+    assert.equal(await page.locator('#collection-table canvas.thumb').count(), 4);
+
+    await page.locator('th button', { hasText: 'Name' }).click();
+    assert.deepEqual(await names(), ['strange.TD4', 'maze.TD4', 'loop.TD4', 'fast.TD4']);
+    await page.locator('th button', { hasText: 'Elements' }).click();
+    const elements = await page.locator('#collection-table tbody tr td:nth-child(7)').allTextContents();
+    assert.deepEqual(elements.map(Number), [...elements.map(Number)].sort((a, b) => a - b));
+
+    await page.locator('#collection-table tbody .open-row', { hasText: 'fast.TD4' }).click();
+    assert.equal(await page.title(), 'Ridewright - fast.TD4');
+    assert.match(await status(page), /^fast\.TD4 loaded; needs /);
+    await context.close();
+  });
+});
+
+describe('the page itself', () => {
+  test('works offline once loaded', async () => {
+    const { page, context } = await openPage();
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await pick(page, file('gen', 'fast.TD4'));
+    assert.match(await status(page), /^fast\.TD4 loaded; needs /);
+    await context.close();
+  });
+
+  test('fits a phone and a desktop', async () => {
+    for (const [width, height] of [[320, 640], [1100, 760]]) {
+      const { page, context } = await openPage(width, height);
+      await pick(page, file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4'));
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(overflow <= 0, `${width} px: ${overflow} px too wide`);
+      if (shots) {
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, `web-${width}.png`), fullPage: true });
+        await page.locator('#tab-preview').click();
+        await page.screenshot({ path: path.join(shots, `web-${width}-preview.png`), fullPage: true });
+      }
+      await context.close();
+    }
+  });
+});
