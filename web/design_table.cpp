@@ -106,9 +106,11 @@ val scanFile(const std::string& path)
     const DesignView stored(check.design);
     row.set("layout", stored.isExpansionLayout() ? "expansion" : "original");
     const EditionJudgement judged = earliestEdition(stored);
-    row.set("edition", std::string(editionId(judged.edition)));
-    row.set("editionGame", std::string(editionGame(judged.edition)));
-    row.set("editionReason", judged.reason);
+    // Sorted by the edition's age; shown in the status line's words.
+    row.set("edition", int(judged.edition));
+    row.set("editionId", std::string(editionId(judged.edition)));
+    row.set("editionNeeds", std::string(editionNeeds(judged.edition)));
+    row.set("editionWhy", std::string(editionGame(judged.edition)) + "; " + judged.reason);
     row.set("rideType", rideTypeName(stored.rideType()));
     row.set("vehicle", vehicleName(stored.vehicleType()));
     row.set("mode", opModeName(stored.operatingMode()));

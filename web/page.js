@@ -211,15 +211,24 @@
       await openKept(designs.length ? designs[0] : previews[0]);
     } else if (designs.length > 1) {
       showCollection(designs);
+      answered();
     } else {
       setStatus('Drop one track design at a time');
+      answered();
     }
+  }
+
+  // Counts the opens whose answer is on the page, dialogs and all, so that
+  // whoever drives the page (its tests) knows when to look.
+  function answered() {
+    document.body.dataset.opens = String(Number(document.body.dataset.opens || 0) + 1);
   }
 
   async function openKept(k) {
     rw.workIn(k.folder);
-    if (k.tooLarge) { await message(k.tooLarge); return; }
-    await report(session.openFile(k.path));
+    const shown = k.tooLarge ? message(k.tooLarge) : report(session.openFile(k.path));
+    answered();
+    await shown;
   }
 
   // ---- many designs: a table as the tool's scan gives it ----
@@ -264,7 +273,7 @@
     }
     const v = row[key];
     if (key === 'closed') return v ? 'closed' : 'open';
-    if (key === 'edition') return row.editionGame;
+    if (key === 'edition') return row.editionNeeds;
     if (typeof v === 'number' && !Number.isInteger(v)) return v.toFixed(2);
     return v === null || v === undefined ? '' : String(v);
   }
@@ -321,6 +330,7 @@
           td.append(b);
         } else {
           td.textContent = cellText(row, c.key);
+          if (c.key === 'edition' && row.editionWhy) td.title = row.editionWhy;
           if (c.key === 'rideType' && row.kind !== 'design') td.className = 'refused';
         }
         tr.append(td);

@@ -66,6 +66,7 @@ before(async () => {
   encoded('gen/maze.TD4', decodedDesign([[0, 20]], [0, 0, 1, 0]));
   encoded('gen/strange.TD4', decodedDesign([[0, 52], [1, 250], [6, 1]], [16, 0]));
   encoded('td6.TD4', decodedDesign([[7, 0x08]], [], 24735));
+  fs.copyFileSync(file('td6.TD4'), file('gen', 'second-game.TD6'));
   fs.writeFileSync(file('notes.TD4'), 'These are my notes about a coaster, not a design.\n');
   fs.writeFileSync(file('huge.TD4'), Buffer.alloc(2 * 1024 * 1024, 7));
 
@@ -104,8 +105,16 @@ async function openPage(width = 1024, height = 800) {
 
 const status = (page) => page.locator('#status').textContent();
 
+// Picks files with Open (or a folder with Open Folder) and waits until the
+// page has answered: opened, refused or listed them.
 async function pick(page, ...paths) {
-  await page.locator('#open-input').setInputFiles(paths);
+  await choose(page, '#open-input', paths);
+}
+
+async function choose(page, input, paths) {
+  const opens = Number((await page.locator('body').getAttribute('data-opens')) || 0);
+  await page.locator(input).setInputFiles(paths);
+  await page.waitForFunction((n) => Number(document.body.dataset.opens || 0) > n, opens);
 }
 
 // The dialog's text, then it is closed with its first shown button.
@@ -332,12 +341,12 @@ describe('refusals and notices', () => {
     const { page, context } = await openPage();
     await pick(page, file('gen', 'fast.TD4'));
     await page.locator('#mirror').click();
-    await pick(page, realDesign);
+    await page.locator('#open-input').setInputFiles(realDesign);
     await page.waitForSelector('#dialog[open]');
     assert.equal(await page.locator('#dialog-text').textContent(), 'Abandon changes to fastMirror.TD4 ?');
     await page.locator('#dialog-no').click();
     assert.equal(await page.title(), 'Ridewright - fastMirror.TD4*');
-    await pick(page, realDesign);
+    await page.locator('#open-input').setInputFiles(realDesign);
     await page.locator('#dialog-yes').click();
     await page.waitForFunction(() => document.title === 'Ridewright - wooden-simple.TD4');
     await context.close();
@@ -347,20 +356,27 @@ describe('refusals and notices', () => {
 describe('many designs', () => {
   test('a table like the tool\'s scan, sorted by its headers, opens a row', async () => {
     const { page, context } = await openPage();
-    await page.locator('#folder-input').setInputFiles(file('gen'));
+    await choose(page, '#folder-input', file('gen'));
     const names = () => page.locator('#collection-table tbody .open-row').allTextContents();
-    assert.deepEqual(await names(), ['fast.TD4', 'loop.TD4', 'maze.TD4', 'strange.TD4']);
+    const all = ['fast.TD4', 'loop.TD4', 'maze.TD4', 'second-game.TD6', 'strange.TD4'];
+    assert.deepEqual(await names(), all);
     const scan = tool('scan', '--csv', file('gen')).stdout;
     for (const row of await page.locator('#collection-table tbody tr').all()) {
       const cells = await row.locator('td').allTextContents();
+      if (cells[1] === 'second-game.TD6') {
+        assert.equal(cells[2], 'second-game.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). '
+          + 'Ridewright edits designs of the first game (.TD4).');
+        continue;
+      }
       assert.ok(scan.includes(cells[2]), `${cells[1]}: ride type ${cells[2]} as the scan has it`);
     }
     assert.equal(await page.locator('#collection-table canvas.thumb').count(), 4);
 
     await page.locator('th button', { hasText: 'Name' }).click();
-    assert.deepEqual(await names(), ['strange.TD4', 'maze.TD4', 'loop.TD4', 'fast.TD4']);
+    assert.deepEqual(await names(), [...all].reverse());
     await page.locator('th button', { hasText: 'Elements' }).click();
-    const elements = await page.locator('#collection-table tbody tr td:nth-child(7)').allTextContents();
+    const elements = (await page.locator('#collection-table tbody tr td:nth-child(7)').allTextContents()).filter(Boolean);
+    assert.equal(elements.length, 4);
     assert.deepEqual(elements.map(Number), [...elements.map(Number)].sort((a, b) => a - b));
 
     await page.locator('#collection-table tbody .open-row', { hasText: 'fast.TD4' }).click();
@@ -385,17 +401,29 @@ describe('the page itself', () => {
   });
 
   test('fits a phone and a desktop', async () => {
-    for (const [width, height] of [[320, 640], [1100, 760]]) {
+    const pictures = [];
+    for (const [width, height, view] of [[1100, 700, '#tab-preview'], [320, 640, '#tab-editing']]) {
       const { page, context } = await openPage(width, height);
       await pick(page, file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4'));
+      await page.locator(view).click();
       const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
       assert.ok(overflow <= 0, `${width} px: ${overflow} px too wide`);
-      if (shots) {
-        fs.mkdirSync(shots, { recursive: true });
-        await page.screenshot({ path: path.join(shots, `web-${width}.png`), fullPage: true });
-        await page.locator('#tab-preview').click();
-        await page.screenshot({ path: path.join(shots, `web-${width}-preview.png`), fullPage: true });
-      }
+      // Every control can be reached and read: none is cut off at the side.
+      const cut = await page.evaluate(() => [...document.querySelectorAll('button:not([hidden]), select')]
+        .filter((e) => e.offsetParent && e.getBoundingClientRect().right > window.innerWidth + 0.5).map((e) => e.id));
+      assert.deepEqual(cut, [], `${width} px`);
+      pictures.push(await page.screenshot());
+      await context.close();
+    }
+    if (shots) {
+      // Both side by side, for the README.
+      const { page, context } = await openPage(1100 + 320 + 24, 700);
+      const [wide, narrow] = pictures.map((p) => 'data:image/png;base64,' + p.toString('base64'));
+      await page.setContent(`<body style="margin:0;background:#555;display:flex;gap:24px;align-items:flex-start">
+        <img src="${wide}"><img src="${narrow}"></body>`);
+      await page.waitForFunction(() => [...document.images].every((i) => i.complete));
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, 'web.png') });
       await context.close();
     }
   });
