@@ -30,7 +30,7 @@ execFileSync('c++', ['-O3', '-DNDEBUG', '-std=c++20', '-I', root, path.join(root
   path.join(nativeBuild, 'libridewright_core.a'), '-lz', '-lpng', '-lturbojpeg', '-o', nativeTiming]);
 const runs = (cmd, args) => median([1, 2, 3, 4, 5].map(() => Number(execFileSync(cmd, args, { encoding: 'utf8' }))));
 console.log(`open, native: ${runs(nativeTiming, [design, '20000']).toFixed(2)} us`);
-console.log(`open, wasm in node: ${runs('node', [path.join(pageDir, 'bench/open_timing.js'), design, '20000']).toFixed(2)} us`);
+console.log(`open, wasm in node: ${runs('node', ['--no-experimental-fetch', path.join(pageDir, 'bench/open_timing.js'), design, '20000']).toFixed(2)} us`);
 
 const server = http.createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
