@@ -276,7 +276,9 @@ describe('one design', () => {
     // the tool maps the same PNG.
     const png = file('pv-tool', 'picture.png');
     assert.equal(tool('plan', file('pv', 'wooden-simple.TD4'), '-o', png).status, 0);
+    // The browser decodes the picture in the background.
     await page.locator('#picture-input').setInputFiles(png);
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Preview picture imported'));
     assert.equal(await status(page), 'Preview picture imported from picture.png');
     saved = await save(page, 2);
     assert.equal(tool('import-preview', png, '-o', file('pv-tool', 'imported.TP4')).status, 0);
