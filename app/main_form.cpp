@@ -53,9 +53,8 @@
 #include "preview/png_file.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
-#include "report/statistics_report.h"
-#include "rules/game_editions.h"
 #include "rules/ride_names.h"
+#include "session/status_words.h"
 
 namespace rw {
 
@@ -80,14 +79,6 @@ const QString OpenFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.
                                           "All Files (*)");
 
 QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
-
-// Which game a player needs for the design, in a few words for the status
-// line: "needs both expansion packs (Deluxe)".
-QString neededGame(DesignView design)
-{
-    const std::string_view needs = editionNeeds(earliestEdition(design).edition);
-    return QString::fromUtf8(needs.data(), qsizetype(needs.size()));
-}
 
 // A hint is "tooltip|status text"; a hint without "|" serves as both.
 void setHint(QWidget* widget, const QString& hint)
@@ -636,7 +627,7 @@ void MainForm::makePreviewPicture()
             });
             return;
         }
-        setStatusText(QStringLiteral("Preview picture drawn from the track"));
+        setStatusText(QString::fromUtf8(PreviewDrawnStatus.data(), qsizetype(PreviewDrawnStatus.size())));
         showPreviewView();
         refresh(result.changes | ViewChanged);
     });
@@ -953,7 +944,7 @@ void MainForm::openPath(const std::string& path)
     refresh(RideTypeListChanged | NameChanged);
     showNotices(flatGroundNotice(session.choices()));
     refresh((EverythingChanged & ~RideTypeListChanged) | ViewChanged);
-    setStatusText(shownName(session.fileName()) + QStringLiteral(" loaded; ") + neededGame(session.design()));
+    setStatusText(QString::fromStdString(openedStatus(session)));
     showNotices(result.notices);
 }
 
@@ -1000,7 +991,7 @@ void MainForm::saveItemClick()
         doc_.history.clear();
         // A saved mirror image is the design now: nothing left to undo.
         refresh(NameChanged | DesignChanged);
-        setStatusText(shownName(session.fileName()) + QStringLiteral(" saved"));
+        setStatusText(QString::fromStdString(savedStatus(session.fileName())));
     });
 }
 
@@ -1071,8 +1062,7 @@ void MainForm::oldFormatItemClick()
             showNotices({said});
         // The status line said which game the design needed when it opened.
         if (result.done)
-            setStatusText(QStringLiteral("Converted to the original game's layout; ")
-                          + neededGame(doc_.session.design()));
+            setStatusText(QString::fromStdString(convertedStatus(doc_.session)));
         refresh(result.changes);
     });
 }
@@ -1169,7 +1159,7 @@ void MainForm::importPreview()
         }
         const CommandResult result =
             doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
-        setStatusText(QStringLiteral("Preview picture imported from ") + QFileInfo(path).fileName());
+        setStatusText(QString::fromStdString(previewImportedStatus(localPath(path))));
         // The new picture is what the player wants to see.
         showPreviewView();
         refresh(result.changes | ViewChanged);
@@ -1185,7 +1175,7 @@ void MainForm::exportPreview()
             return;
         const std::string file = localPath(path);
         writeFileAtomically(file, encodePalettePng(doc_.session.previewPicture()));
-        setStatusText(shownName(file) + QStringLiteral(" saved"));
+        setStatusText(QString::fromStdString(savedStatus(file)));
     });
 }
 
@@ -1235,12 +1225,8 @@ void MainForm::rebuildStatistics()
     }
     const std::string separator = QLocale().decimalPoint().toStdString();
     QStringList lines;
-    for (const std::string& line : buildStatisticsReport(doc_.session.design(), separator))
+    for (const std::string& line : statisticsViewLines(doc_.session, separator))
         lines.append(QString::fromStdString(line));
-    // Below the report's own lines: which game a player needs for it.
-    const EditionJudgement edition = earliestEdition(doc_.session.design());
-    lines.append(QStringLiteral("Loads in: ") + QString::fromStdString(std::string(editionGame(edition.edition)))
-                 + QStringLiteral("; ") + QString::fromStdString(edition.reason));
     statsMemo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -21,11 +21,10 @@
 #include "preview/game_palette.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
-#include "report/statistics_report.h"
-#include "rules/game_editions.h"
 #include "rules/ride_names.h"
 #include "session/design_history.h"
 #include "session/design_session.h"
+#include "session/status_words.h"
 #include "web/web_values.h"
 
 namespace rw::web {
@@ -33,8 +32,6 @@ namespace rw::web {
 using emscripten::val;
 
 namespace {
-
-std::string neededGame(DesignView design) { return std::string(editionNeeds(earliestEdition(design).edition)); }
 
 // What the page shows after a command: a new status line (or none, keeping
 // what it says), dialogs in order, and whether the preview is to be shown.
@@ -107,7 +104,7 @@ public:
                 return;
             }
             history_.clear();
-            out.status = fileNamePart(session_.fileName()) + " loaded; " + neededGame(session_.design());
+            out.status = openedStatus(session_);
             out.notices(flatGroundNotice(session_.choices()));
             out.notices(result.notices);
             out.showPreview = result.throughPreview;
@@ -183,7 +180,7 @@ public:
             if (!said.empty())
                 out.notices({said});
             if (result.done)
-                out.status = "Converted to the original game's layout; " + neededGame(session_.design());
+                out.status = convertedStatus(session_);
         });
     }
 
@@ -219,7 +216,7 @@ public:
                     rgb.rgb[i * 3 + std::size_t(c)] = std::uint8_t((pixels[i * 4 + std::size_t(c)] * alpha + 127) / 255);
             }
             session_.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
-            out.status = "Preview picture imported from " + fileNamePart(pictureName);
+            out.status = previewImportedStatus(pictureName);
             out.showPreview = true;
         });
     }
@@ -232,7 +229,7 @@ public:
                 out.dialog("message", result.message);
                 return;
             }
-            out.status = "Preview picture drawn from the track";
+            out.status = std::string(PreviewDrawnStatus);
             out.showPreview = true;
         });
     }
@@ -261,7 +258,7 @@ public:
             }
             session_.markSaved(path);
             history_.clear();
-            out.status = fileNamePart(session_.fileName()) + " saved";
+            out.status = savedStatus(session_.fileName());
         });
         val result = out.toVal();
         result.set("files", files);
@@ -302,11 +299,8 @@ public:
         val lines = val::array();
         if (!session_.isLoaded())
             return lines;
-        for (const std::string& line : buildStatisticsReport(session_.design(), decimalSeparator))
+        for (const std::string& line : statisticsViewLines(session_, decimalSeparator))
             lines.call<void>("push", line);
-        // Below the report's own lines: which game a player needs for it.
-        const EditionJudgement edition = earliestEdition(session_.design());
-        lines.call<void>("push", "Loads in: " + std::string(editionGame(edition.edition)) + "; " + edition.reason);
         return lines;
     }
 

@@ -1,0 +1,40 @@
+#include "session/status_words.h"
+
+#include "platform/path_names.h"
+#include "report/statistics_report.h"
+#include "rules/game_editions.h"
+
+namespace rw {
+
+namespace {
+
+std::string neededGame(DesignView design) { return std::string(editionNeeds(earliestEdition(design).edition)); }
+
+} // namespace
+
+std::string openedStatus(const DesignSession& session)
+{
+    return fileNamePart(session.fileName()) + " loaded; " + neededGame(session.design());
+}
+
+std::string convertedStatus(const DesignSession& session)
+{
+    return "Converted to the original game's layout; " + neededGame(session.design());
+}
+
+std::string savedStatus(const std::string& path) { return fileNamePart(path) + " saved"; }
+
+std::string previewImportedStatus(const std::string& picturePath)
+{
+    return "Preview picture imported from " + fileNamePart(picturePath);
+}
+
+std::vector<std::string> statisticsViewLines(const DesignSession& session, std::string_view decimalSeparator)
+{
+    std::vector<std::string> lines = buildStatisticsReport(session.design(), decimalSeparator);
+    const EditionJudgement edition = earliestEdition(session.design());
+    lines.push_back("Loads in: " + std::string(editionGame(edition.edition)) + "; " + edition.reason);
+    return lines;
+}
+
+} // namespace rw

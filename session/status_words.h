@@ -1,0 +1,33 @@
+#pragma once
+
+// What a front tells the player after the session's commands: the status
+// line's sentences and the statistics view's lines, worded once so that the
+// window and the browser page say the same.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/design_session.h"
+
+namespace rw {
+
+// "loop.TD4 loaded; needs the first expansion pack"
+std::string openedStatus(const DesignSession& session);
+
+// "Converted to the original game's layout; loads in every edition"
+std::string convertedStatus(const DesignSession& session);
+
+// "loop.TD4 saved", for a design or an exported picture.
+std::string savedStatus(const std::string& path);
+
+// "Preview picture imported from photo.png"
+std::string previewImportedStatus(const std::string& picturePath);
+
+inline constexpr std::string_view PreviewDrawnStatus = "Preview picture drawn from the track";
+
+// The statistics report of the open design and, below it, which game loads
+// it and why: "Loads in: GAME; REASON".
+std::vector<std::string> statisticsViewLines(const DesignSession& session, std::string_view decimalSeparator);
+
+} // namespace rw
