@@ -53,24 +53,40 @@ std::uint32_t bitSerial(std::span<const std::uint8_t> d)
 }
 
 #ifdef RIDEWRIGHT_WITHOUT_ZLIB
-// The browser build has no zlib; a design is 8 KB, so a byte-at-a-time table
-// is plenty there.
-constexpr std::array<std::uint32_t, 256> CrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
+// The browser build has no zlib. A byte at a time from one table, the CRC
+// of an 8 KB design was most of the time opening took there; eight tables
+// take eight bytes a step (slicing-by-8) and give the same values.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables makeCrcTables()
+{
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = c & 1u ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
-}();
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+    return t;
+}
+
+constexpr CrcTables Crc = makeCrcTables();
 
 std::uint32_t standardCrc(std::span<const std::uint8_t> d)
 {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : d)
-        c = CrcTable[(c ^ byte) & 0xFFu] ^ (c >> 8);
+    std::size_t i = 0;
+    for (; i + 8 <= d.size(); i += 8) {
+        const std::uint32_t low = c ^ (std::uint32_t(d[i]) | std::uint32_t(d[i + 1]) << 8
+                                       | std::uint32_t(d[i + 2]) << 16 | std::uint32_t(d[i + 3]) << 24);
+        c = Crc[7][low & 0xFFu] ^ Crc[6][(low >> 8) & 0xFFu] ^ Crc[5][(low >> 16) & 0xFFu] ^ Crc[4][low >> 24]
+          ^ Crc[3][d[i + 4]] ^ Crc[2][d[i + 5]] ^ Crc[1][d[i + 6]] ^ Crc[0][d[i + 7]];
+    }
+    for (; i < d.size(); ++i)
+        c = Crc[0][(c ^ d[i]) & 0xFFu] ^ (c >> 8);
     return ~c;
 }
 #else
