@@ -58,7 +58,9 @@ std::uint32_t bitSerial(std::span<const std::uint8_t> d)
 // take eight bytes a step (slicing-by-8) and give the same values.
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
 
-constexpr CrcTables makeCrcTables()
+// Made on first use rather than at compile time: 8 KB of tables would be 8 KB
+// more for the page to download.
+CrcTables makeCrcTables()
 {
     CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -73,10 +75,9 @@ constexpr CrcTables makeCrcTables()
     return t;
 }
 
-constexpr CrcTables Crc = makeCrcTables();
-
 std::uint32_t standardCrc(std::span<const std::uint8_t> d)
 {
+    static const CrcTables Crc = makeCrcTables();
     std::uint32_t c = 0xFFFFFFFFu;
     std::size_t i = 0;
     for (; i + 8 <= d.size(); i += 8) {
