@@ -501,7 +501,9 @@
     zone.addEventListener('drop', async (e) => {
       e.preventDefault();
       $('drop-zone').classList.remove('dragging');
-      const entries = (await entriesOfDrop(e.dataTransfer.items)) || listOf(e.dataTransfer.files);
+      // The drop's lists are emptied once this handler has returned.
+      const files = listOf(e.dataTransfer.files);
+      const entries = (await entriesOfDrop(e.dataTransfer.items)) || files;
       await openEntries(entries);
     });
   }

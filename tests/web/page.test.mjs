@@ -339,6 +339,22 @@ describe('refusals and notices', () => {
     await context.close();
   });
 
+  test('a design dropped with its preview opens with it', async () => {
+    const { page, context } = await openPage();
+    const files = [['wooden-simple.TD4', read(file('real', 'wooden-simple.TD4'))], ['wooden-simple.TP4', read(file('real', 'wooden-simple.TP4'))]];
+    await page.evaluate((dropped) => {
+      const data = new DataTransfer();
+      for (const [name, b64] of dropped) {
+        data.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+      }
+      document.getElementById('drop-zone').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, files.map(([name, bytes]) => [name, bytes.toString('base64')]));
+    await page.waitForFunction(() => document.body.dataset.opens === '1');
+    assert.equal(await status(page), 'wooden-simple.TD4 loaded; needs the first expansion pack');
+    assert.equal(await page.locator('#export-preview').isDisabled(), false);
+    await context.close();
+  });
+
   test('an unsaved change is kept unless the player abandons it', async () => {
     const { page, context } = await openPage();
     await pick(page, file('gen', 'fast.TD4'));
