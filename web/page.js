@@ -135,6 +135,8 @@
     $('mirror').setAttribute('aria-pressed', String(s.mirrored));
     $('mirror').title = s.mirrored ? 'Undo Mirroring' : 'Make Mirror Image';
     $('drop-hint').hidden = loaded;
+    // Empty lists before a design is open would only push the table down.
+    $('editing').classList.toggle('empty', !loaded);
 
     if (loaded) {
       fillSelect($('ride-type'), s.rideTypes, s.rideType);
