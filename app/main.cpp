@@ -3,11 +3,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#ifndef _WIN32
 #include <cerrno>
 #include <csignal>
 
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "app/about_box.h"
 #include "app/dialogs.h"
@@ -15,6 +17,8 @@
 #include "app/main_form.h"
 
 namespace {
+
+#ifndef _WIN32
 
 // The end of the socket pair that the signal handler writes to.
 int sessionEndWriter = -1;
@@ -69,6 +73,15 @@ void restoreSessionEndSignals()
     for (const int signal : sessionEndSignals)
         std::signal(signal, SIG_DFL);
 }
+
+#else
+
+// A window program on Windows gets no signals: the end of a session comes
+// to Qt as a window message, which it handles itself.
+void closeWindowsOnSessionEnd(QObject*) {}
+void restoreSessionEndSignals() {}
+
+#endif
 
 } // namespace
 

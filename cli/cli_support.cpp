@@ -13,14 +13,14 @@
 #include <set>
 #include <utility>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 
 #include "cli/ordered_work.h"
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/native_path.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
 
@@ -81,7 +81,7 @@ void clearProgress()
 class Progress {
 public:
     explicit Progress(std::size_t total)
-        : total_(total), shown_(total > 1 && ::isatty(STDERR_FILENO)), start_(Clock::now()), last_(start_)
+        : total_(total), shown_(total > 1 && isTerminal(stderr)), start_(Clock::now()), last_(start_)
     {
     }
     ~Progress()
@@ -132,29 +132,30 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
     std::vector<std::string> expanded;
     for (const std::string& path : paths) {
         std::error_code error;
-        if (!fs::is_directory(path, error)) {
+        const fs::path folder = nativePath(path);
+        if (!fs::is_directory(folder, error)) {
             expanded.push_back(path);
             continue;
         }
         std::vector<std::string> found;
-        fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, error);
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
         for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
             std::error_code ignored;
             if (!it->is_regular_file(ignored))
                 continue;
-            const std::string name = it->path().filename().string();
+            const std::string name = utf8Path(it->path().filename());
             const bool preview = isPreviewFileName(name);
             if (listing) {
-                std::string folder = it->path().parent_path().string();
-                if (listing->folders_.empty() || listing->folders_.back() != folder)
-                    listing->folders_.push_back(std::move(folder));
+                std::string parent = walkedPath(it->path().parent_path(), path);
+                if (listing->folders_.empty() || listing->folders_.back() != parent)
+                    listing->folders_.push_back(std::move(parent));
                 if (preview)
-                    listing->previews_.push_back(it->path().string());
+                    listing->previews_.push_back(walkedPath(it->path(), path));
             }
             if (files == FolderFiles::Pictures ? isPictureFileName(name)
                                                : isDesignFileName(name)
                                                      || (preview && files == FolderFiles::DesignsAndPreviews))
-                found.push_back(it->path().string());
+                found.push_back(walkedPath(it->path(), path));
         }
         // An empty folder is kept too: the user named it, and hearing that
         // it gave nothing beats a silent success.
@@ -183,7 +184,7 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
 std::string FolderListing::companionPreview(const std::string& designPath) const
 {
     namespace fs = std::filesystem;
-    if (!std::binary_search(folders_.begin(), folders_.end(), fs::path(designPath).parent_path().string()))
+    if (!std::binary_search(folders_.begin(), folders_.end(), utf8Path(nativePath(designPath).parent_path())))
         return findCompanionPreview(designPath);
     for (std::string& candidate : companionPreviewCandidates(designPath))
         if (std::binary_search(previews_.begin(), previews_.end(), candidate))
@@ -203,8 +204,8 @@ void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool 
     // Made up front rather than by the first file written, so that a folder
     // that cannot be made is one error and not one for every input.
     std::error_code error;
-    std::filesystem::create_directories(choice.folder, error);
-    if (!std::filesystem::is_directory(choice.folder))
+    std::filesystem::create_directories(nativePath(choice.folder), error);
+    if (!std::filesystem::is_directory(nativePath(choice.folder)))
         throw CliError(choice.folder, error ? error.message() : "Not a folder");
 }
 
@@ -212,7 +213,7 @@ std::string outputPath(const OutputChoice& choice, const std::string& name)
 {
     if (!choice.output.empty())
         return choice.output;
-    return (std::filesystem::path(choice.folder) / name).string();
+    return pathInFolder(choice.folder, name);
 }
 
 void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
@@ -386,7 +387,7 @@ std::set<std::string>& writtenThisRun() { return run().written; }
 
 std::string writtenKey(const std::string& path)
 {
-    return std::filesystem::path(path).lexically_normal().string();
+    return utf8Path(nativePath(path).lexically_normal());
 }
 
 } // namespace
@@ -397,8 +398,7 @@ void checkCanWrite(const std::string& path, bool force)
         throw CliError(path, "Already written from another input of the same name; not replaced");
     // lstat, not stat: a link pointing nowhere is still something the user
     // put there.
-    struct stat st {};
-    if (!force && ::lstat(path.c_str(), &st) == 0)
+    if (!force && anythingAt(path))
         throw CliError(path, "File exists (use --force to replace it)");
 }
 

@@ -5,13 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
 #include "cli/render_commands.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 namespace rw::cli {
 
@@ -45,8 +44,7 @@ bool toldToUseDoubleDash(int argc, char** argv)
         const std::string_view word = argv[i];
         if (word == "--")
             return false;
-        struct stat st {};
-        if (word.size() < 2 || word[0] != '-' || ::lstat(argv[i], &st) != 0)
+        if (word.size() < 2 || word[0] != '-' || !anythingAt(argv[i]))
             continue;
         std::cerr << "ridewright-cli: " << word << ": a file named like an option; put such names after --, as in\n"
                   << "  ridewright-cli " << argv[1] << " [OPTIONS] -- " << word << '\n';
@@ -62,6 +60,9 @@ int runCommandLine(int argc, char** argv)
     CLI::App app{"Reads, checks and rewrites RollerCoaster Tycoon track designs (.TD4) and their previews (.TP4).",
                  "ridewright-cli"};
     app.require_subcommand(1);
+    // On Windows CLI11 would take "/o" for "-o", and so an absolute path
+    // given as Git Bash or MSYS spell it for an option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "ridewright-cli " RIDEWRIGHT_VERSION);
     app.footer("Exit status: 0 on success, 1 when a command found a problem it reports,\n"
                "2 for usage errors and files that cannot be read or written.\n"

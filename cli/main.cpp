@@ -3,18 +3,18 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 #include "cli/command_line.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 
 int main(int argc, char** argv)
 {
     // Ctrl-C during a save must not leave a hidden half-written file behind.
     rw::removeTemporaryFilesOnSignals();
+    rw::prepareStandardStreams();
     // Into a pipe or a file, a record a line for thousands of designs is
     // written in large blocks; a person at a terminal still sees each line.
-    if (!::isatty(STDOUT_FILENO))
+    if (!rw::isTerminal(stdout))
         std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
     return rw::cli::runCommandLine(argc, argv);
 }

@@ -1,6 +1,5 @@
 // make-preview: a .TP4 preview for each design, drawn from its track.
 
-#include <filesystem>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -34,7 +33,7 @@ int runMakePreview(const MakePreviewOptions& o)
         // asked.
         const std::string design = session.fileName();
         const std::string target =
-            o.out.folder.empty() ? design : (std::filesystem::path(o.out.folder) / fileNamePart(design)).string();
+            o.out.folder.empty() ? design : pathInFolder(o.out.folder, fileNamePart(design));
         const std::string existing = findCompanionPreview(target);
         const std::string output = existing.empty() ? companionPreviewName(target) : existing;
         checkCanWrite(output, o.out.force);

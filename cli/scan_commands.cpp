@@ -21,6 +21,7 @@
 #include "design/design_view.h"
 #include "plan/track_walk.h"
 #include "platform/file_io.h"
+#include "platform/native_path.h"
 #include "platform/path_names.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
@@ -403,7 +404,7 @@ int runScan(const ScanOptions& o)
     std::set<std::string> absent;
     for (const std::string& input : o.inputs) {
         std::error_code error;
-        if (!std::filesystem::exists(input, error) && !error)
+        if (!std::filesystem::exists(nativePath(input), error) && !error)
             absent.insert(input);
     }
     FolderListing listing;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/file_system.h"
+#include "platform/native_path.h"
 #include "platform/path_names.h"
 
 namespace rw {
@@ -24,10 +26,12 @@ std::string firstExisting(std::array<std::string, 4> candidates)
     // Only four spellings in letter case, so looking each up is far cheaper
     // than listing the folder, which would make a pass over a folder of N
     // designs cost N listings of N names.
+    // Where letter case does not matter the first spelling always exists,
+    // so the name is then taken as the folder lists it.
     std::error_code ec;
     for (std::string& candidate : candidates)
-        if (fs::is_regular_file(candidate, ec))
-            return std::move(candidate);
+        if (fs::is_regular_file(nativePath(candidate), ec))
+            return nameAsListed(candidate);
     return {};
 }
 

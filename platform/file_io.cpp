@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_reasons.h"
+
 namespace rw {
 
 namespace {
@@ -40,27 +42,16 @@ std::string systemReason(int error)
 
 std::string notRegular(mode_t mode)
 {
-    const char* what = S_ISDIR(mode)                     ? "a folder"
-                     : S_ISFIFO(mode)                    ? "a named pipe"
-                     : S_ISCHR(mode) || S_ISBLK(mode)    ? "a device"
-                     : S_ISSOCK(mode)                    ? "a socket"
-                                                         : "an unusual kind of file";
-    return std::string("Not a regular file (") + what + ")";
+    return notRegularReason(S_ISDIR(mode)                  ? NonRegularKind::Folder
+                            : S_ISFIFO(mode)               ? NonRegularKind::NamedPipe
+                            : S_ISCHR(mode) || S_ISBLK(mode) ? NonRegularKind::Device
+                            : S_ISSOCK(mode)               ? NonRegularKind::Socket
+                                                           : NonRegularKind::Other);
 }
 
-// 1073741824 -> "1,073,741,824": sizes are read by people here.
-std::string grouped(std::uintmax_t n)
-{
-    std::string digits = std::to_string(n);
-    for (std::size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, 1, ',');
-    return digits;
-}
+std::string grouped(std::uintmax_t n) { return groupedDigits(n); }
 
-std::string tooLarge(const std::string& size, std::size_t cap)
-{
-    return "File too large (" + size + " bytes; at most " + grouped(cap) + " are read)";
-}
+std::string tooLarge(const std::string& size, std::size_t cap) { return tooLargeReason(size, cap); }
 
 class Descriptor {
 public:

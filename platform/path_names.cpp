@@ -42,6 +42,14 @@ bool hasExtension(std::string_view path, std::string_view extension)
                       [](char a, char b) { return asciiLower(a) == asciiLower(b); });
 }
 
+std::string pathInFolder(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.empty() && Separators.find(path.back()) == std::string_view::npos)
+        path += '/';
+    return path += name;
+}
+
 bool isDesignFileName(std::string_view path) { return hasExtension(path, ".TD4"); }
 bool isPreviewFileName(std::string_view path) { return hasExtension(path, ".TP4"); }
 

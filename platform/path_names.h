@@ -23,6 +23,10 @@ std::string withoutExtension(std::string_view path);
 // case: designs made on Windows come as .TD4, .td4 and .Td4 alike.
 bool hasExtension(std::string_view path, std::string_view extension);
 
+// name inside folder, joined by "/" (which Windows takes too) unless folder
+// is empty or already ends in a separator.
+std::string pathInFolder(std::string_view folder, std::string_view name);
+
 // A design (.TD4) or preview picture (.TP4) by its name.
 bool isDesignFileName(std::string_view path);
 bool isPreviewFileName(std::string_view path);
