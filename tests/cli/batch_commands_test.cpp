@@ -51,8 +51,11 @@ protected:
         test::writeFile(dir.file("in/game.TD4"), test::readTestData("wooden-simple.TD4"));
         writeDesign("in/sub/fast.td4", FastDesign);
         test::writeFile(dir.file("in/sub/notes.txt"), Bytes{1, 2, 3});
-        // A link back up: walking into it would never end.
+        // A link back up: walking into it would never end. (Windows lets
+        // only administrators make one.)
+#ifndef _WIN32
         fs::create_directory_symlink("..", dir.path() / "in" / "sub" / "up");
+#endif
     }
 
     void writeDesign(const std::string& name, const Bytes& design)
@@ -246,8 +249,14 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     writeDesign("copy.TD4", renamed);
     test::writeFile(dir.file("in/loop.TP4"), test::samplePreviewFile());
 
-    // There but unreadable: a pipe is refused without waiting on it.
+    // There but unreadable: a pipe is refused without waiting on it. Windows
+    // keeps no pipes among files; a folder named like a design is as
+    // unreadable.
+#ifdef _WIN32
+    fs::create_directory(dir.file("pipe.TD4"));
+#else
     ASSERT_EQ(::mkfifo(dir.file("pipe.TD4").c_str(), 0600), 0);
+#endif
 
     auto r = run({"scan", "--json", "in/loop.TD4", "td6.TD4", "pipe.TD4", "copy.TD4", "in/game.TD4"});
     EXPECT_EQ(r.status, 2) << "a file that cannot be read";
@@ -415,13 +424,19 @@ TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = linesOf(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
+#ifdef _WIN32
+    // Letter case does not matter there: game.Tp4 was written into game.tP4,
+    // which keeps its name.
+    const char* expected[] = {"in/game.tP4", "in/loop.tp4", nullptr};
+#else
     const char* expected[] = {"in/game.Tp4", "in/loop.tp4", nullptr};
+#endif
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto record = nlohmann::json::parse(lines[i]);
         const std::string path = record["path"];
         SCOPED_TRACE(path);
         const std::string onDisk = findCompanionPreview((dir.path() / path).string());
-        EXPECT_EQ(onDisk.empty() ? std::string() : fs::relative(onDisk, dir.path()).string(),
+        EXPECT_EQ(onDisk.empty() ? std::string() : fs::relative(onDisk, dir.path()).generic_string(),
                   expected[i] ? expected[i] : "");
         if (expected[i])
             EXPECT_EQ(record["preview"], expected[i]);
@@ -431,7 +446,9 @@ TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
 }
 
 // Packs from old Windows disks carry Latin-1 names; their records must not
-// be lost to a JSON encoder that insists on UTF-8.
+// be lost to a JSON encoder that insists on UTF-8. (On Windows itself names
+// are UTF-16, and every one of them has a UTF-8 spelling.)
+#ifndef _WIN32
 TEST_F(BatchCommands, ANameThatIsNotUtf8KeepsItsRecordsWithTheBadByteReplaced)
 {
     fs::create_directories(dir.path() / "latin");
@@ -456,6 +473,7 @@ TEST_F(BatchCommands, ANameThatIsNotUtf8KeepsItsRecordsWithTheBadByteReplaced)
             EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     }
 }
+#endif
 
 TEST(Progress, LineGivesCountTotalAndRate)
 {

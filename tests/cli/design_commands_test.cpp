@@ -249,6 +249,8 @@ TEST_F(DesignCommands, MirrorWritesTheMirroredDesignUnderTheMirrorName)
     EXPECT_EQ(test::readDesign(dir.file("loop.TD4")), opened);
 }
 
+// On Windows both separate folders, as path_names' own tests check.
+#ifndef _WIN32
 TEST_F(DesignCommands, ColonsAndBackslashesAreOrdinaryCharactersOfANameHere)
 {
     // Two names that differ before a ":" or a "\\" are two designs, and
@@ -261,6 +263,7 @@ TEST_F(DesignCommands, ColonsAndBackslashesAreOrdinaryCharactersOfANameHere)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(folderListing(dir.path() / "out"), (std::vector<std::string>{"a:loopMirror.TD4", "b\\loopMirror.TD4"}));
 }
+#endif
 
 TEST_F(DesignCommands, MirrorRefusesAMazeAndWritesNothing)
 {

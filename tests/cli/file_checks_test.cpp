@@ -155,8 +155,14 @@ TEST_F(FileChecks, AFileOverTheReadLimitIsRefusedBeforeItIsRead)
 
 TEST_F(FileChecks, FoldersAndPipesAreRefusedWithoutWaiting)
 {
+    // Windows keeps no pipes among files (its own are refused in the file
+    // layer's tests): there, folders only.
+    std::vector<std::pair<const char*, const char*>> kinds = {{"folder", "folder"}};
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(dir.file("pipe.TD4").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(dir.file("pipe.TP4").c_str(), 0600), 0);
+    kinds.insert(kinds.begin(), {"pipe", "named pipe"});
+#endif
     fs::create_directory(dir.file("folder.TD4"));
     fs::create_directory(dir.file("folder.TP4"));
 
@@ -164,7 +170,7 @@ TEST_F(FileChecks, FoldersAndPipesAreRefusedWithoutWaiting)
     commands.push_back({"verify", "IN"});
     commands.push_back({"encode", "IN", "out.TD4"});
     commands.push_back({"preview", "IN.TP4", "-o", "out.png"});
-    for (const auto& [stem, what] : {std::pair{"pipe", "named pipe"}, std::pair{"folder", "folder"}}) {
+    for (const auto& [stem, what] : kinds) {
         for (auto args : commands) {
             const bool preview = args[0] == "preview";
             const std::string input = std::string(stem) + (preview ? ".TP4" : ".TD4");
@@ -180,6 +186,7 @@ TEST_F(FileChecks, FoldersAndPipesAreRefusedWithoutWaiting)
         }
     }
 
+#ifndef _WIN32
     // A pipe where the companion preview would be is passed by, not waited on.
     fs::remove(dir.file("pipe.TD4"));
     test::writeFile(dir.file("pipe.TD4"), test::encodeDesign(test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {}))));
@@ -188,6 +195,7 @@ TEST_F(FileChecks, FoldersAndPipesAreRefusedWithoutWaiting)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "pipe.TD4 -> turned.TD4\n");
     EXPECT_FALSE(fs::exists(dir.file("turned.TP4")));
+#endif
 }
 
 TEST_F(FileChecks, NoticesGoToStderrAndLeaveTheStatusAlone)

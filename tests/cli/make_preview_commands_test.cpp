@@ -49,6 +49,17 @@ TEST_F(MakePreviewCommand, WritesThePictureTheRendererDraws)
     EXPECT_FALSE(test::readPng(dir.file("zero.png")).rgb == test::readPng(dir.file("drawn.png")).rgb);
 }
 
+// The previews in folder by name as listed: where letter case does not
+// matter, asking whether "game.TP4" exists finds "game.tp4".
+std::vector<std::string> previewsIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".TP4" || entry.path().extension() == ".tp4")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
 TEST_F(MakePreviewCommand, ReplacesAPreviewInAnyLetterCaseOnlyWhenForced)
 {
     test::writeFile(dir.file("game.tp4"), Bytes{1, 2, 3});
@@ -58,14 +69,14 @@ TEST_F(MakePreviewCommand, ReplacesAPreviewInAnyLetterCaseOnlyWhenForced)
     EXPECT_NE(refused.err.find("game.tp4: File exists (use --force to replace it)"), std::string::npos)
         << refused.err;
     EXPECT_EQ(test::readFile(dir.file("game.tp4")), (Bytes{1, 2, 3}));
-    EXPECT_FALSE(fs::exists(dir.file("game.TP4")));
+    EXPECT_EQ(previewsIn(dir.path()), std::vector<std::string>{"game.tp4"});
 
     // Forced, the preview there is the one replaced, in its own spelling.
     const auto forced = run({"make-preview", "game.TD4", "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(forced.out, "game.TD4 -> game.tp4\n");
     EXPECT_EQ(fs::file_size(dir.file("game.tp4")), 52000u);
-    EXPECT_FALSE(fs::exists(dir.file("game.TP4")));
+    EXPECT_EQ(previewsIn(dir.path()), std::vector<std::string>{"game.tp4"});
 }
 
 TEST_F(MakePreviewCommand, WritesIntoAFolderAndRefusesWhatHasNoTrack)
@@ -75,7 +86,7 @@ TEST_F(MakePreviewCommand, WritesIntoAFolderAndRefusesWhatHasNoTrack)
     test::writeFile(dir.file("maze.TD4"), test::encodeDesign(test::gameSized(test::smallDesign({{0, 20}}, {0, 0}))));
     const auto r = run({"make-preview", "game.TD4", "notes.TD4", "maze.TD4", "-d", "out"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "game.TD4 -> " + (fs::path("out") / "game.TP4").string() + "\n");
+    EXPECT_EQ(r.out, "game.TD4 -> out/game.TP4\n");
     EXPECT_NE(r.err.find("notes.TD4"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("maze.TD4: A maze has no track to draw\n"), std::string::npos) << r.err;
     EXPECT_EQ(fs::file_size(dir.file("out/game.TP4")), 52000u);

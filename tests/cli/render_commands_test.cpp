@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // The colour type of a PNG file, read from its header.
 int colourType(const fs::path& path)
 {
-    const Bytes file = test::readFile(path);
+    const Bytes file = test::readFile(path.string());
     return file.size() > 25 ? file[25] : -1;
 }
 

@@ -28,7 +28,12 @@ TEST(CompanionPreview, FoundInAnyLetterCaseOfTheExtensionButNotOfTheStem)
         {{"loop.TP4", "loop.tp4"}, "loop.TP4"},
         {{"loop.tp4"}, "loop.tp4"},
         {{"loop.Tp4", "loop.tP4"}, "loop.Tp4"},
+#ifdef _WIN32
+        // There letter case never matters, and the name comes as listed.
+        {{"Loop.TP4", "LOOP.tp4"}, "Loop.TP4"},
+#else
         {{"Loop.TP4", "LOOP.tp4"}, ""},
+#endif
         {{"loop.TP4.bak", "loopx.TP4"}, ""},
         {{}, ""},
     };

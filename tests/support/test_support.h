@@ -13,7 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace rw::test {
 
@@ -60,6 +64,15 @@ inline std::string testDataPath(const std::string& name)
 }
 
 
+inline long processId()
+{
+#ifdef _WIN32
+    return ::_getpid();
+#else
+    return ::getpid();
+#endif
+}
+
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the test ends. Named per process so parallel tests never meet.
 class TempDir {
@@ -68,7 +81,7 @@ public:
     {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path()
-              / ("ridewright-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+              / ("ridewright-test-" + std::to_string(processId()) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -1,0 +1,119 @@
+// runCli on Windows: the tool started with CreateProcessW, its output caught
+// in files, as the POSIX runner does with fork and exec.
+
+#include "cli_runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <windows.h>
+
+#include "platform/wide_text.h"
+
+namespace rw::test {
+
+namespace {
+
+// One argument as the C runtime of the started program splits it again:
+// backslashes count only before a quote.
+std::wstring quoted(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    for (auto c = arg.begin();; ++c) {
+        std::size_t backslashes = 0;
+        for (; c != arg.end() && *c == L'\\'; ++c)
+            ++backslashes;
+        if (c == arg.end()) {
+            out.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (*c == L'"')
+            out.append(backslashes * 2 + 1, L'\\');
+        else
+            out.append(backslashes, L'\\');
+        out += *c;
+    }
+    return out + L"\"";
+}
+
+std::wstring captureFile()
+{
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"rwc", 0, name))
+        throw std::runtime_error("cannot create capture files");
+    return name;
+}
+
+HANDLE inheritable(const std::wstring& path)
+{
+    SECURITY_ATTRIBUTES inherit {sizeof inherit, nullptr, TRUE};
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open capture files");
+    return h;
+}
+
+std::string slurp(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir, std::chrono::milliseconds timeout)
+{
+    const std::wstring outName = captureFile();
+    const std::wstring errName = captureFile();
+    const HANDLE out = inheritable(outName);
+    const HANDLE err = inheritable(errName);
+
+    std::wstring commandLine = quoted(wideFromUtf8(RIDEWRIGHT_CLI));
+    for (const std::string& arg : args)
+        commandLine += L" " + quoted(wideFromUtf8(arg));
+
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process {};
+    const std::wstring folder = wideFromUtf8(workingDir);
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started)
+        throw std::runtime_error("cannot start " + std::string(RIDEWRIGHT_CLI));
+
+    CliResult result;
+    if (WaitForSingleObject(process.hProcess, DWORD(timeout.count())) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        TerminateProcess(process.hProcess, 255);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    result.status = result.timedOut ? -1 : int(code);
+    result.out = slurp(outName);
+    result.err = slurp(errName);
+    DeleteFileW(outName.c_str());
+    DeleteFileW(errName.c_str());
+    return result;
+}
+
+} // namespace rw::test

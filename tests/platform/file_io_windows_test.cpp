@@ -1,0 +1,200 @@
+// The Windows file layer: UTF-16 names, devices and pipes told apart before
+// anything is read, and the same all-or-nothing writes as on POSIX systems.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "platform/file_io.h"
+#include "platform/native_path.h"
+#include "support/test_support.h"
+
+namespace rw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+template <class Action>
+std::optional<FileError> failureOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const FileError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// The names in folder as UTF-8, sorted.
+std::vector<std::string> listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(utf8Path(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string inside(const test::TempDir& dir, const std::string& name) { return utf8Path(dir.path()) + "/" + name; }
+
+TEST(FileIoWindows, NamesOutsideAsciiAreWrittenReadAndListedAsGiven)
+{
+    const test::TempDir dir;
+    const std::string name = "Loop \xC3\xBC\xC3\xA9 \xE3\x83\xAB\xE3\x83\xBC\xE3\x83\x97.TD4"; // ü é ループ
+    const std::string path = inside(dir, name);
+
+    writeFileAtomically(path, bytesOf("first"));
+    writeFileAtomically(path, bytesOf("second design"));
+
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{name});
+    EXPECT_EQ(readFileCapped(path, MaxInputFileSize), bytesOf("second design"));
+    writeFileInPlace(path, bytesOf("third"));
+    EXPECT_EQ(readFileCapped(path, MaxInputFileSize), bytesOf("third"));
+}
+
+TEST(FileIoWindows, RefusesWhatIsNotARegularFileWithoutReadingIt)
+{
+    const test::TempDir dir;
+    fs::create_directory(dir.path() / "folder.TD4");
+    // A pipe with no one writing to it: reading it would wait for ever.
+    const std::wstring pipeName = L"\\\\.\\pipe\\ridewright-test-" + std::to_wstring(test::processId());
+    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 0, 0,
+                                         0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {inside(dir, "folder.TD4"), "Not a regular file (a folder)"},
+        {"NUL", "Not a regular file (a device)"},
+        {utf8Path(fs::path(pipeName)), "Not a regular file (a named pipe)"},
+        {inside(dir, "missing.TD4"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const auto failure = failureOf([&] { readFileCapped(c.path, MaxInputFileSize); });
+        ASSERT_TRUE(failure) << c.path;
+        EXPECT_EQ(failure->kind(), FileError::Kind::Open);
+        EXPECT_EQ(failure->path(), c.path);
+        EXPECT_EQ(failure->reason(), c.reason) << c.path;
+    }
+    for (const auto& c : {cases[0], cases[1]}) {
+        for (const bool inPlace : {false, true}) {
+            const auto failure = failureOf([&] {
+                inPlace ? writeFileInPlace(c.path, bytesOf("design")) : writeFileAtomically(c.path, bytesOf("design"));
+            });
+            ASSERT_TRUE(failure) << c.path << inPlace;
+            EXPECT_EQ(failure->kind(), FileError::Kind::Create);
+            EXPECT_EQ(failure->reason(), c.reason) << c.path << inPlace;
+        }
+    }
+    CloseHandle(pipe);
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"folder.TD4"});
+}
+
+TEST(FileIoWindows, RefusesAFileOverTheCapBeforeReadingIt)
+{
+    const test::TempDir dir;
+    const std::string path = inside(dir, "big.TD4");
+    writeFileAtomically(path, Bytes(2000, 7));
+    EXPECT_EQ(readFileCapped(path, 2000).size(), 2000u);
+    const auto failure = failureOf([&] { readFileCapped(path, 1999); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), "File too large (2,000 bytes; at most 1,999 are read)");
+}
+
+TEST(FileIoWindows, AWriteIntoAMissingFolderFailsAndLeavesNothing)
+{
+    const test::TempDir dir;
+    const std::string path = inside(dir, "no-such-folder/loop.TD4");
+    const auto failure = failureOf([&] { writeFileAtomically(path, bytesOf("design")); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path(), path);
+    EXPECT_EQ(failure->reason(), "No such file or directory");
+    EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+std::string pathToBlock;
+
+void blockTheSecondTarget(std::size_t index)
+{
+    if (index == 1)
+        fs::create_directory(nativePath(pathToBlock));
+}
+
+TEST(FileIoWindows, TheFirstFileIsPutBackWhenTheSecondCannotReplaceItsTarget)
+{
+    struct HookReset {
+        ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }
+    } reset;
+    file_io_hooks::beforeReplacing = blockTheSecondTarget;
+
+    for (const bool designExists : {true, false}) {
+        const test::TempDir dir;
+        const std::string design = inside(dir, "loop.TD4");
+        const std::string preview = inside(dir, "loop.TP4");
+        pathToBlock = preview;
+        if (designExists)
+            writeFileAtomically(design, bytesOf("old design"));
+
+        const Bytes newDesign = bytesOf("new design");
+        const Bytes newPreview = bytesOf("new preview");
+        const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+        const auto failure = failureOf([&] { writeFilesAtomically(files); });
+
+        ASSERT_TRUE(failure) << designExists;
+        EXPECT_EQ(failure->path(), preview);
+        if (designExists) {
+            EXPECT_EQ(readFileCapped(design, MaxInputFileSize), bytesOf("old design"));
+            EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4"}));
+        } else {
+            EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TP4"});
+        }
+    }
+}
+
+std::vector<std::string> seenWhileWriting;
+std::vector<std::string> seenAfterRemoving;
+fs::path folderWritten;
+
+// What Ctrl+C does while a save has its temporary files on disk.
+void removeThemMidway()
+{
+    seenWhileWriting = listing(folderWritten);
+    removeLiveTemporaryFiles();
+    seenAfterRemoving = listing(folderWritten);
+}
+
+TEST(FileIoWindows, TheTemporaryFilesBeingWrittenCanBeRemovedAtAnyMoment)
+{
+    const test::TempDir dir;
+    folderWritten = dir.path();
+    const std::string design = inside(dir, "loop.TD4");
+    writeFileAtomically(design, bytesOf("old design"));
+
+    struct HookReset {
+        ~HookReset() { file_io_hooks::afterTemporariesWritten = nullptr; }
+    } reset;
+    file_io_hooks::afterTemporariesWritten = removeThemMidway;
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    const FileToWrite files[] = {{design, newDesign}, {inside(dir, "loop.TP4"), newPreview}};
+    EXPECT_TRUE(failureOf([&] { writeFilesAtomically(files); }));
+
+    EXPECT_EQ(seenWhileWriting.size(), 3u);
+    EXPECT_EQ(seenAfterRemoving, std::vector<std::string>{"loop.TD4"});
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TD4"});
+    EXPECT_EQ(readFileCapped(design, MaxInputFileSize), bytesOf("old design"));
+}
+
+} // namespace
+} // namespace rw
