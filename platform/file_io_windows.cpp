@@ -493,21 +493,14 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Open, path, std::move(reason)); };
 
-    const std::wstring wide = wideFromUtf8(path);
-    // What the file is, asked before any of it is read: reading a pipe or a
-    // device could wait for ever.
-    {
-        const Handle look(openToLookAt(wide));
-        if (!look.valid())
-            throw failure(systemReason(GetLastError()));
-        if (const auto kind = nonRegularKind(look.get()))
-            throw failure(notRegularReason(*kind));
-    }
-    const Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Opening neither waits on a pipe or device nor takes anything from one;
+    // what the handle is, is asked before any of it is read. Folders open
+    // too, to be named as such.
+    const Handle file(CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
         throw failure(systemReason(GetLastError()));
-    // Swapped for something else between the two opens.
     if (const auto kind = nonRegularKind(file.get()))
         throw failure(notRegularReason(*kind));
     LARGE_INTEGER reported {};
