@@ -396,8 +396,7 @@ void checkCanWrite(const std::string& path, bool force)
 {
     if (writtenThisRun().count(writtenKey(path)))
         throw CliError(path, "Already written from another input of the same name; not replaced");
-    // lstat, not stat: a link pointing nowhere is still something the user
-    // put there.
+    // A link pointing nowhere is still something the user put there.
     if (!force && anythingAt(path))
         throw CliError(path, "File exists (use --force to replace it)");
 }
