@@ -4,6 +4,7 @@
 // reads a narrow string in the system's ANSI code page, which mangles every
 // name outside ASCII, so paths cross into and out of it only through these.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>

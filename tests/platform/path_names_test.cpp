@@ -38,5 +38,28 @@ TEST(PathNames, FileNamePartExtensionAndStem)
     }
 }
 
+// What "IN -> OUT" prints for -d DIR: the folder as typed, then "/", the
+// same on every system.
+TEST(PathNames, PathInFolderJoinsWithASlashOnlyWhereOneIsMissing)
+{
+    const struct {
+        const char* folder;
+        const char* path;
+    } cases[] = {
+        {"out", "out/loop.bin"},
+        {"out/", "out/loop.bin"},
+        {"a/b", "a/b/loop.bin"},
+        {"", "loop.bin"},
+#ifdef _WIN32
+        {"C:\\out\\", "C:\\out\\loop.bin"},
+        {"C:", "C:loop.bin"},
+#else
+        {"out\\", "out\\/loop.bin"},
+#endif
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pathInFolder(c.folder, "loop.bin"), c.path) << c.folder;
+}
+
 } // namespace
 } // namespace rw
