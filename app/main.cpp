@@ -76,8 +76,8 @@ void restoreSessionEndSignals()
 
 #else
 
-// A window program on Windows gets no signals: the end of a session comes
-// to Qt as a window message, which it handles itself.
+// A window program on Windows gets none of these signals: the end of a
+// session reaches Qt as window messages instead.
 void closeWindowsOnSessionEnd(QObject*) {}
 void restoreSessionEndSignals() {}
 

@@ -60,8 +60,8 @@ int runCommandLine(int argc, char** argv)
     CLI::App app{"Reads, checks and rewrites RollerCoaster Tycoon track designs (.TD4) and their previews (.TP4).",
                  "ridewright-cli"};
     app.require_subcommand(1);
-    // On Windows CLI11 would take "/o" for "-o", and so an absolute path
-    // given as Git Bash or MSYS spell it for an option.
+    // CLI11 on Windows also reads "/o" as "-o", which would take a path
+    // such as "/c/Tracks" (as Git Bash spells one) for an option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "ridewright-cli " RIDEWRIGHT_VERSION);
     app.footer("Exit status: 0 on success, 1 when a command found a problem it reports,\n"
