@@ -84,9 +84,13 @@ int runChoices(const ChoiceOptions& o)
         jsonList(json, "modes", modes, lists.ownMode.has_value(), opModeName);
         json.key("flatGround").value(lists.flatGround);
         jsonBlocking(json, lists.blocking);
-        json.key("rideType").value(design.rideType());
-        json.key("vehicle").value(design.vehicleType());
-        json.key("mode").value(design.operatingMode());
+        // The selected codes, after the corrections opening makes.
+        json.key("rideType").beginObject().key("code").value(design.rideType());
+        json.key("name").value(rideTypeNameView(design.rideType())).endObject();
+        json.key("vehicle").beginObject().key("code").value(design.vehicleType());
+        json.key("name").value(vehicleNameView(design.vehicleType())).endObject();
+        json.key("mode").beginObject().key("code").value(design.operatingMode());
+        json.key("name").value(opModeNameView(design.operatingMode())).endObject();
         json.endObject();
         std::cout << json.text() << '\n';
         return Success;
@@ -116,7 +120,7 @@ void addChoiceCommands(CLI::App& app, Runner& selected)
     c->add_flag("--json", options->json,
                 "Print one JSON object: rideTypes, vehicles, modes (an entry the design has of its own\n"
                 "marked \"own\": true), flatGround, blocking (the pieces in the way), blockingHeight,\n"
-                "rideType, vehicle, mode");
+                "rideType, vehicle, mode (the selected codes, each {code, name})");
     addQuietOption(*c);
     c->callback([&selected, options] { selected = [options] { return runChoices(*options); }; });
 }

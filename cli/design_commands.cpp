@@ -4,21 +4,19 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/design_record.h"
 #include "cli/json_writer.h"
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
 #include "report/design_statistics.h"
-#include "report/statistics_fields.h"
 #include "report/statistics_report.h"
-#include "rules/game_editions.h"
 #include "session/design_file.h"
 #include "session/design_session.h"
 
@@ -36,30 +34,21 @@ struct TransformOptions {
     OutputChoice out;
 };
 
-// The stored bytes, as they are in the file, then the same figures as the
-// report gives them, typed.
-std::string describe(const std::string& path, DesignView design, const DesignStatistics& statistics,
+// The design's record and its report, then the bytes behind the record's
+// figures as the file stores them, for whoever needs the game's own units.
+std::string describe(const std::string& path, DesignView design, const DesignRecord& record,
                      const std::vector<std::string>& report, const std::vector<std::string>& notices, int indent)
 {
     auto byte = [design](std::size_t at) { return design.byte(at); };
-    const std::uint8_t flags = design.flags();
     JsonWriter json(indent);
     json.beginObject();
-    json.key("file").value(path);
+    json.key("path").value(path);
+    writeDesignRecord(json, &record);
     json.key("report").value(report);
+    json.key("stored").beginObject();
     json.key("size").value(design.size());
-    json.key("rideType").value(design.rideType());
-    json.key("vehicleType").value(design.vehicleType());
-    json.key("operatingMode").value(design.operatingMode());
-    json.key("designFlags").value(flags);
-    json.key("expansionFormat").value(design.isExpansionLayout());
-    const EditionJudgement edition = earliestEdition(design);
-    json.key("edition").value(editionId(edition.edition));
-    json.key("editionReason").value(edition.reason);
-    json.key("colorScheme").value(flags & 0x03);
+    json.key("flags").value(design.flags());
     json.key("trackDataStart").value(design.trackDataStart());
-    json.key("trainCount").value(byte(offset::TrainCount));
-    json.key("carsPerTrain").value(byte(offset::CarsPerTrain));
     json.key("speedSetting").value(design.speedSetting());
     json.key("maxSpeed").value(byte(offset::MaxSpeed));
     json.key("averageSpeed").value(byte(offset::AverageSpeed));
@@ -73,9 +62,6 @@ std::string describe(const std::string& path, DesignView design, const DesignSta
     json.key("excitement").value(byte(offset::Excitement));
     json.key("intensity").value(byte(offset::Intensity));
     json.key("nausea").value(byte(offset::Nausea));
-    json.key("statistics").beginObject();
-    for (const StatisticsField& field : statisticsFields(statistics))
-        std::visit([&](const auto& value) { json.key(field.key).value(value); }, field.value);
     json.endObject();
     json.key("notices").value(notices);
     json.endObject();
@@ -113,22 +99,23 @@ int runInfo(const InfoOptions& o)
                 result.opened.refusal = target.refusal;
                 return result;
             }
-            // Opening's notices are part of the report; nothing is kept open.
-            OpenedFile opened = readForOpening(target.path, readFileCapped(target.path, MaxInputFileSize));
-            result.opened = std::move(opened.result);
+            // Opening's notices are part of the report; nothing is kept open,
+            // so opening's lists are not made.
+            result.opened = checkForOpening(target.path, readFileCapped(target.path, MaxInputFileSize));
             if (!result.opened.opened)
                 return result;
-            result.flatGround = flatGroundNotice(opened.lists);
             // info shows the design as stored, before the corrections opening
             // makes.
             const DesignView stored(result.opened.storedDesign);
-            const DesignStatistics statistics = readStatistics(stored);
-            const std::vector<std::string> report = statisticsReportLines(statistics, ".");
-            if (o.json)
-                result.text = describe(path, stored, statistics, report, result.opened.notices, several ? -1 : 2) + '\n';
-            else
-                for (const std::string& line : report)
+            result.flatGround = flatGroundNotice(stored);
+            if (o.json) {
+                const DesignRecord record = readDesignRecord(stored);
+                const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
+                result.text = describe(path, stored, record, report, result.opened.notices, several ? -1 : 2) + '\n';
+            } else {
+                for (const std::string& line : statisticsReportLines(readStatistics(stored), "."))
                     result.text += line + '\n';
+            }
             // Results wait their turn to be printed: they keep only the text.
             result.opened.storedDesign = {};
             return result;
@@ -255,8 +242,10 @@ void addDesignCommands(CLI::App& app, Runner& selected)
                 "Files that are not designs of the first game are refused (exit status 1).");
     i->add_option("FILE", info->files, "Track design files")->required();
     i->add_flag("--json", info->json,
-                "Print the report, the stored fields, the statistics as typed values and the notices\n"
-                "opening gave as JSON (one object a line for several files)");
+                "Print each design's record (as scan --json has it: layout, edition, the codes as\n"
+                "{code, name}, the statistics with their units in their keys, the track), its report,\n"
+                "the stored bytes behind the figures (stored) and the notices opening gave, as JSON\n"
+                "(one object a line for several files)");
     addQuietOption(*i);
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/design_record.h"
 #include "cli/json_writer.h"
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
@@ -34,19 +35,17 @@ std::string summary(const std::string& path, const std::string& output, const Tr
     return path + " -> " + output + ": " + circuitSummary(walk);
 }
 
-std::string describe(const std::string& path, const std::string& output, const TrackWalk& walk)
+// The design's record, as info and scan give it, with the picture written
+// and the summary line's words.
+std::string describe(const std::string& path, const std::string& output, DesignView stored, const TrackWalk& walk)
 {
     JsonWriter json;
     json.beginObject();
     json.key("path").value(path);
     json.key("output").value(output);
-    json.key("closed").value(walk.closed);
-    json.key("tiles").beginArray().value(walk.width()).value(walk.length()).endArray();
-    json.key("minHeight").value(walk.minHeight);
-    json.key("maxHeight").value(walk.maxHeight);
-    json.key("elements").value(walk.pieceCount());
-    json.key("problem");
-    walk.closed ? json.null() : json.value(walk.problem);
+    const DesignRecord record = readDesignRecord(stored, walk);
+    writeDesignRecord(json, &record);
+    json.key("summary").value(circuitSummary(walk));
     json.endObject();
     return json.take();
 }
@@ -62,14 +61,15 @@ int runPlan(const PlanOptions& o)
         const std::string output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
         checkCanWrite(output, o.out.force);
         DesignSession session;
-        if (!reportOpening(path, session.openFile(path)))
+        const OpenResult opened = session.openFile(path);
+        if (!reportOpening(path, opened))
             return int(Problem);
         const TrackWalk walk = walkTrack(session.design());
         const RgbPicture picture = drawPlan(walk, width, height);
         writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.out.force,
                     Durability::Unflushed);
         if (o.json)
-            std::cout << describe(path, output, walk) << '\n';
+            std::cout << describe(path, output, DesignView(opened.storedDesign), walk) << '\n';
         else
             std::cout << summary(path, output, walk) << '\n';
         return int(walk.closed ? Success : Problem);
@@ -87,15 +87,15 @@ void addPlanCommands(CLI::App& app, Runner& selected)
                 "marked by a red arrow, and a colour bar of the height range.\n"
                 "Prints one line per design, IN -> OUT and then its size in tiles and its lowest and\n"
                 "highest point in land steps from the start (\"level\" when flat), or why the track\n"
-                "does not return to its start (exit status 1; the picture is still written). With\n"
-                "--json the heights are in the walk's units, 16 to a land step.");
+                "does not return to its start (exit status 1; the picture is still written).");
     p->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*p, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");
     p->add_option("--size", options->size, "Draw N x N pixels instead of 254 x 200")->check(CLI::Range(16, 4096));
     p->add_flag("--json", options->json,
-                "Print one JSON object a line: path, output (the picture written), closed,\n"
-                "tiles [W, L], minHeight, maxHeight, elements and problem (null when closed)");
+                "Print one JSON object a line: path, output (the picture written), the design's record\n"
+                "as info and scan give it (closed, circuitProblem, tiles, minHeightLandSteps, ...) and\n"
+                "summary, the words of the line printed without --json");
     addQuietOption(*p);
     p->callback([&selected, options] { selected = [options] { return runPlan(*options); }; });
 }

@@ -2,31 +2,25 @@
 // collection.
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/design_record.h"
 #include "cli/json_writer.h"
+#include "cli/record_filter.h"
 #include "design/design_view.h"
-#include "plan/track_walk.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/path_names.h"
-#include "report/design_statistics.h"
-#include "report/statistics_fields.h"
-#include "rules/game_editions.h"
-#include "rules/ride_names.h"
 #include "session/design_file.h"
 
 namespace rw::cli {
@@ -71,32 +65,15 @@ const char* checksumName(ChecksumEdition edition)
     return "mismatch";
 }
 
-struct Named {
-    unsigned code = 0;
-    std::string name;
-};
-
 // What scan learnt of one file. Only path and kind are always known; the
-// rest is there for a design that opened.
+// design's record is there for a design that opened.
 struct ScanRecord {
     std::string path;
     const char* kind = "unreadable";
     const char* checksum = nullptr;
     std::string reason; // why a file gave no more than it did
-    bool opened = false;
-    const char* layout = nullptr;
-    // The earliest edition of the game that loads the design, and why.
-    std::optional<GameEdition> edition;
-    std::string editionReason;
-    Named rideType, vehicle, mode;
-    std::vector<StatisticsField> statistics;
-    std::size_t elements = 0;
+    std::optional<DesignRecord> design;
     std::string preview;
-    // Two designs with the same track get the same digest whatever else
-    // differs, which is how copies under other names or ride types are found.
-    std::string track;
-    bool closed = false;
-    int width = 0, length = 0;
 };
 
 ScanRecord scanOne(const std::string& path, const FolderListing& listing)
@@ -120,30 +97,64 @@ ScanRecord scanOne(const std::string& path, const FolderListing& listing)
         r.reason = refusalText(check.kind, fileNamePart(path));
         return r;
     }
-    r.opened = true;
-    const DesignView stored(check.design);
-    r.layout = stored.isExpansionLayout() ? "expansion" : "original";
-    EditionJudgement judged = earliestEdition(stored);
-    r.edition = judged.edition;
-    r.editionReason = std::move(judged.reason);
-    r.rideType = {stored.rideType(), rideTypeName(stored.rideType())};
-    r.vehicle = {stored.vehicleType(), vehicleName(stored.vehicleType())};
-    r.mode = {stored.operatingMode(), opModeName(stored.operatingMode())};
-    r.statistics = statisticsFields(readStatistics(stored));
-    // Names are in rideType, vehicle and mode already.
-    std::erase_if(r.statistics,
-                  [](const StatisticsField& field) { return std::holds_alternative<std::string>(field.value); });
-    for ([[maybe_unused]] const TrackElement element : stored.elements())
-        ++r.elements;
+    r.design = readDesignRecord(DesignView(check.design));
     r.preview = listing.companionPreview(path);
-    char digest[20];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(trackHash(stored)));
-    r.track = digest;
-    const TrackWalk walk = walkTrack(stored);
-    r.closed = walk.closed;
-    r.width = walk.width();
-    r.length = walk.length();
     return r;
+}
+
+// A scan field: one of the file's own, or one of the design's record.
+struct ScanField {
+    std::string_view key;
+    FieldKind kind;
+    bool inTable; // a column of the aligned table, which has room for few
+    const RecordField* record;
+    FieldValue (*read)(const ScanRecord&);
+};
+
+FieldValue text(const char* t) { return t ? FieldValue{true, 0, 0, t} : FieldValue::absent(); }
+FieldValue text(const std::string& t) { return t.empty() ? FieldValue::absent() : FieldValue{true, 0, 0, t}; }
+
+// Every field of a record, in the order of its JSON members and its CSV
+// columns: the file's, the design's record, then what lies beside it.
+std::vector<ScanField> scanFields()
+{
+    using R = const ScanRecord&;
+    std::vector<ScanField> fields = {
+        {"path", FieldKind::Text, true, nullptr, [](R r) { return text(r.path); }},
+        {"kind", FieldKind::Text, true, nullptr, [](R r) { return text(r.kind); }},
+        {"checksum", FieldKind::Text, true, nullptr, [](R r) { return text(r.checksum); }},
+    };
+    const std::string_view tableColumns[] = {"layout", "edition", "rideType.name", "elements", "closed",
+                                             "tiles.width", "tiles.length", "track"};
+    for (const RecordField& field : designRecordFields())
+        fields.push_back({field.key, field.kind,
+                          std::find(std::begin(tableColumns), std::end(tableColumns), field.key) != std::end(tableColumns),
+                          &field, nullptr});
+    fields.push_back({"preview", FieldKind::Text, true, nullptr, [](R r) { return text(r.preview); }});
+    fields.push_back({"reason", FieldKind::Text, true, nullptr, [](R r) { return text(r.reason); }});
+    return fields;
+}
+
+const std::vector<ScanField>& Fields()
+{
+    static const std::vector<ScanField> fields = scanFields();
+    return fields;
+}
+
+std::vector<FilterField> filterFields()
+{
+    std::vector<FilterField> filter;
+    for (const ScanField& field : Fields())
+        filter.push_back({field.key, field.kind, field.record ? field.record->ranks : std::span<const std::string_view>(),
+                          field.record ? field.record->rankWords : std::string_view()});
+    return filter;
+}
+
+FieldValue valueOf(const ScanField& field, const ScanRecord& r)
+{
+    if (!field.record)
+        return field.read(r);
+    return r.design ? recordValue(*field.record, *r.design) : FieldValue::absent();
 }
 
 // A record always has every key, null where the file gave nothing, so that
@@ -152,215 +163,46 @@ std::string jsonLine(const ScanRecord& r)
 {
     JsonWriter json;
     json.beginObject();
-    json.key("path").value(r.path);
-    json.key("kind").value(r.kind);
-    const auto optional = [&](const char* key, const char* text) {
-        json.key(key);
-        text ? json.value(text) : json.null();
-    };
-    optional("layout", r.layout);
-    optional("edition", r.edition ? editionId(*r.edition).data() : nullptr);
-    optional("editionReason", r.edition ? r.editionReason.c_str() : nullptr);
-    optional("checksum", r.checksum);
-    for (const auto& [key, named] : {std::pair{"rideType", &r.rideType}, {"vehicle", &r.vehicle}, {"mode", &r.mode}}) {
-        json.key(key);
-        if (r.opened)
-            json.beginObject().key("code").value(named->code).key("name").value(named->name).endObject();
-        else
-            json.null();
-    }
-    json.key("statistics");
-    if (r.opened) {
-        json.beginObject();
-        for (const StatisticsField& field : r.statistics)
-            std::visit([&](const auto& value) { json.key(field.key).value(value); }, field.value);
-        json.endObject();
-    } else {
-        json.null();
-    }
-    if (r.opened) {
-        json.key("elements").value(r.elements);
-        optional("preview", r.preview.empty() ? nullptr : r.preview.c_str());
-        json.key("track").value(r.track);
-        json.key("closed").value(r.closed);
-        json.key("tiles").beginArray().value(r.width).value(r.length).endArray();
-    } else {
-        for (const char* key : {"elements", "preview", "track", "closed", "tiles"})
-            json.key(key).null();
-    }
-    if (!r.reason.empty())
-        json.key("reason").value(r.reason);
+    writeFields(json, std::span<const ScanField>(Fields()), [&r](const ScanField& field) { return valueOf(field, r); });
     json.endObject();
     return json.take();
 }
 
-const char* const Columns[] = {"path", "kind", "layout", "edition", "checksum", "rideType", "elements", "closed",
-                               "tiles", "preview", "track"};
-
-// The cells of a table or CSV row, in the order of Columns; empty where the
-// JSON record has null.
-std::vector<std::string> cells(const ScanRecord& r)
+// A cell of a table or CSV row: empty where the JSON record has null.
+void appendCell(std::string& out, FieldKind kind, const FieldValue& value)
 {
-    const auto text = [](const char* t) { return std::string(t ? t : ""); };
-    if (!r.opened)
-        return {r.path, r.kind, "", "", text(r.checksum), "", "", "", "", "", ""};
-    return {r.path,
-            r.kind,
-            r.layout,
-            std::string(editionId(*r.edition)),
-            r.checksum,
-            r.rideType.name,
-            std::to_string(r.elements),
-            r.closed ? "true" : "false",
-            std::to_string(r.width) + "x" + std::to_string(r.length),
-            r.preview,
-            r.track};
-}
-
-std::string csvCell(const std::string& text)
-{
-    if (text.find_first_of(",\"\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
-// A field's value for --where and --sort: nothing (the file gave none), a
-// number or a text.
-using FieldValue = std::variant<std::monostate, double, std::string>;
-
-// The fields --where and --sort know, as the JSON record names them; the
-// statistics by their own names.
-const char* const Fields[] = {"path", "kind", "layout", "edition", "editionReason", "checksum", "rideType", "vehicle", "mode", "elements",
-                              "closed", "preview", "track", "rideTypeCode", "vehicleCode", "modeCode",
-                              "colourScheme", "trains", "carsPerTrain", "speedMph", "maxGuests", "laps",
-                              "maxSpeedMph", "averageSpeedMph", "rideLengthFeet", "positiveG", "negativeG",
-                              "lateralG", "inversions", "drops", "highestDropFeet", "excitement", "intensity",
-                              "nausea"};
-
-void checkField(const std::string& name, const char* option)
-{
-    if (std::find(std::begin(Fields), std::end(Fields), name) != std::end(Fields))
+    if (!value.present)
         return;
-    std::string known;
-    for (const char* field : Fields)
-        known += (known.empty() ? "" : ", ") + std::string(field);
-    throw CliError(option, "unknown field \"" + name + "\" (fields: " + known + ")");
-}
-
-FieldValue fieldOf(const ScanRecord& r, std::string_view name)
-{
-    const auto text = [](const char* t) { return t ? FieldValue(std::string(t)) : FieldValue(); };
-    if (name == "path")
-        return r.path;
-    if (name == "kind")
-        return std::string(r.kind);
-    if (name == "checksum")
-        return text(r.checksum);
-    if (!r.opened)
-        return {};
-    if (name == "layout")
-        return text(r.layout);
-    // Editions compare in the order the game's editions came out.
-    if (name == "edition")
-        return double(*r.edition);
-    if (name == "editionReason")
-        return r.editionReason;
-    if (name == "rideType")
-        return r.rideType.name;
-    if (name == "vehicle")
-        return r.vehicle.name;
-    if (name == "mode")
-        return r.mode.name;
-    if (name == "elements")
-        return double(r.elements);
-    if (name == "closed")
-        return std::string(r.closed ? "true" : "false");
-    if (name == "preview")
-        return r.preview.empty() ? FieldValue() : FieldValue(r.preview);
-    if (name == "track")
-        return r.track;
-    for (const StatisticsField& field : r.statistics)
-        if (field.key == name)
-            return std::visit(
-                [](const auto& value) -> FieldValue {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
-                        return value;
-                    else
-                        return double(value);
-                },
-                field.value);
-    return {};
-}
-
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// -1, 0 or 1 as a is below, equal to or above b: numbers by value, texts
-// regardless of letter case. Nothing comes after everything.
-int compareValues(const FieldValue& a, const FieldValue& b)
-{
-    if (a.index() != b.index())
-        return a.index() == 0 ? 1 : b.index() == 0 ? -1 : a.index() < b.index() ? -1 : 1;
-    if (const double* x = std::get_if<double>(&a)) {
-        const double y = std::get<double>(b);
-        return *x < y ? -1 : *x > y ? 1 : 0;
+    char digits[32];
+    switch (kind) {
+    case FieldKind::Whole:
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value.whole).ptr);
+        return;
+    case FieldKind::Decimal:
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value.decimal).ptr);
+        return;
+    case FieldKind::Flag:
+        out += value.whole ? "true" : "false";
+        return;
+    case FieldKind::Text:
+        out += value.text;
+        return;
     }
-    if (const std::string* x = std::get_if<std::string>(&a)) {
-        const int c = lowered(*x).compare(lowered(std::get<std::string>(b)));
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    return 0;
 }
 
-// One --where: FIELD, an operator (= != < > <= >=) and a value, which is a
-// number where the field is one.
-struct Condition {
-    std::string field;
-    std::string op;
-    std::string value;
-
-    bool holds(const ScanRecord& r) const
-    {
-        const FieldValue have = fieldOf(r, field);
-        if (have.index() == 0)
-            return op == "!=";
-        FieldValue want = value;
-        if (field == "edition") {
-            want = double(*editionFromId(value));
-        } else if (std::holds_alternative<double>(have)) {
-            char* end = nullptr;
-            const double number = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0')
-                return op == "!=";
-            want = number;
-        }
-        const int c = compareValues(have, want);
-        return op == "=" ? c == 0 : op == "!=" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
-                                                      : op == "<=" ? c <= 0 : c >= 0;
-    }
-};
-
-Condition parseCondition(const std::string& text)
+void appendCsvCell(std::string& out, std::string_view text)
 {
-    const std::size_t at = text.find_first_of("!<>=");
-    if (at == 0 || at == std::string::npos)
-        throw CliError("--where", "\"" + text + "\" is not FIELD=VALUE (or !=, <, >, <=, >=)");
-    const std::size_t length = at + 1 < text.size() && text[at + 1] == '=' && text[at] != '=' ? 2 : 1;
-    Condition condition{text.substr(0, at), text.substr(at, length), text.substr(at + length)};
-    if (condition.op == "!")
-        throw CliError("--where", "\"" + text + "\" is not FIELD=VALUE (or !=, <, >, <=, >=)");
-    checkField(condition.field, "--where");
-    if (condition.field == "edition" && !editionFromId(condition.value))
-        throw CliError("--where", "\"" + condition.value
-                                      + "\" is not an edition (original, added-attractions, loopy-landscapes)");
-    return condition;
+    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 // One file's line, made on a worker thread: the JSON object or the CSV row,
@@ -370,7 +212,7 @@ Condition parseCondition(const std::string& text)
 struct ScanLine {
     std::string text;
     bool kept = true;
-    FieldValue key;
+    FilterValue key;
     // The file's exit status, whether or not --where keeps its line: a
     // refused file 1, one that could not be read 2.
     int status = Success;
@@ -379,7 +221,7 @@ struct ScanLine {
     std::string missing;
 };
 
-// The table cells of a line, in the order of Columns.
+// The table cells of a line, in the order of its columns.
 std::vector<std::string_view> tableCells(const ScanLine& line)
 {
     std::vector<std::string_view> cells;
@@ -393,11 +235,9 @@ std::vector<std::string_view> tableCells(const ScanLine& line)
 
 int runScan(const ScanOptions& o)
 {
-    std::vector<Condition> conditions;
-    for (const std::string& text : o.where)
-        conditions.push_back(parseCondition(text));
-    if (!o.sort.empty())
-        checkField(o.sort, "--sort");
+    const std::vector<ScanField>& fields = Fields();
+    const std::vector<FilterField> filterable = filterFields();
+    const RecordFilter filter(filterable, o.where, o.sort);
 
     // Asked before the walk: a file that goes away while the scan runs is a
     // record like any other unreadable file.
@@ -412,26 +252,33 @@ int runScan(const ScanOptions& o)
     const auto work = [&](const std::string& path) {
         const ScanRecord r = scanOne(path, listing);
         ScanLine line;
-        line.status = r.opened ? Success : std::string_view(r.kind) == "unreadable" ? Failure : Problem;
-        if (!r.opened && line.status == Failure && absent.count(path)) {
+        line.status = r.design ? Success : std::string_view(r.kind) == "unreadable" ? Failure : Problem;
+        if (!r.design && line.status == Failure && absent.count(path)) {
             line.missing = r.reason;
             line.kept = false;
             return line;
         }
-        line.kept = std::all_of(conditions.begin(), conditions.end(), [&](const Condition& c) { return c.holds(r); });
+        const auto filterValueOf = [&](std::size_t i) { return filterValue(filterable[i], valueOf(fields[i], r)); };
+        line.kept = filter.keeps(filterValueOf);
         if (!line.kept)
             return line;
-        if (!o.sort.empty())
-            line.key = fieldOf(r, o.sort);
+        if (filter.sorts())
+            line.key = filterValueOf(filter.sortField());
         if (o.json) {
             line.text = jsonLine(r);
             return line;
         }
-        for (const std::string& cell : cells(r)) {
-            if (o.csv)
-                line.text += (line.text.empty() ? "" : ",") + csvCell(cell);
-            else
-                line.text += cell + '\0';
+        for (const ScanField& field : fields) {
+            if (o.csv) {
+                if (!line.text.empty())
+                    line.text += ',';
+                std::string cell;
+                appendCell(cell, field.kind, valueOf(field, r));
+                appendCsvCell(line.text, cell);
+            } else if (field.inTable) {
+                appendCell(line.text, field.kind, valueOf(field, r));
+                line.text += '\0';
+            }
         }
         return line;
     };
@@ -439,11 +286,11 @@ int runScan(const ScanOptions& o)
 
     // Lines are printed as they come, unless they must first all be known:
     // to be sorted, or to line the table's columns up.
-    const bool holdLines = !o.sort.empty() || (!o.json && !o.csv);
+    const bool holdLines = filter.sorts() || (!o.json && !o.csv);
     if (o.csv) {
         std::string header;
-        for (const char* column : Columns)
-            header += (header.empty() ? "" : ",") + std::string(column);
+        for (const ScanField& field : fields)
+            header += (header.empty() ? "" : ",") + std::string(field.key);
         std::cout << header << '\n';
     }
     std::vector<ScanLine> held;
@@ -458,12 +305,9 @@ int runScan(const ScanOptions& o)
             print(line);
         return line.status;
     });
-    if (!o.sort.empty())
+    if (filter.sorts())
         std::stable_sort(held.begin(), held.end(), [&](const ScanLine& a, const ScanLine& b) {
-            // Files without the field stay last either way round.
-            if (o.reverse && a.key.index() != 0 && b.key.index() != 0)
-                return compareValues(b.key, a.key) < 0;
-            return compareValues(a.key, b.key) < 0;
+            return RecordFilter::before(a.key, b.key, o.reverse);
         });
     if (o.json || o.csv) {
         for (const ScanLine& line : held)
@@ -471,26 +315,30 @@ int runScan(const ScanOptions& o)
         return status;
     }
 
-    std::vector<std::size_t> widths(std::size(Columns), 0);
-    for (std::size_t i = 0; i < std::size(Columns); ++i)
-        widths[i] = std::string_view(Columns[i]).size();
+    std::vector<std::string_view> columns;
+    for (const ScanField& field : fields)
+        if (field.inTable)
+            columns.push_back(field.key);
+    std::vector<std::size_t> widths(columns.size(), 0);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        widths[i] = columns[i].size();
     for (const ScanLine& line : held) {
         const std::vector<std::string_view> cells = tableCells(line);
         for (std::size_t i = 0; i < cells.size(); ++i)
             widths[i] = std::max(widths[i], cells[i].size());
     }
-    const auto printRow = [&](const auto& row) {
+    const auto printRow = [&](const std::vector<std::string_view>& row) {
         std::string text;
-        for (std::size_t i = 0; i < std::size(Columns); ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             const std::string_view cell = row[i];
             text += cell;
-            if (i + 1 < std::size(Columns))
+            if (i + 1 < columns.size())
                 text.append(widths[i] - cell.size() + 2, ' ');
         }
         text.erase(text.find_last_not_of(' ') + 1);
         std::cout << text << '\n';
     };
-    printRow(Columns);
+    printRow(columns);
     for (const ScanLine& line : held)
         printRow(tableCells(line));
     return status;
@@ -512,15 +360,18 @@ void addScanCommands(CLI::App& app, Runner& selected)
     CLI::Option* csv = s->add_flag("--csv", options->csv, "Print comma-separated values with a header line");
     CLI::Option* json = s->add_flag(
         "--json", options->json,
-        "Print one JSON object a line: path, kind, layout, edition, editionReason, checksum,\n"
-        "rideType, vehicle, mode, statistics, elements, preview, track, closed, tiles [W, L].\n"
-        "edition is the earliest edition of the game that loads the design: original,\n"
-        "added-attractions (the first expansion pack) or loopy-landscapes (the second)");
+        "Print one JSON object a line: path, kind, checksum, the design's record (layout, edition,\n"
+        "editionReason, rideType, vehicle, mode, colourScheme, the statistics, elements, track,\n"
+        "closed, circuitProblem, tiles, heights), preview and reason; every key on every line,\n"
+        "null where the file gave nothing. edition is the earliest edition of the game that loads\n"
+        "the design: original, added-attractions (the first expansion pack) or loopy-landscapes\n"
+        "(the second). CSV has a column for each of these, a code's as rideType.code and\n"
+        "rideType.name; the table the few that fit");
     csv->excludes(json);
     s->add_option("--where", options->where,
                   "Keep only the files where FIELD=VALUE holds (also !=, <, >, <=, >=; numbers compare as\n"
                   "numbers, texts in any letter case); repeat for files where all hold.\n"
-                  "Fields: the record's keys and the statistics' (excitement, maxSpeedMph, ...);\n"
+                  "Fields: the CSV columns (excitement, maxSpeedMph, rideType.code, mode.name, ...);\n"
                   "editions compare in release order (edition>=added-attractions)")
         ->type_name("COND")
         ->allow_extra_args(false);

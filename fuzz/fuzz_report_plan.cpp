@@ -46,8 +46,11 @@ void checkReport(rw::DesignView design)
     for (const std::string& line : lines)
         RW_REQUIRE(!line.empty() && line.find('\0') == std::string::npos && line.find('\n') == std::string::npos);
     std::set<std::string_view> keys;
-    for (const rw::StatisticsField& field : rw::statisticsFields(statistics))
+    for (const rw::StatisticsField& field : rw::statisticsFields()) {
         RW_REQUIRE(keys.insert(field.key).second);
+        const rw::FieldValue value = field.read(statistics);
+        RW_REQUIRE(field.kind != rw::FieldKind::Text || !value.present || !value.text.empty());
+    }
 }
 
 void checkPlan(rw::DesignView design, int width, int height)

@@ -1,43 +1,57 @@
 #include "report/statistics_fields.h"
 
+#include <array>
+
+#include "report/statistics_report.h"
 #include "rules/ride_names.h"
 
 namespace rw {
 
-std::vector<StatisticsField> statisticsFields(const DesignStatistics& s)
-{
-    using Speed = DesignStatistics::SpeedMeaning;
-    const std::string_view speedKey = s.speedMeaning() == Speed::MaxGuests ? "maxGuests"
-                                      : s.speedMeaning() == Speed::Laps    ? "laps"
-                                                                           : "speedMph";
-    auto whole = [](std::string_view key, long long value) { return StatisticsField{key, value}; };
-    auto decimal = [](std::string_view key, double value) { return StatisticsField{key, value}; };
-    auto text = [](std::string_view key, std::string value) { return StatisticsField{key, std::move(value)}; };
-    return {
-        text("layout", s.isExpansionLayout() ? "expansion" : "original"),
-        whole("rideTypeCode", s.rideType),
-        text("rideType", rideTypeName(s.rideType)),
-        whole("vehicleCode", s.vehicleType),
-        text("vehicle", vehicleName(s.vehicleType)),
-        whole("modeCode", s.operatingMode),
-        text("mode", opModeName(s.operatingMode)),
-        whole("colourScheme", s.colourScheme()),
-        whole("trains", s.trainCount),
-        whole("carsPerTrain", s.carsPerTrain),
-        whole(speedKey, s.speedShown()),
-        whole("maxSpeedMph", s.maxSpeedMph()),
-        whole("averageSpeedMph", s.averageSpeedMph()),
-        whole("rideLengthFeet", s.rideLengthFeet()),
-        decimal("positiveG", s.positiveGForce()),
-        decimal("negativeG", s.negativeGForce()),
-        decimal("lateralG", s.lateralGForce()),
-        whole("inversions", s.inversions),
-        whole("drops", s.drops),
-        whole("highestDropFeet", s.highestDropFeet()),
-        decimal("excitement", s.excitementRating()),
-        decimal("intensity", s.intensityRating()),
-        decimal("nausea", s.nauseaRating()),
-    };
-}
+namespace {
+
+using Speed = DesignStatistics::SpeedMeaning;
+using S = const DesignStatistics&;
+
+FieldValue whole(long long value) { return {true, value, 0, {}}; }
+FieldValue decimal(double value) { return {true, 0, value, {}}; }
+FieldValue text(std::string_view value) { return {true, 0, 0, value}; }
+FieldValue speed(S s, Speed meaning) { return s.speedMeaning() == meaning ? whole(s.speedShown()) : FieldValue::absent(); }
+
+constexpr auto W = FieldKind::Whole;
+constexpr auto D = FieldKind::Decimal;
+constexpr auto T = FieldKind::Text;
+
+const std::array Fields = {
+    StatisticsField{"layout", T, [](S s) { return text(s.isExpansionLayout() ? "expansion" : "original"); }},
+    StatisticsField{"rideType.code", W, [](S s) { return whole(s.rideType); }},
+    StatisticsField{"rideType.name", T, [](S s) { return text(rideTypeNameView(s.rideType)); }},
+    StatisticsField{"vehicle.code", W, [](S s) { return whole(s.vehicleType); }},
+    StatisticsField{"vehicle.name", T, [](S s) { return text(vehicleNameView(s.vehicleType)); }},
+    StatisticsField{"mode.code", W, [](S s) { return whole(s.operatingMode); }},
+    StatisticsField{"mode.name", T, [](S s) { return text(opModeNameView(s.operatingMode)); }},
+    StatisticsField{"colourScheme.code", W, [](S s) { return whole(s.colourScheme()); }},
+    StatisticsField{"colourScheme.name", T, [](S s) { return text(colourSchemeName(s.colourScheme())); }},
+    StatisticsField{"trains", W, [](S s) { return whole(s.trainCount); }},
+    StatisticsField{"carsPerTrain", W, [](S s) { return whole(s.carsPerTrain); }},
+    StatisticsField{"speedMph", W, [](S s) { return speed(s, Speed::Mph); }},
+    StatisticsField{"maxGuests", W, [](S s) { return speed(s, Speed::MaxGuests); }},
+    StatisticsField{"laps", W, [](S s) { return speed(s, Speed::Laps); }},
+    StatisticsField{"maxSpeedMph", W, [](S s) { return whole(s.maxSpeedMph()); }},
+    StatisticsField{"averageSpeedMph", W, [](S s) { return whole(s.averageSpeedMph()); }},
+    StatisticsField{"rideLengthFeet", W, [](S s) { return whole(s.rideLengthFeet()); }},
+    StatisticsField{"positiveG", D, [](S s) { return decimal(s.positiveGForce()); }},
+    StatisticsField{"negativeG", D, [](S s) { return decimal(s.negativeGForce()); }},
+    StatisticsField{"lateralG", D, [](S s) { return decimal(s.lateralGForce()); }},
+    StatisticsField{"inversions", W, [](S s) { return whole(s.inversions); }},
+    StatisticsField{"drops", W, [](S s) { return whole(s.drops); }},
+    StatisticsField{"highestDropFeet", W, [](S s) { return whole(s.highestDropFeet()); }},
+    StatisticsField{"excitement", D, [](S s) { return decimal(s.excitementRating()); }},
+    StatisticsField{"intensity", D, [](S s) { return decimal(s.intensityRating()); }},
+    StatisticsField{"nausea", D, [](S s) { return decimal(s.nauseaRating()); }},
+};
+
+} // namespace
+
+std::span<const StatisticsField> statisticsFields() { return Fields; }
 
 } // namespace rw

@@ -102,16 +102,6 @@ std::string fixedPoint(unsigned hundredths, std::string_view separator)
     return text;
 }
 
-std::string colourSchemeText(int scheme)
-{
-    switch (scheme) {
-    case 0: return "All vehicles are same color";
-    case 1: return "Trains have different colors";
-    case 2: return "Each car has different colors";
-    default: return "?";
-    }
-}
-
 std::string speedLine(const DesignStatistics& s)
 {
     const std::string figure = std::to_string(s.speedShown());
@@ -124,6 +114,16 @@ std::string speedLine(const DesignStatistics& s)
 }
 
 } // namespace
+
+std::string_view colourSchemeName(int scheme)
+{
+    switch (scheme) {
+    case 0: return "All vehicles are same color";
+    case 1: return "Trains have different colors";
+    case 2: return "Each car has different colors";
+    default: return "?";
+    }
+}
 
 int byteToMph(std::uint8_t value)
 {
@@ -148,7 +148,7 @@ std::vector<std::string> statisticsReportLines(const DesignStatistics& s, std::s
         "Ride type = " + rideTypeName(s.rideType),
         "Vehicle type = " + vehicleName(s.vehicleType),
         "Operating Mode = " + opModeName(s.operatingMode),
-        "Color scheme = " + colourSchemeText(s.colourScheme()),
+        "Color scheme = " + std::string(colourSchemeName(s.colourScheme())),
         "# of Trains = " + std::to_string(s.trainCount),
         "# Cars/Trains = " + std::to_string(s.carsPerTrain),
         speedLine(s),

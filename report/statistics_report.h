@@ -20,6 +20,11 @@ int lengthToFeet(std::uint16_t units);
 // before it is rounded to the nearest foot.
 int dropToFeet(std::uint8_t units);
 
+// The colour scheme as the report words it: "All vehicles are same color",
+// "Trains have different colors", "Each car has different colors", or "?"
+// for the scheme without a name.
+std::string_view colourSchemeName(int scheme);
+
 // The 20 lines of the statistics report, in English; the decimal separator
 // is used in the G forces and the ratings.
 std::vector<std::string> statisticsReportLines(const DesignStatistics& statistics,

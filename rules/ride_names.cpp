@@ -234,15 +234,19 @@ constexpr std::array OpModeNames = {
 };
 static_assert(OpModeNames.size() == 34);
 
-std::string lookup(std::span<const std::string_view> names, unsigned code)
+std::string_view lookup(std::span<const std::string_view> names, unsigned code)
 {
-    return std::string(code < names.size() ? names[code] : Unknown);
+    return code < names.size() ? names[code] : Unknown;
 }
 
 } // namespace
 
-std::string rideTypeName(unsigned code) { return lookup(RideTypeNames, code); }
-std::string vehicleName(unsigned code) { return lookup(VehicleNames, code); }
-std::string opModeName(unsigned code) { return lookup(OpModeNames, code); }
+std::string rideTypeName(unsigned code) { return std::string(lookup(RideTypeNames, code)); }
+std::string vehicleName(unsigned code) { return std::string(lookup(VehicleNames, code)); }
+std::string opModeName(unsigned code) { return std::string(lookup(OpModeNames, code)); }
+
+std::string_view rideTypeNameView(unsigned code) { return lookup(RideTypeNames, code); }
+std::string_view vehicleNameView(unsigned code) { return lookup(VehicleNames, code); }
+std::string_view opModeNameView(unsigned code) { return lookup(OpModeNames, code); }
 
 } // namespace rw

@@ -5,11 +5,17 @@
 // share a name on purpose; the lists tell them apart by position only.
 
 #include <string>
+#include <string_view>
 
 namespace rw {
 
 std::string rideTypeName(unsigned code);
 std::string vehicleName(unsigned code);
 std::string opModeName(unsigned code);
+
+// The same names without a copy, for writers of records by the thousand.
+std::string_view rideTypeNameView(unsigned code);
+std::string_view vehicleNameView(unsigned code);
+std::string_view opModeNameView(unsigned code);
 
 } // namespace rw

@@ -11,42 +11,66 @@ static_assert(std::tuple_size_v<RideTypeChoiceList> == RideTypePositions);
 
 namespace {
 
-using Candidates = std::array<bool, RideTypePositions>;
+static_assert(RideTypePositions <= 64);
 
-// Drops every position that one of the track's elements rules out.
-void dropByElements(DesignView design, Candidates& candidates)
+// Each element's row as two sets of positions, one bit a position: those
+// that take it, and those that take it with bit 7 of its flags set. A track
+// is then one AND an element, where a pass over every position an element
+// cost more than the rest of opening.
+struct AllowedPositions {
+    std::array<std::uint64_t, 256> unflagged{};
+    std::array<std::uint64_t, 256> flagged{};
+};
+
+constexpr AllowedPositions allowedPositions()
 {
-    for (const TrackElement element : design.elements()) {
-        const bool flagged = (element.flags & ElementFlagBit7) != 0;
-        const ElementRideTypeRow& row = ElementRideTypeMatrix[element.code];
+    AllowedPositions allowed;
+    for (std::size_t code = 0; code < 256; ++code)
         for (std::size_t p = 0; p < RideTypePositions; ++p) {
-            if (row[p] == ElementNotAllowed || (flagged && row[p] < FlaggedElementMinimum))
-                candidates[p] = false;
+            const std::uint8_t entry = ElementRideTypeMatrix[code][p];
+            if (entry != ElementNotAllowed)
+                allowed.unflagged[code] |= std::uint64_t(1) << p;
+            if (entry >= FlaggedElementMinimum)
+                allowed.flagged[code] |= std::uint64_t(1) << p;
         }
+    return allowed;
+}
+
+constexpr AllowedPositions Allowed = allowedPositions();
+
+// The positions that none of the track's elements rules out.
+std::uint64_t positionsTakingElements(DesignView design)
+{
+    std::uint64_t candidates = (std::uint64_t(1) << RideTypePositions) - 1;
+    for (const TrackElement element : design.elements()) {
+        candidates &= (element.flags & ElementFlagBit7) ? Allowed.flagged[element.code] : Allowed.unflagged[element.code];
+        if (!candidates)
+            break;
     }
+    return candidates;
 }
 
 } // namespace
 
 void buildRideTypeChoices(DesignView design, RideTypeChoiceList& list)
 {
-    Candidates candidates;
-    candidates.fill(true);
+    std::uint64_t candidates = 0;
     int heightRange = 0;
     // A maze has no track to measure: whatever its element list holds, it
     // can only stay a maze.
     if (design.rideType() == ride::HedgeMaze) {
-        candidates.fill(false);
-        candidates[MazePosition] = true;
+        candidates = std::uint64_t(1) << MazePosition;
     } else {
-        dropByElements(design, candidates);
-        heightRange = trackHeightRange(design);
+        candidates = positionsTakingElements(design);
+        // Nothing is left for the height to rule out.
+        if (candidates)
+            heightRange = trackHeightRange(design);
     }
 
     list.fill(NoChoice);
     std::size_t count = 0;
     for (std::size_t p = 0; p < RideTypePositions; ++p) {
-        if (candidates[p] && heightRange <= RideTypeHeightLimit[p])
+        if ((candidates >> p & 1) && heightRange <= RideTypeHeightLimit[p])
             list[count++] = RideTypeList[p];
     }
 }

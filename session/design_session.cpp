@@ -100,24 +100,44 @@ OpenResult DesignSession::openFile(const std::string& requested)
     return result;
 }
 
-OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t> file)
+std::vector<std::string> unknownCodeNotices(DesignView stored)
+{
+    const bool vehicleKnown = vehicleEdition(stored.vehicleType()).has_value();
+    const bool modeKnown = isGameMode(stored.operatingMode());
+    if (vehicleKnown && modeKnown)
+        return unknownValueNotices(stored, stored);
+    // Only a code no edition has is replaced, by the vehicle and mode steps.
+    MemoryStream after{std::vector<std::uint8_t>(stored.bytes().begin(), stored.bytes().end())};
+    ChoiceLists lists;
+    applyCodeRules(after, lists);
+    return unknownValueNotices(stored, after);
+}
+
+OpenResult checkForOpening(const std::string& path, std::span<const std::uint8_t> file)
 {
     const std::string name = fileNamePart(path);
     DesignFileCheck check = checkDesignFile(file);
-    OpenedFile opened;
-    OpenResult& result = opened.result;
+    OpenResult result;
     if (check.kind != DesignFileKind::Design) {
         result.refusal = refusalText(check.kind, name);
-        return opened;
+        return result;
     }
     result.opened = true;
     result.notices = fileNotices(check, name);
-
-    opened.design = MemoryStream(std::vector<std::uint8_t>(check.design));
-    opened.lists = applyOpeningRules(opened.design);
-    const auto unknown = unknownValueNotices(DesignView(check.design), opened.design);
-    result.notices.insert(result.notices.end(), unknown.begin(), unknown.end());
+    for (std::string& notice : unknownCodeNotices(DesignView(check.design)))
+        result.notices.push_back(std::move(notice));
     result.storedDesign = std::move(check.design);
+    return result;
+}
+
+OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t> file)
+{
+    OpenedFile opened;
+    opened.result = checkForOpening(path, file);
+    if (!opened.result.opened)
+        return opened;
+    opened.design = MemoryStream(std::vector<std::uint8_t>(opened.result.storedDesign));
+    opened.lists = applyOpeningRules(opened.design);
     return opened;
 }
 

@@ -89,6 +89,16 @@ struct OpenedFile {
 };
 OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t> file);
 
+// What opening says of a file, without the lists or a copy of the design:
+// the refusal, or the notices and the design as stored. For fronts that only
+// report on files; readForOpening gives the same result.
+OpenResult checkForOpening(const std::string& path, std::span<const std::uint8_t> file);
+
+// Opening's notices about codes no edition of the game has (a ride type
+// kept, a vehicle or mode that saving replaces, and with what), worked out
+// from the vehicle and mode rules alone.
+std::vector<std::string> unknownCodeNotices(DesignView stored);
+
 struct PreviewSource {
     std::string path;
     std::vector<std::uint8_t> bytes;

@@ -65,6 +65,18 @@ std::vector<std::string> flatGroundNotice(const ChoiceLists& lists)
     return lines;
 }
 
+std::vector<std::string> flatGroundNotice(DesignView design)
+{
+    RideTypeChoiceList rideTypes;
+    buildRideTypeChoices(design, rideTypes);
+    if (rideTypes[0] != NoChoice)
+        return {};
+    ChoiceLists lists;
+    lists.flatGround = true;
+    lists.blocking = findBlockingPieces(design);
+    return flatGroundNotice(lists);
+}
+
 ChoiceLists applyOpeningRules(MemoryStream& design)
 {
     ChoiceLists lists;
@@ -80,16 +92,21 @@ ChoiceLists applyOpeningRules(MemoryStream& design)
         lists.ownRideType = rideType;
     }
     compose(lists.rideTypes, rideTypes, lists.ownRideType);
+    applyCodeRules(design, lists);
+    return lists;
+}
 
+void applyCodeRules(MemoryStream& design, ChoiceLists& lists)
+{
+    const DesignView view(design);
     const std::uint8_t vehicle = view.vehicleType();
-    if (vehicleEdition(vehicle) && rideType != ride::HedgeMaze)
+    if (vehicleEdition(vehicle) && view.rideType() != ride::HedgeMaze)
         lists.ownVehicle = vehicle;
     const std::uint8_t mode = view.operatingMode();
     if (isGameMode(mode))
         lists.ownMode = mode;
     buildVehicles(design, lists);
     buildModes(design, lists);
-    return lists;
 }
 
 void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists)

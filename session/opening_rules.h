@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "design/design_view.h"
 #include "platform/memory_stream.h"
 #include "rules/blocking_pieces.h"
 #include "rules/choice_lists.h"
@@ -63,10 +64,18 @@ struct ChoiceLists {
 // can not be built on flat ground." and the lines that say why. Empty when
 // some ride type does.
 std::vector<std::string> flatGroundNotice(const ChoiceLists& lists);
+// The same for a design that is not being opened: the ride type list alone.
+std::vector<std::string> flatGroundNotice(DesignView design);
 
 // Ride types, then vehicles, then modes, each on the design as the step
 // before left it. Corrects in place only the codes no edition has.
 ChoiceLists applyOpeningRules(MemoryStream& design);
+
+// The vehicle and mode steps of opening alone, with the design's own
+// entries: which ride types the track allows has no say in them, so a front
+// that only needs opening's corrections (to word its notices) skips the walk
+// over the track.
+void applyCodeRules(MemoryStream& design, ChoiceLists& lists);
 
 // After a ride type change: the vehicles, then the modes, by the rules alone;
 // the design's own vehicle and mode entries are dropped.

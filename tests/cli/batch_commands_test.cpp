@@ -235,9 +235,9 @@ TEST_F(BatchCommands, InfoJsonOverSeveralFilesIsOneObjectALine)
     for (std::size_t i = 0; i < 3; ++i) {
         const auto object = nlohmann::json::parse(lines[i]);
         ASSERT_TRUE(object.is_object());
-        EXPECT_EQ(object["file"], files[i]);
+        EXPECT_EQ(object["path"], files[i]);
     }
-    EXPECT_EQ(nlohmann::json::parse(lines[1])["rideType"], 52);
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["rideType"]["code"], 52);
 }
 
 TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
@@ -278,9 +278,9 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     EXPECT_EQ(loop["elements"], 4);
     EXPECT_EQ(loop["preview"], "in/loop.TP4");
     EXPECT_TRUE(loop["closed"].is_boolean());
-    EXPECT_EQ(loop["tiles"].size(), 2u);
-    EXPECT_TRUE(loop["statistics"]["excitement"].is_number());
-    EXPECT_FALSE(loop["statistics"].contains("rideType"));
+    EXPECT_TRUE(loop["tiles"]["width"].is_number_integer());
+    EXPECT_TRUE(loop["excitement"].is_number());
+    EXPECT_TRUE(loop["reason"].is_null());
 
     const struct {
         std::size_t at;
@@ -291,7 +291,18 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
         EXPECT_EQ(records[c.at]["kind"], c.kind);
     }
     EXPECT_TRUE(records[1]["track"].is_null());
+    EXPECT_TRUE(records[1]["rideType"].is_null());
+    EXPECT_EQ(records[1]["reason"], "td6.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                                    "Ridewright edits designs of the first game (.TD4).");
     EXPECT_TRUE(records[2]["layout"].is_null());
+    EXPECT_TRUE(records[2]["reason"].is_string());
+    // Every record has the same keys, in the same order.
+    for (const auto& record : records) {
+        ASSERT_EQ(record.size(), loop.size());
+        auto a = record.begin();
+        for (auto b = loop.begin(); b != loop.end(); ++a, ++b)
+            EXPECT_EQ(a.key(), b.key());
+    }
     EXPECT_EQ(records[3]["track"], loop["track"]);
     EXPECT_EQ(records[3]["preview"], nullptr);
     EXPECT_NE(records[4]["track"], loop["track"]);
@@ -302,9 +313,15 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     EXPECT_EQ(r.err, "");
     const auto rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 3u) << r.out;
-    EXPECT_EQ(rows[0], "path,kind,layout,edition,checksum,rideType,elements,closed,tiles,preview,track");
-    EXPECT_EQ(rows[1].rfind("td6.TD4,rct2-design,,", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2].rfind("in/loop.TD4,design,original,added-attractions,original,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[0].rfind("path,kind,checksum,layout,edition,editionReason,rideType.code,rideType.name,", 0), 0u)
+        << rows[0];
+    EXPECT_TRUE(rows[0].ends_with(",preview,reason")) << rows[0];
+    // A refused file's reason is its last cell.
+    EXPECT_EQ(rows[1].rfind("td6.TD4,rct2-design,original,,", 0), 0u) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",td6.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                                  "Ridewright edits designs of the first game (.TD4).")) << rows[1];
+    EXPECT_EQ(rows[2].rfind("in/loop.TD4,design,original,original,added-attractions,", 0), 0u) << rows[2];
+    EXPECT_EQ(std::count(rows[0].begin(), rows[0].end(), ','), std::count(rows[2].begin(), rows[2].end(), ','));
 
     // The table lines its columns up: every row starts its second column at
     // the same place.
@@ -312,6 +329,9 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
     EXPECT_EQ(r.status, 1) << r.err;
     const auto table = linesOf(r.out);
     ASSERT_EQ(table.size(), 5u) << r.out;
+    EXPECT_TRUE(table[0].ends_with("  reason")) << table[0];
+    EXPECT_TRUE(table[1].ends_with("  td6.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                                   "Ridewright edits designs of the first game (.TD4).")) << table[1];
     const std::size_t column = table[0].find("kind");
     for (const std::string& row : table) {
         ASSERT_GT(row.size(), column);
@@ -378,9 +398,10 @@ TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
         std::vector<std::string> options;
         std::vector<std::string> paths;
     } cases[] = {
-        {{"--where", "rideTypeCode=52"}, {"in/loop.TD4", "in/sub/fast.td4"}},
+        {{"--where", "rideType.code=52"}, {"in/loop.TD4", "in/sub/fast.td4"}},
         // Texts compare in any letter case; every condition must hold.
-        {{"--where", "mode=continuous circuit MODE", "--where", "elements>=4"}, {"in/game.TD4", "in/loop.TD4"}},
+        {{"--where", "mode.name=continuous circuit MODE", "--where", "elements>=4"}, {"in/game.TD4", "in/loop.TD4"}},
+        {{"--where", "reason!=x", "--where", "closed=false"}, {"in/loop.TD4", "in/sub/fast.td4"}},
         {{"--where", "kind!=design"}, {"td6.TD4"}},
         // A file without the field comes last, whichever way round.
         {{"--sort", "elements"}, {"in/sub/fast.td4", "in/loop.TD4", "in/game.TD4", "td6.TD4"}},
@@ -401,7 +422,7 @@ TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
             paths.push_back(row.substr(0, row.find(',')));
         EXPECT_EQ(paths, c.paths);
     }
-    for (const char* wrong : {"speed=3", "excitement", "=3"}) {
+    for (const char* wrong : {"speed=3", "excitement", "=3", "rideTypeCode=52", "statistics=1"}) {
         SCOPED_TRACE(wrong);
         const auto r = run({"scan", "in", "--where", wrong});
         EXPECT_EQ(r.status, 2);

@@ -132,9 +132,9 @@ TEST_F(ChoiceCommands, JsonHasExactlyTheAgreedKeysAndListsInOrder)
     EXPECT_EQ(j["flatGround"], false);
     EXPECT_EQ(j["blocking"], nlohmann::json::array());
     EXPECT_EQ(j["blockingHeight"], nullptr);
-    EXPECT_EQ(j["rideType"], 0);
-    EXPECT_EQ(j["vehicle"], 42);
-    EXPECT_EQ(j["mode"], 0);
+    EXPECT_EQ(j["rideType"], (nlohmann::json{{"code", 0}, {"name", "Wooden Roller Coaster"}}));
+    EXPECT_EQ(j["vehicle"], (nlohmann::json{{"code", 42}, {"name", "Ferris Wheel"}}));
+    EXPECT_EQ(j["mode"], (nlohmann::json{{"code", 0}, {"name", "Normal Mode"}}));
 }
 
 TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
@@ -162,9 +162,9 @@ TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
     EXPECT_EQ(j["flatGround"], true);
     EXPECT_EQ(j["blocking"], (nlohmann::json{{{"piece", 2}, {"code", 213}, {"name", "air thrust top cap"}}}));
     EXPECT_EQ(j["blockingHeight"], nullptr);
-    EXPECT_EQ(j["rideType"], 21);
-    EXPECT_EQ(j["vehicle"], 78);
-    EXPECT_EQ(j["mode"], 4);
+    EXPECT_EQ(j["rideType"]["code"], 21);
+    EXPECT_EQ(j["vehicle"]["code"], 78);
+    EXPECT_EQ(j["mode"]["code"], 4);
 }
 
 TEST_F(ChoiceCommands, ARideTypeOutsideTheListIsTheDesignsOwnOrShownWithNothingSelected)

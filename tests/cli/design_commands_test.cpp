@@ -117,29 +117,29 @@ TEST_F(DesignCommands, InfoAsJson)
     ASSERT_EQ(r.status, 0) << r.err;
     const auto one = nlohmann::json::parse(r.out);
     ASSERT_TRUE(one.is_object());
-    EXPECT_EQ(one["file"], "game.TD4");
+    EXPECT_EQ(one["path"], "game.TD4");
     EXPECT_EQ(one["report"].get<std::vector<std::string>>(), GameDesignReport);
-    EXPECT_EQ(one["rideType"], 0);
-    EXPECT_EQ(one["vehicleType"], 2);
-    EXPECT_EQ(one["operatingMode"], 1);
-    EXPECT_EQ(one["expansionFormat"], true);
-    EXPECT_EQ(one["rideLength"], 50);
-    EXPECT_EQ(one["size"], 8198);
+    EXPECT_EQ(one["rideType"], (nlohmann::json{{"code", 0}, {"name", "Wooden Roller Coaster"}}));
+    EXPECT_EQ(one["vehicle"]["code"], 2);
+    EXPECT_EQ(one["mode"]["code"], 1);
+    EXPECT_EQ(one["layout"], "expansion");
+    EXPECT_EQ(one["stored"]["rideLength"], 50);
+    EXPECT_EQ(one["stored"]["size"], 8198);
 
     // Several files: one object a line.
     r = run({"info", "--json", "game.TD4", "neg.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto several = jsonLines(r.out);
     ASSERT_EQ(several.size(), 2u);
-    EXPECT_EQ(several[0]["file"], "game.TD4");
+    EXPECT_EQ(several[0]["path"], "game.TD4");
     const auto& neg = several[1];
-    EXPECT_EQ(neg["file"], "neg.TD4");
-    EXPECT_EQ(neg["rideType"], 22);
-    EXPECT_EQ(neg["colorScheme"], 3);
-    EXPECT_EQ(neg["expansionFormat"], false);
-    EXPECT_EQ(neg["rideLength"], 338);
-    EXPECT_EQ(neg["negativeG"], -10);
-    EXPECT_EQ(neg["inversions"], 0xE3);
+    EXPECT_EQ(neg["path"], "neg.TD4");
+    EXPECT_EQ(neg["rideType"]["code"], 22);
+    EXPECT_EQ(neg["colourScheme"], (nlohmann::json{{"code", 3}, {"name", "?"}}));
+    EXPECT_EQ(neg["layout"], "original");
+    EXPECT_EQ(neg["stored"]["rideLength"], 338);
+    EXPECT_EQ(neg["stored"]["negativeG"], -10);
+    EXPECT_EQ(neg["stored"]["inversions"], 0xE3);
     EXPECT_EQ(neg["report"][12], "Neg G's =     3.20");
     EXPECT_EQ(neg["report"][14], "# Inversions = 3");
 }
@@ -156,43 +156,45 @@ TEST_F(DesignCommands, InfoAsJsonAddsTheFiguresAsTypedValuesAndTheNotices)
     std::vector<std::string> keys;
     for (const auto& [key, value] : one.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"file", "report", "size", "rideType", "vehicleType", "operatingMode",
-                                              "designFlags", "expansionFormat", "edition", "editionReason",
-                                              "colorScheme", "trackDataStart",
-                                              "trainCount", "carsPerTrain", "speedSetting", "maxSpeed",
-                                              "averageSpeed", "rideLength", "positiveG", "negativeG", "lateralG",
-                                              "inversions", "drops", "highestDrop", "excitement", "intensity",
-                                              "nausea", "statistics", "notices"}));
+    // The design's record, as scan and plan give it, then info's own.
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "path", "layout", "edition", "editionReason", "rideType", "vehicle", "mode", "colourScheme",
+                        "trains", "carsPerTrain", "speedMph", "maxGuests", "laps", "maxSpeedMph", "averageSpeedMph",
+                        "rideLengthFeet", "positiveG", "negativeG", "lateralG", "inversions", "drops",
+                        "highestDropFeet", "excitement", "intensity", "nausea", "elements", "track", "closed",
+                        "circuitProblem", "tiles", "minHeightLandSteps", "maxHeightLandSteps", "report", "stored",
+                        "notices"}));
     // The report's figures, GameDesignReport line by line.
     const auto expected = nlohmann::ordered_json::parse(R"({
         "layout": "expansion",
-        "rideTypeCode": 0, "rideType": "Wooden Roller Coaster",
-        "vehicleCode": 2, "vehicle": "Wooden Roller Coaster Train",
-        "modeCode": 1, "mode": "Continuous Circuit Mode",
-        "colourScheme": 0, "trains": 1, "carsPerTrain": 2, "speedMph": 0,
+        "rideType": {"code": 0, "name": "Wooden Roller Coaster"},
+        "vehicle": {"code": 2, "name": "Wooden Roller Coaster Train"},
+        "mode": {"code": 1, "name": "Continuous Circuit Mode"},
+        "colourScheme": {"code": 0, "name": "All vehicles are same color"},
+        "trains": 1, "carsPerTrain": 2, "speedMph": 0, "maxGuests": null, "laps": null,
         "maxSpeedMph": 4, "averageSpeedMph": 2, "rideLengthFeet": 54,
         "positiveG": 0.96, "negativeG": 0.96, "lateralG": 0.32,
         "inversions": 0, "drops": 0, "highestDropFeet": 0,
         "excitement": 0.1, "intensity": 3.2, "nausea": 0.1})");
-    EXPECT_EQ(one["statistics"], expected);
     // Equal numbers compare equal across kinds, so the kinds are checked too.
     for (const auto& [key, value] : expected.items()) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(one["statistics"][key].type(), value.type());
+        EXPECT_EQ(one[key], value);
+        EXPECT_EQ(one[key].type(), value.type());
     }
     EXPECT_EQ(one["notices"], nlohmann::json::array());
 
-    // Go karts count laps; the stored bytes stay as stored beside the figures.
+    // Go karts count laps; the stored bytes stay as stored, apart from the figures.
     r = run({"info", "--json", "game.TD4", "karts.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto k = jsonLines(r.out).at(1);
-    EXPECT_EQ(k["statistics"]["laps"], 5);
-    EXPECT_FALSE(k["statistics"].contains("speedMph"));
-    EXPECT_EQ(k["inversions"], 0xE3);
-    EXPECT_EQ(k["statistics"]["inversions"], 3);
-    EXPECT_EQ(k["negativeG"], -10);
-    EXPECT_EQ(k["statistics"]["negativeG"], 3.2);
-    EXPECT_EQ(k["statistics"]["intensity"], 3.2);
+    EXPECT_EQ(k["laps"], 5);
+    EXPECT_TRUE(k["speedMph"].is_null());
+    EXPECT_EQ(k["stored"]["inversions"], 0xE3);
+    EXPECT_EQ(k["inversions"], 3);
+    EXPECT_EQ(k["stored"]["negativeG"], -10);
+    EXPECT_EQ(k["negativeG"], 3.2);
+    EXPECT_EQ(k["intensity"], 3.2);
     ASSERT_EQ(k["notices"].size(), 1u);
     EXPECT_EQ(r.err, test::sizeNotice("karts.TD4", karts));
     EXPECT_EQ("ridewright-cli: karts.TD4: " + k["notices"][0].get<std::string>() + "\n", r.err);
@@ -213,7 +215,7 @@ TEST_F(DesignCommands, InfoGoesOnPastARefusedFileAndTheWorstStatusWins)
     EXPECT_EQ(r.status, 1);
     const auto all = jsonLines(r.out);
     ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0]["file"], "game.TD4");
+    EXPECT_EQ(all[0]["path"], "game.TD4");
 
     r = run({"info", "td6.TD4", "missing.TD4", "game.TD4"});
     EXPECT_EQ(r.status, 2);

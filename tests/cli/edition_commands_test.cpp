@@ -72,7 +72,7 @@ TEST_F(EditionCommands, ScanAndInfoGiveEachDesignItsEditionWithAReason)
     EXPECT_EQ(r.err, "") << "the game's own train is no news";
     const auto info = nlohmann::json::parse(r.out);
     EXPECT_EQ(info["edition"], "loopy-landscapes");
-    EXPECT_EQ(info["vehicleType"], 80);
+    EXPECT_EQ(info["vehicle"]["code"], 80);
     EXPECT_EQ(info["report"][2], "Vehicle type = 4-Across Inverted Coaster Train");
 }
 
@@ -83,19 +83,21 @@ TEST_F(EditionCommands, ScanFiltersAndSortsEditionsInReleaseOrder)
     ASSERT_EQ(r.status, 0) << r.err;
     auto rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 4u) << r.out;
-    EXPECT_EQ(rows[1].rfind("water.TD4,design,expansion,loopy-landscapes,", 0), 0u) << rows[1];
-    EXPECT_EQ(rows[2].rfind("deluxe.TD4,design,expansion,loopy-landscapes,", 0), 0u) << rows[2];
-    EXPECT_EQ(rows[3].rfind("expansion.TD4,design,expansion,added-attractions,", 0), 0u) << rows[3];
+    EXPECT_EQ(rows[1].rfind("water.TD4,design,original,expansion,loopy-landscapes,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("deluxe.TD4,design,original,expansion,loopy-landscapes,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("expansion.TD4,design,original,expansion,added-attractions,", 0), 0u) << rows[3];
 
     r = run({"scan", "--csv", "--where", "edition=original", "."});
     ASSERT_EQ(r.status, 0) << r.err;
     rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 2u) << r.out;
-    EXPECT_NE(rows[1].find("original.TD4,design,original,original,"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("original.TD4,design,original,original,original,"), std::string::npos) << rows[1];
 
     r = run({"scan", "--where", "edition=deluxe", "."});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("\"deluxe\" is not an edition"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"deluxe\" is not an edition (original, added-attractions, loopy-landscapes)"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(EditionCommands, ConvertRefusesARideTheOriginalGameLacksAndReplacesATrainWithAWord)

@@ -78,10 +78,23 @@ TEST_F(PlanCommand, JsonLinesForEachDesignIntoAFolder)
     while (std::getline(lines, line))
         objects.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(objects.size(), 2u) << r.out;
-    EXPECT_EQ(objects[0], nlohmann::json::parse(R"({"path": "game.TD4", "output": "out/game.png", "closed": true, "tiles": [4, 5],
-        "minHeight": 0, "maxHeight": 0, "elements": 6, "problem": null})"));
-    EXPECT_EQ(objects[1], nlohmann::json::parse(R"({"path": "broken.TD4", "output": "out/broken.png", "closed": false, "tiles": [6, 6],
-        "minHeight": 0, "maxHeight": 0, "elements": 11, "problem": "the track ends 1 tile from its start"})"));
+    // The design's record as info and scan give it, around the plan's own keys.
+    const auto part = [](const nlohmann::json& object, std::initializer_list<const char*> keys) {
+        nlohmann::json picked = nlohmann::json::object();
+        for (const char* key : keys)
+            picked[key] = object.at(key);
+        return picked;
+    };
+    const auto keys = {"path", "output", "closed", "circuitProblem", "tiles", "minHeightLandSteps",
+                       "maxHeightLandSteps", "elements", "summary"};
+    EXPECT_EQ(part(objects[0], keys), nlohmann::json::parse(R"({"path": "game.TD4", "output": "out/game.png",
+        "closed": true, "circuitProblem": null, "tiles": {"width": 4, "length": 5}, "minHeightLandSteps": 0,
+        "maxHeightLandSteps": 0, "elements": 6, "summary": "closed circuit, 4 x 5 tiles, level"})"));
+    EXPECT_EQ(part(objects[1], keys), nlohmann::json::parse(R"json({"path": "broken.TD4", "output": "out/broken.png",
+        "closed": false, "circuitProblem": "the track ends 1 tile from its start", "tiles": {"width": 6, "length": 6},
+        "minHeightLandSteps": 0, "maxHeightLandSteps": 0, "elements": 11,
+        "summary": "the track does not return to its start (the track ends 1 tile from its start)"})json"));
+    EXPECT_EQ(objects[0]["rideType"]["name"], "Wooden Roller Coaster");
     EXPECT_TRUE(fs::exists(dir.file("out/game.png")));
     EXPECT_TRUE(fs::exists(dir.file("out/broken.png")));
 }

@@ -139,17 +139,15 @@ std::string figureOf(const std::string& line)
     return figure;
 }
 
-// A typed value written as the report would write it.
-std::string asReportFigure(const StatisticsField::Value& value)
+// A field's value written as the report would write it.
+std::string asReportFigure(FieldKind kind, const FieldValue& value)
 {
-    if (const auto* whole = std::get_if<long long>(&value))
-        return std::to_string(*whole);
-    if (const auto* decimal = std::get_if<double>(&value)) {
+    if (kind == FieldKind::Decimal) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.2f", *decimal);
+        std::snprintf(text, sizeof text, "%.2f", value.decimal);
         return text;
     }
-    return std::get<std::string>(value);
+    return kind == FieldKind::Text ? std::string(value.text) : std::to_string(value.whole);
 }
 
 Bytes with(Bytes design, std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes)
@@ -165,20 +163,23 @@ Bytes gameDesign()
     return decodeTrackBytes(file, 1 << 20).value();
 }
 
-std::vector<std::string> keysOf(const std::vector<StatisticsField>& fields)
+// The keys of the fields a design has, in order.
+std::vector<std::string> presentKeys(const DesignStatistics& s)
 {
     std::vector<std::string> keys;
-    for (const StatisticsField& f : fields)
-        keys.emplace_back(f.key);
+    for (const StatisticsField& f : statisticsFields())
+        if (f.read(s).present)
+            keys.emplace_back(f.key);
     return keys;
 }
 
 std::vector<std::string> expectedKeys(const std::string& speedKey)
 {
-    return {"layout",          "rideTypeCode", "rideType",   "vehicleCode",    "vehicle",   "modeCode",
-            "mode",            "colourScheme", "trains",     "carsPerTrain",   speedKey,    "maxSpeedMph",
-            "averageSpeedMph", "rideLengthFeet", "positiveG", "negativeG",     "lateralG",  "inversions",
-            "drops",           "highestDropFeet", "excitement", "intensity",   "nausea"};
+    return {"layout",        "rideType.code",     "rideType.name",     "vehicle.code",   "vehicle.name",
+            "mode.code",     "mode.name",         "colourScheme.code", "colourScheme.name", "trains",
+            "carsPerTrain",  speedKey,            "maxSpeedMph",       "averageSpeedMph", "rideLengthFeet",
+            "positiveG",     "negativeG",         "lateralG",          "inversions",     "drops",
+            "highestDropFeet", "excitement",      "intensity",         "nausea"};
 }
 
 TEST(StatisticsFields, AgreeWithTheReportLines)
@@ -201,7 +202,8 @@ TEST(StatisticsFields, AgreeWithTheReportLines)
     // The report line each key's value appears on; the layout and the colour
     // scheme are words on their lines, and the codes have no line.
     const struct { const char* key; std::size_t line; } onLine[] = {
-        {"rideType", 1},         {"vehicle", 2},          {"mode", 3},         {"trains", 5},
+        {"rideType.name", 1},    {"vehicle.name", 2},     {"mode.name", 3},    {"colourScheme.name", 4},
+        {"trains", 5},
         {"carsPerTrain", 6},     {"maxSpeedMph", 8},      {"averageSpeedMph", 9}, {"rideLengthFeet", 10},
         {"positiveG", 11},       {"negativeG", 12},       {"lateralG", 13},    {"inversions", 14},
         {"drops", 15},           {"highestDropFeet", 16}, {"excitement", 17},  {"intensity", 18},
@@ -215,58 +217,46 @@ TEST(StatisticsFields, AgreeWithTheReportLines)
         const DesignStatistics s = readStatistics(std::span<const std::uint8_t>(d.design));
         const std::vector<std::string> lines = statisticsReportLines(s);
         ASSERT_EQ(lines, buildStatisticsReport(std::span<const std::uint8_t>(d.design)));
-        const std::vector<StatisticsField> fields = statisticsFields(s);
-        ASSERT_EQ(keysOf(fields), expectedKeys(d.speedKey));
-        auto value = [&fields](std::string_view key) {
-            for (const StatisticsField& f : fields)
+        ASSERT_EQ(presentKeys(s), expectedKeys(d.speedKey));
+        auto figure = [&s](std::string_view key) {
+            for (const StatisticsField& f : statisticsFields())
                 if (f.key == key)
-                    return f.value;
+                    return asReportFigure(f.kind, f.read(s));
             ADD_FAILURE() << "no " << key;
-            return StatisticsField::Value();
+            return std::string();
         };
 
         for (const auto& k : onLine)
-            EXPECT_EQ(asReportFigure(value(k.key)), figureOf(lines[k.line])) << k.key;
+            EXPECT_EQ(figure(k.key), figureOf(lines[k.line])) << k.key;
         // The speed line carries its meaning in its label.
         const std::string speedLabel = d.speedKey == std::string("laps")        ? "# laps = "
                                        : d.speedKey == std::string("maxGuests") ? "max # on ride = "
                                                                                 : "Speed = ";
         EXPECT_TRUE(lines[7].starts_with(speedLabel)) << lines[7];
-        EXPECT_EQ(asReportFigure(value(d.speedKey)), figureOf(lines[7]));
+        EXPECT_EQ(figure(d.speedKey), figureOf(lines[7]));
 
-        const std::string layout = std::get<std::string>(value("layout"));
-        EXPECT_EQ(layout, lines[0] == "File Format = Original RCT" ? "original" : "expansion");
-        const long long scheme = std::get<long long>(value("colourScheme"));
+        EXPECT_EQ(figure("layout"), lines[0] == "File Format = Original RCT" ? "original" : "expansion");
+        const int scheme = std::stoi(figure("colourScheme.code"));
         ASSERT_TRUE(scheme >= 0 && scheme <= 3);
         EXPECT_EQ(lines[4], std::string("Color scheme = ") + schemes[scheme]);
 
-        EXPECT_EQ(std::get<long long>(value("rideTypeCode")), s.rideType);
-        EXPECT_EQ(std::get<long long>(value("vehicleCode")), s.vehicleType);
-        EXPECT_EQ(std::get<long long>(value("modeCode")), s.operatingMode);
+        EXPECT_EQ(figure("rideType.code"), std::to_string(s.rideType));
+        EXPECT_EQ(figure("vehicle.code"), std::to_string(s.vehicleType));
+        EXPECT_EQ(figure("mode.code"), std::to_string(s.operatingMode));
     }
 }
 
-// A JSON writer tells numbers from names by the kind alone.
-TEST(StatisticsFields, NumbersAreNumbersAndNamesAreText)
+// A JSON writer tells numbers from names by the kind alone, and decimals
+// are the nearest doubles to the shown figures, so they print as them.
+TEST(StatisticsFields, DecimalsAreTheShownFigures)
 {
-    const std::vector<StatisticsField> fields = statisticsFields(readStatistics(std::span<const std::uint8_t>(
-        with(distinctDesign(), {{46, 0x80}, {51, 0}}))));
-    const std::set<std::string_view> text = {"layout", "rideType", "vehicle", "mode"};
-    const std::set<std::string_view> decimal = {"positiveG", "negativeG", "lateralG",
-                                                "excitement", "intensity", "nausea"};
-    for (const StatisticsField& f : fields) {
-        if (text.count(f.key))
-            EXPECT_TRUE(std::holds_alternative<std::string>(f.value)) << f.key;
-        else if (decimal.count(f.key))
-            EXPECT_TRUE(std::holds_alternative<double>(f.value)) << f.key;
-        else
-            EXPECT_TRUE(std::holds_alternative<long long>(f.value)) << f.key;
-    }
-    // Decimals are the nearest doubles to the shown figures, so they print as them.
-    const auto decimalOf = [&fields](std::string_view key) {
-        for (const StatisticsField& f : fields)
-            if (f.key == key)
-                return std::get<double>(f.value);
+    const DesignStatistics s = readStatistics(std::span<const std::uint8_t>(with(distinctDesign(), {{46, 0x80}, {51, 0}})));
+    const auto decimalOf = [&s](std::string_view key) {
+        for (const StatisticsField& f : statisticsFields())
+            if (f.key == key) {
+                EXPECT_EQ(f.kind, FieldKind::Decimal) << key;
+                return f.read(s).decimal;
+            }
         return -1.0;
     };
     EXPECT_EQ(decimalOf("negativeG"), 40.96);
