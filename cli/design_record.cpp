@@ -1,7 +1,6 @@
 #include "cli/design_record.h"
 
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "cli/cli_support.h"
@@ -52,24 +51,45 @@ std::vector<RecordField> recordFields()
 
 } // namespace
 
-DesignRecord readDesignRecord(DesignView design, const TrackWalk& walk)
+namespace {
+
+template <typename Walk>
+DesignRecord record(DesignView design, const Walk& walk)
 {
     DesignRecord r;
     r.statistics = readStatistics(design);
     r.edition = earliestEdition(design);
     for ([[maybe_unused]] const TrackElement element : design.elements())
         ++r.elements;
-    std::snprintf(r.track, sizeof r.track, "%016llx", static_cast<unsigned long long>(trackHash(design)));
+    const std::uint64_t track = trackHash(design);
+    for (int i = 0; i < 16; ++i)
+        r.track[i] = "0123456789abcdef"[track >> (60 - 4 * i) & 0xF];
     r.closed = walk.closed;
     r.circuitProblem = walk.problem;
-    r.width = walk.width();
-    r.length = walk.length();
     r.minHeight = walk.minHeight;
     r.maxHeight = walk.maxHeight;
     return r;
 }
 
-DesignRecord readDesignRecord(DesignView design) { return readDesignRecord(design, walkTrack(design)); }
+} // namespace
+
+DesignRecord readDesignRecord(DesignView design, const TrackWalk& walk)
+{
+    DesignRecord r = record(design, walk);
+    r.width = walk.width();
+    r.length = walk.length();
+    return r;
+}
+
+DesignRecord readDesignRecord(DesignView design)
+{
+    // Only the walk's outcome and box: its tiles are for pictures.
+    const TrackExtent extent = measureTrack(design);
+    DesignRecord r = record(design, extent);
+    r.width = extent.width;
+    r.length = extent.length;
+    return r;
+}
 
 std::span<const RecordField> designRecordFields()
 {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace rw::cli {
 
@@ -50,6 +51,33 @@ constexpr auto Special = [] {
     return special;
 }();
 
+// Whether any of the eight bytes in word is special: below 0x20, from 0x80,
+// '"' or '\\'. Eight bytes a step, where a byte at a time made escaping a
+// tenth of a record's cost.
+bool anySpecial(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    const auto zeroByte = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+    const std::uint64_t control = (word - Ones * 0x20) & ~word & Highs;
+    return ((word & Highs) | control | zeroByte(word ^ (Ones * '"')) | zeroByte(word ^ (Ones * '\\'))) != 0;
+}
+
+// The length of the run of plain bytes at the start of text.
+std::size_t plainRun(std::string_view text)
+{
+    std::size_t n = 0;
+    for (; n + 8 <= text.size(); n += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + n, 8);
+        if (anySpecial(word))
+            break;
+    }
+    while (n < text.size() && !Special[static_cast<unsigned char>(text[n])])
+        ++n;
+    return n;
+}
+
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view text)
@@ -59,9 +87,7 @@ void appendJsonString(std::string& out, std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         // Most text needs no escape: copy such runs whole.
-        std::size_t plain = i;
-        while (plain < text.size() && !Special[static_cast<unsigned char>(text[plain])])
-            ++plain;
+        const std::size_t plain = i + plainRun(text.substr(i));
         out.append(text.substr(i, plain - i));
         if (plain == text.size())
             break;
@@ -138,7 +164,13 @@ void JsonWriter::beforeValue()
 JsonWriter& JsonWriter::key(std::string_view name)
 {
     beforeValue();
-    appendJsonString(text_, name);
+    if (plainRun(name) == name.size()) {
+        text_ += '"';
+        text_ += name;
+        text_ += '"';
+    } else {
+        appendJsonString(text_, name);
+    }
     text_ += indent_ >= 0 ? ": " : ":";
     afterKey_ = true;
     return *this;
@@ -201,6 +233,23 @@ JsonWriter& JsonWriter::value(double number)
         return null();
     beforeValue();
     char digits[32];
+    // Most figures have two decimals at most (G forces, ratings, heights),
+    // and their shortest text is the hundredths written out, which costs a
+    // fraction of the general search. Below 10,000 that text is never longer
+    // than the exponent form, which the general case would pick instead.
+    const double hundredths = std::round(number * 100);
+    if (std::abs(hundredths) < 1e6 && hundredths / 100 == number) {
+        long long h = static_cast<long long>(hundredths);
+        if (h < 0 || std::signbit(number))
+            text_ += '-';
+        h = h < 0 ? -h : h;
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, h / 100).ptr);
+        text_ += '.';
+        text_ += char('0' + h % 100 / 10);
+        if (h % 10)
+            text_ += char('0' + h % 10);
+        return *this;
+    }
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     const std::string_view written(digits, std::size_t(end - digits));
     text_ += written;

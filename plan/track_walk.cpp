@@ -45,10 +45,36 @@ std::string endProblem(int x, int y, int z, int heading)
     return {};
 }
 
-template <typename Elements>
-TrackWalk walk(const Elements& elements)
+// The walk, keeping every piece and tile or, for a measure alone, none:
+// their vectors cost more than the walk itself. Either way the box, the
+// heights and the station tiles are those of every tile laid.
+struct WalkCounts {
+    std::size_t pieces = 0;
+    bool anyTile = false;
+};
+
+template <bool KeepTiles, typename Elements>
+TrackWalk walk(const Elements& elements, WalkCounts* counts = nullptr)
 {
     TrackWalk w;
+    bool anyTile = false;
+    const auto lay = [&](const PlanTile& t) {
+        if (!anyTile) {
+            w.minX = w.maxX = t.x;
+            w.minY = w.maxY = t.y;
+            w.minHeight = w.maxHeight = t.z;
+            anyTile = true;
+        }
+        w.minX = std::min(w.minX, t.x);
+        w.maxX = std::max(w.maxX, t.x);
+        w.minY = std::min(w.minY, t.y);
+        w.maxY = std::max(w.maxY, t.y);
+        w.minHeight = std::min(w.minHeight, t.z);
+        w.maxHeight = std::max(w.maxHeight, t.z);
+        w.stationTiles += t.station;
+        if constexpr (KeepTiles)
+            w.tiles.push_back(t);
+    };
     int x = 0, y = 0, z = 0;
     int heading = 0;
     std::size_t index = 0;
@@ -75,10 +101,11 @@ TrackWalk walk(const Elements& elements)
         const bool station = isStation(element.code);
         WalkedPiece piece{element.code, index, std::uint8_t(heading), w.tiles.size(), shape->blockCount};
         for (const PieceBlock& b : pieceBlocks(*shape)) {
-            w.tiles.push_back({x + b.forward * StepX[forward] + b.right * StepX[right],
-                               y + b.forward * StepY[forward] + b.right * StepY[right], base + b.z, station});
+            lay({x + b.forward * StepX[forward] + b.right * StepX[right],
+                 y + b.forward * StepY[forward] + b.right * StepY[right], base + b.z, station});
         }
-        w.pieces.push_back(piece);
+        if constexpr (KeepTiles)
+            w.pieces.push_back(piece);
 
         x += shape->lastForward * StepX[forward] + shape->lastRight * StepX[right];
         y += shape->lastForward * StepY[forward] + shape->lastRight * StepY[right];
@@ -91,24 +118,10 @@ TrackWalk walk(const Elements& elements)
         ++index;
     }
 
-    if (!w.tiles.empty()) {
-        const PlanTile& first = w.tiles.front();
-        w.minX = w.maxX = first.x;
-        w.minY = w.maxY = first.y;
-        w.minHeight = w.maxHeight = first.z;
-    }
-    for (const PlanTile& t : w.tiles) {
-        w.minX = std::min(w.minX, t.x);
-        w.maxX = std::max(w.maxX, t.x);
-        w.minY = std::min(w.minY, t.y);
-        w.maxY = std::max(w.maxY, t.y);
-        w.minHeight = std::min(w.minHeight, t.z);
-        w.maxHeight = std::max(w.maxHeight, t.z);
-        w.stationTiles += t.station;
-    }
-
+    if (counts)
+        *counts = {index, anyTile};
     if (!stopped) {
-        if (w.pieces.empty())
+        if (index == 0)
             w.problem = "the design has no track";
         else
             w.problem = endProblem(x, y, z, heading);
@@ -119,9 +132,26 @@ TrackWalk walk(const Elements& elements)
 
 } // namespace
 
-TrackWalk walkTrack(DesignView design) { return walk(design.elements()); }
+TrackWalk walkTrack(DesignView design) { return walk<true>(design.elements()); }
 
-TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk(elements); }
+TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk<true>(elements); }
+
+TrackExtent measureTrack(DesignView design)
+{
+    TrackExtent e;
+    WalkCounts counts;
+    TrackWalk w = walk<false>(design.elements(), &counts);
+    e.pieceCount = counts.pieces;
+    e.closed = w.closed;
+    e.problem = std::move(w.problem);
+    if (counts.anyTile) {
+        e.width = w.maxX - w.minX + 1;
+        e.length = w.maxY - w.minY + 1;
+    }
+    e.minHeight = w.minHeight;
+    e.maxHeight = w.maxHeight;
+    return e;
+}
 
 std::string circuitSummary(const TrackWalk& walk)
 {

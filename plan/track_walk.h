@@ -57,6 +57,17 @@ struct TrackWalk {
 
 TrackWalk walkTrack(DesignView design);
 
+// What a walk finds without the pieces and tiles it lays: whether the track
+// closes, its box and its heights, for records of many designs.
+struct TrackExtent {
+    bool closed = false;
+    std::string problem;
+    int width = 0, length = 0; // 0 without tiles, as TrackWalk's
+    int minHeight = 0, maxHeight = 0;
+    std::size_t pieceCount = 0;
+};
+TrackExtent measureTrack(DesignView design);
+
 // The walk in a few words for the player: "closed circuit, W x L tiles, -5
 // to +17.5 land steps" (or "level" for a flat track), or "the track does not
 // return to its start (REASON)". Heights are counted in land steps, as a

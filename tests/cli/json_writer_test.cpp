@@ -52,6 +52,33 @@ TEST(JsonWriter, WritesTheValuesAsNlohmannDumpsThemInEveryIndent)
     }
 }
 
+// Figures of two decimals take a short way to their text; it must be the
+// text the general one gives, whatever the figure, and texts must be copied
+// whole whichever of their bytes need escaping.
+TEST(JsonWriter, ShortWaysGiveTheSameTextAsTheGeneralOnes)
+{
+    std::vector<double> numbers = {-0.0, 9999.99, 10000.0, 99999.0, 1e15, 0.001, 0.125, 1.0 / 3, -655.36};
+    for (int hundredths = -300000; hundredths <= 1100000; hundredths += hundredths < 20000 ? 1 : 97)
+        numbers.push_back(hundredths / 100.0);
+    for (const double number : numbers) {
+        JsonWriter w;
+        w.value(number);
+        ASSERT_EQ(w.text(), nlohmann::json(number).dump()) << number;
+    }
+    std::string text = "a quite long plain run of text, then";
+    for (int c = 0; c < 256; ++c) {
+        for (const std::size_t at : {std::size_t(0), std::size_t(7), std::size_t(8), text.size() - 1}) {
+            std::string sample = text;
+            sample[at] = char(c);
+            JsonWriter w;
+            w.beginObject().key(sample).value(sample).endObject();
+            const nlohmann::json expected = {{sample, sample}};
+            ASSERT_EQ(w.text(), expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+                << c << " at " << at;
+        }
+    }
+}
+
 TEST(JsonWriter, ReplacesEachByteThatIsNotUtf8AndKeepsTheRest)
 {
     const std::string R = "\xEF\xBF\xBD"; // U+FFFD

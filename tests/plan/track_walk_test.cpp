@@ -72,6 +72,28 @@ TEST(TrackWalk, ClosesOrSaysWhyNot)
     }
 }
 
+// The measure alone keeps no tiles, and must still find what the walk does.
+TEST(TrackWalk, MeasureAgreesWithTheWalk)
+{
+    for (const WalkCase& c : WalkCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> design(56, 0); // an original-layout head
+        for (const std::uint8_t code : c.codes)
+            design.insert(design.end(), {code, 0});
+        design.insert(design.end(), {255, 0});
+        const DesignView view(design);
+        const TrackWalk w = walkTrack(view);
+        const TrackExtent e = measureTrack(view);
+        EXPECT_EQ(e.closed, w.closed);
+        EXPECT_EQ(e.problem, w.problem);
+        EXPECT_EQ(e.pieceCount, w.pieceCount());
+        EXPECT_EQ(e.width, w.width());
+        EXPECT_EQ(e.length, w.length());
+        EXPECT_EQ(e.minHeight, w.minHeight);
+        EXPECT_EQ(e.maxHeight, w.maxHeight);
+    }
+}
+
 TEST(TrackWalk, LaysTheSquareOnTheTilesItCovers)
 {
     // Two straights then a right turn, four times: sides of 2 + 2 turn tiles.
