@@ -111,10 +111,13 @@ int runInfo(const InfoOptions& o)
             if (o.json) {
                 const DesignRecord record = readDesignRecord(stored);
                 const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
-                result.text = describe(path, stored, record, report, result.opened.notices, several ? -1 : 2) + '\n';
+                result.text = describe(path, stored, record, report, result.opened.notices, several ? -1 : 2);
+                result.text += '\n';
             } else {
-                for (const std::string& line : statisticsReportLines(readStatistics(stored), "."))
-                    result.text += line + '\n';
+                for (const std::string& line : statisticsReportLines(readStatistics(stored), ".")) {
+                    result.text += line;
+                    result.text += '\n';
+                }
             }
             // Results wait their turn to be printed: they keep only the text.
             result.opened.storedDesign = {};

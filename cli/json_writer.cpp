@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace rw::cli {
 
@@ -152,13 +153,13 @@ void JsonWriter::beforeValue()
         afterKey_ = false;
         return;
     }
-    if (levels_.empty())
+    if (depth_ == 0)
         return;
-    if (!levels_.back().empty)
+    if (!empty_[depth_ - 1])
         text_ += ',';
-    levels_.back().empty = false;
+    empty_[depth_ - 1] = false;
     if (indent_ >= 0)
-        newLine(levels_.size());
+        newLine(depth_);
 }
 
 JsonWriter& JsonWriter::key(std::string_view name)
@@ -176,11 +177,18 @@ JsonWriter& JsonWriter::key(std::string_view name)
     return *this;
 }
 
+void JsonWriter::open()
+{
+    if (depth_ == MaxDepth)
+        throw std::length_error("JSON nested too deep");
+    empty_[depth_++] = true;
+}
+
 JsonWriter& JsonWriter::beginObject()
 {
     beforeValue();
     text_ += '{';
-    levels_.push_back({});
+    open();
     return *this;
 }
 
@@ -188,16 +196,15 @@ JsonWriter& JsonWriter::beginArray()
 {
     beforeValue();
     text_ += '[';
-    levels_.push_back({});
+    open();
     return *this;
 }
 
 JsonWriter& JsonWriter::close(char bracket)
 {
-    const bool empty = levels_.back().empty;
-    levels_.pop_back();
+    const bool empty = empty_[--depth_];
     if (!empty && indent_ >= 0)
-        newLine(levels_.size());
+        newLine(depth_);
     text_ += bracket;
     return *this;
 }

@@ -9,6 +9,7 @@
 // UTF-8 (a file name from an old Windows disk) has each bad byte replaced by
 // U+FFFD instead of failing the record.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ namespace rw::cli {
 class JsonWriter {
 public:
     // indent < 0: all on one line, with no spaces; otherwise one member or
-    // element a line, indented by that many spaces a level.
+    // element a line, indented by that many spaces a level. Objects and
+    // arrays nest at most 32 deep (std::length_error past that).
     explicit JsonWriter(int indent = -1) : indent_(indent) { text_.reserve(1024); }
 
     JsonWriter& beginObject();
@@ -53,17 +55,20 @@ public:
 
 private:
     void beforeValue();
+    void open();
     void newLine(std::size_t depth);
     JsonWriter& integer(long long number);
     JsonWriter& unsignedInteger(unsigned long long number);
     JsonWriter& close(char bracket);
 
-    struct Level {
-        bool empty = true;
-    };
+    // Whether each open object or array is still empty, innermost last:
+    // held in place, as records nest a few levels at most and a vector
+    // cost an allocation a record.
+    static constexpr std::size_t MaxDepth = 32;
     int indent_;
     std::string text_;
-    std::vector<Level> levels_;
+    std::array<bool, MaxDepth> empty_{};
+    std::size_t depth_ = 0;
     bool afterKey_ = false;
 };
 

@@ -68,7 +68,7 @@ const char* checksumName(ChecksumEdition edition)
 // What scan learnt of one file. Only path and kind are always known; the
 // design's record is there for a design that opened.
 struct ScanRecord {
-    std::string path;
+    const std::string* path; // the walk's, which outlives the record
     const char* kind = "unreadable";
     const char* checksum = nullptr;
     std::string reason; // why a file gave no more than it did
@@ -79,7 +79,7 @@ struct ScanRecord {
 ScanRecord scanOne(const std::string& path, const FolderListing& listing)
 {
     ScanRecord r;
-    r.path = path;
+    r.path = &path;
     std::vector<std::uint8_t> file;
     try {
         file = readFileCapped(path, MaxInputFileSize);
@@ -120,7 +120,7 @@ std::vector<ScanField> scanFields()
 {
     using R = const ScanRecord&;
     std::vector<ScanField> fields = {
-        {"path", FieldKind::Text, true, nullptr, [](R r) { return text(r.path); }},
+        {"path", FieldKind::Text, true, nullptr, [](R r) { return text(*r.path); }},
         {"kind", FieldKind::Text, true, nullptr, [](R r) { return text(r.kind); }},
         {"checksum", FieldKind::Text, true, nullptr, [](R r) { return text(r.checksum); }},
     };
