@@ -2,6 +2,7 @@
 // same track under another ride or name, or each other's mirror image.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -41,6 +42,32 @@ std::optional<std::vector<std::uint8_t>> readDesign(const std::string& path, std
     }
     return std::move(check.design);
 }
+
+// The track digests a pass has met, roughly: one bit for each, at a place
+// the digest picks among about eight a file, set by whichever thread meets
+// it. A bit set by another track only costs a digest of the whole design
+// that was not needed; the groups never depend on it.
+class SeenTracks {
+public:
+    explicit SeenTracks(std::size_t files)
+    {
+        std::size_t words = 1;
+        while (words * 64 < files * 8)
+            words *= 2;
+        bits_ = std::vector<std::atomic<std::uint64_t>>(words);
+    }
+
+    // Whether the track was met before this call.
+    bool metBefore(std::uint64_t track)
+    {
+        const std::uint64_t at = (track ^ track >> 29) & (bits_.size() * 64 - 1);
+        const std::uint64_t bit = std::uint64_t(1) << (at % 64);
+        return bits_[at / 64].fetch_or(bit, std::memory_order_relaxed) & bit;
+    }
+
+private:
+    std::vector<std::atomic<std::uint64_t>> bits_;
+};
 
 // What a pass over files brings back: a digest, or why the file gave none.
 struct Digested {
@@ -87,28 +114,40 @@ int runDuplicates(const DuplicateOptions& o)
         rankOf[byPath[rank]] = rank;
     }
 
-    // The tracks alone first: reading every design whole again would cost
-    // more than the few that share a track cost to read twice.
+    // The tracks first, and all the bytes only of a design whose track the
+    // pass has (probably) met before: in most collections few tracks come
+    // twice, and digesting every design whole was a third of the work.
+    SeenTracks seen(inputs.size());
     std::vector<DesignDigest> digests;
+    std::vector<bool> hasContent;
     digests.reserve(paths.size());
     int status = digestFiles(
         inputs,
-        [](std::span<const std::uint8_t> design, Digested& d) {
+        [&seen](std::span<const std::uint8_t> design, Digested& d) {
             const DesignView view(design);
             d.track = trackHash(view);
             d.mirror = trackHash(view, mirrorElementCode);
+            if (seen.metBefore(*d.track))
+                d.content = bytesHash(design);
         },
-        [&](std::size_t input, const Digested& d) { digests.push_back({rankOf[input], *d.track, *d.mirror, 0}); });
+        [&](std::size_t input, const Digested& d) {
+            digests.push_back({rankOf[input], *d.track, *d.mirror, d.content.value_or(0)});
+            hasContent.push_back(d.content.has_value());
+        });
 
-    // Then all the bytes of those that do.
-    const std::vector<std::size_t> sharing = sharingTrack(digests);
-    std::vector<std::string> sharingPaths;
-    for (const std::size_t i : sharing)
-        sharingPaths.push_back(paths[digests[i].file]);
+    // Then the bytes of the designs that share a track and were the first
+    // of it read, or came too soon after to know.
+    std::vector<std::size_t> unread;
+    for (const std::size_t i : sharingTrack(digests))
+        if (!hasContent[i])
+            unread.push_back(i);
+    std::vector<std::string> unreadPaths;
+    for (const std::size_t i : unread)
+        unreadPaths.push_back(paths[digests[i].file]);
     status = std::max(status, digestFiles(
-                                  sharingPaths,
+                                  unreadPaths,
                                   [](std::span<const std::uint8_t> design, Digested& d) { d.content = bytesHash(design); },
-                                  [&](std::size_t at, const Digested& d) { digests[sharing[at]].content = *d.content; }));
+                                  [&](std::size_t at, const Digested& d) { digests[unread[at]].content = *d.content; }));
 
     // Designs whose digests agree are compared byte for byte. A file that
     // can no longer be read is reported and dropped.
