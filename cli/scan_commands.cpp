@@ -135,7 +135,8 @@ std::vector<ScanField> scanFields()
     return fields;
 }
 
-const std::vector<ScanField>& Fields()
+// Built once: the record's fields are only known at run time.
+const std::vector<ScanField>& fieldTable()
 {
     static const std::vector<ScanField> fields = scanFields();
     return fields;
@@ -144,7 +145,7 @@ const std::vector<ScanField>& Fields()
 std::vector<FilterField> filterFields()
 {
     std::vector<FilterField> filter;
-    for (const ScanField& field : Fields())
+    for (const ScanField& field : fieldTable())
         filter.push_back({field.key, field.kind, field.record ? field.record->ranks : std::span<const std::string_view>(),
                           field.record ? field.record->rankWords : std::string_view()});
     return filter;
@@ -163,7 +164,7 @@ std::string jsonLine(const ScanRecord& r)
 {
     JsonWriter json;
     json.beginObject();
-    writeFields(json, std::span<const ScanField>(Fields()), [&r](const ScanField& field) { return valueOf(field, r); });
+    writeFields(json, std::span<const ScanField>(fieldTable()), [&r](const ScanField& field) { return valueOf(field, r); });
     json.endObject();
     return json.take();
 }
@@ -235,7 +236,7 @@ std::vector<std::string_view> tableCells(const ScanLine& line)
 
 int runScan(const ScanOptions& o)
 {
-    const std::vector<ScanField>& fields = Fields();
+    const std::vector<ScanField>& fields = fieldTable();
     const std::vector<FilterField> filterable = filterFields();
     const RecordFilter filter(filterable, o.where, o.sort);
 
