@@ -1,6 +1,7 @@
 #include "report/statistics_report.h"
 
 #include <bit>
+#include <charconv>
 
 #include "rules/ride_names.h"
 
@@ -91,26 +92,50 @@ std::uint64_t toIntegerHalfEven(const Scaled& v)
     return roundShiftHalfEven(v.low, shift);
 }
 
+// A line of the report, label, figure and unit, made in one allocation:
+// over a collection the report's twenty lines were a good part of a record.
+std::string line(std::string_view label, std::string_view figure, std::string_view unit = {})
+{
+    std::string text;
+    text.reserve(label.size() + figure.size() + unit.size());
+    text += label;
+    text += figure;
+    text += unit;
+    return text;
+}
+
+// A whole number's text, in a buffer the caller keeps.
+struct Digits {
+    char text[24];
+    std::size_t size = 0;
+    explicit Digits(long long n) : size(std::size_t(std::to_chars(text, text + sizeof text, n).ptr - text)) {}
+    operator std::string_view() const { return {text, size}; }
+};
+
 // hundredths as "0.00" with the given decimal separator.
-std::string fixedPoint(unsigned hundredths, std::string_view separator)
+std::string fixedLine(std::string_view label, unsigned hundredths, std::string_view separator)
 {
     const unsigned fraction = hundredths % 100;
-    std::string text = std::to_string(hundredths / 100);
+    const char decimals[2] = {char('0' + fraction / 10), char('0' + fraction % 10)};
+    const Digits whole(hundredths / 100);
+    std::string text;
+    text.reserve(label.size() + whole.size + separator.size() + 2);
+    text += label;
+    text += std::string_view(whole);
     text += separator;
-    text += char('0' + fraction / 10);
-    text += char('0' + fraction % 10);
+    text.append(decimals, 2);
     return text;
 }
 
 std::string speedLine(const DesignStatistics& s)
 {
-    const std::string figure = std::to_string(s.speedShown());
+    const Digits figure(s.speedShown());
     switch (s.speedMeaning()) {
-    case DesignStatistics::SpeedMeaning::MaxGuests: return "max # on ride = " + figure;
-    case DesignStatistics::SpeedMeaning::Laps: return "# laps = " + figure;
+    case DesignStatistics::SpeedMeaning::MaxGuests: return line("max # on ride = ", figure);
+    case DesignStatistics::SpeedMeaning::Laps: return line("# laps = ", figure);
     case DesignStatistics::SpeedMeaning::Mph: break;
     }
-    return "Speed = " + figure + " mph";
+    return line("Speed = ", figure, " mph");
 }
 
 } // namespace
@@ -143,28 +168,30 @@ int dropToFeet(std::uint8_t units)
 
 std::vector<std::string> statisticsReportLines(const DesignStatistics& s, std::string_view separator)
 {
-    return {
-        std::string("File Format = ") + (s.isExpansionLayout() ? "1st Expansion pack (AA/CF)" : "Original RCT"),
-        "Ride type = " + rideTypeName(s.rideType),
-        "Vehicle type = " + vehicleName(s.vehicleType),
-        "Operating Mode = " + opModeName(s.operatingMode),
-        "Color scheme = " + std::string(colourSchemeName(s.colourScheme())),
-        "# of Trains = " + std::to_string(s.trainCount),
-        "# Cars/Trains = " + std::to_string(s.carsPerTrain),
-        speedLine(s),
-        "Max Speed =    " + std::to_string(s.maxSpeedMph()) + " mph",
-        "Avg Speed =    " + std::to_string(s.averageSpeedMph()) + " mph",
-        "Ride Length =  " + std::to_string(s.rideLengthFeet()) + " feet",
-        "Pos G's =     " + fixedPoint(unsigned(s.positiveGHundredths()), separator),
-        "Neg G's =     " + fixedPoint(unsigned(s.negativeGHundredths()), separator),
-        "Lat G's =     " + fixedPoint(unsigned(s.lateralGHundredths()), separator),
-        "# Inversions = " + std::to_string(s.inversions),
-        "# drops =      " + std::to_string(s.drops),
-        "Highest drop = " + std::to_string(s.highestDropFeet()) + " feet",
-        "Excitement =   " + fixedPoint(unsigned(s.excitementHundredths()), separator),
-        "Intensity =    " + fixedPoint(unsigned(s.intensityHundredths()), separator),
-        "Nausea =       " + fixedPoint(unsigned(s.nauseaHundredths()), separator),
-    };
+    // Moved in one by one: a braced list would copy every line once more.
+    std::vector<std::string> lines;
+    lines.reserve(20);
+    lines.push_back(line("File Format = ", s.isExpansionLayout() ? "1st Expansion pack (AA/CF)" : "Original RCT"));
+    lines.push_back(line("Ride type = ", rideTypeNameView(s.rideType)));
+    lines.push_back(line("Vehicle type = ", vehicleNameView(s.vehicleType)));
+    lines.push_back(line("Operating Mode = ", opModeNameView(s.operatingMode)));
+    lines.push_back(line("Color scheme = ", colourSchemeName(s.colourScheme())));
+    lines.push_back(line("# of Trains = ", Digits(s.trainCount)));
+    lines.push_back(line("# Cars/Trains = ", Digits(s.carsPerTrain)));
+    lines.push_back(speedLine(s));
+    lines.push_back(line("Max Speed =    ", Digits(s.maxSpeedMph()), " mph"));
+    lines.push_back(line("Avg Speed =    ", Digits(s.averageSpeedMph()), " mph"));
+    lines.push_back(line("Ride Length =  ", Digits(s.rideLengthFeet()), " feet"));
+    lines.push_back(fixedLine("Pos G's =     ", unsigned(s.positiveGHundredths()), separator));
+    lines.push_back(fixedLine("Neg G's =     ", unsigned(s.negativeGHundredths()), separator));
+    lines.push_back(fixedLine("Lat G's =     ", unsigned(s.lateralGHundredths()), separator));
+    lines.push_back(line("# Inversions = ", Digits(s.inversions)));
+    lines.push_back(line("# drops =      ", Digits(s.drops)));
+    lines.push_back(line("Highest drop = ", Digits(s.highestDropFeet()), " feet"));
+    lines.push_back(fixedLine("Excitement =   ", unsigned(s.excitementHundredths()), separator));
+    lines.push_back(fixedLine("Intensity =    ", unsigned(s.intensityHundredths()), separator));
+    lines.push_back(fixedLine("Nausea =       ", unsigned(s.nauseaHundredths()), separator));
+    return lines;
 }
 
 std::vector<std::string> buildStatisticsReport(DesignView design, std::string_view decimalSeparator)
