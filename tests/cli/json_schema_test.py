@@ -130,9 +130,24 @@ try:
     if header != list(leaves(game_record)):
         failures.append(f"scan: CSV columns {header} are not the JSON record's {list(leaves(game_record))}")
 
-    for record in json_lines(run(["plan", "--json", "-d", "plans", "-q", *("designs/" + n for n in designs)],
-                                 statuses=(1,)), "plan"):
+    plans = json_lines(run(["plan", "--json", "-d", "plans", "-q", *("designs/" + n for n in designs)],
+                           statuses=(1,)), "plan")
+    for record in plans:
         check("plan", record, "plan " + record.get("path", "?"))
+
+    # One record of a design, whichever command gives it.
+    record_keys = schema["$defs"]["recordKeys"]["required"]
+    by_command = {"info": infos, "scan": scans, "plan": plans}
+    for name in designs:
+        path = "designs/" + name
+        records = {command: next((r for r in rs if r.get("path") == path), None) for command, rs in by_command.items()}
+        if any(r is None for r in records.values()):
+            failures.append(f"{path}: missing from {[c for c, r in records.items() if r is None]}")
+            continue
+        for key in record_keys:
+            values = {command: r.get(key) for command, r in records.items()}
+            if len({json.dumps(v, sort_keys=True) for v in values.values()}) != 1:
+                failures.append(f"{path}: {key} differs between commands: {values}")
 
     for name in designs:
         check("choices", json.loads(run(["choices", "--json", "-q", "designs/" + name])), "choices " + name)
