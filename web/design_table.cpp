@@ -69,18 +69,25 @@ const char* kindName(DesignFileKind kind)
     return "not-a-design";
 }
 
-val statistic(const std::vector<StatisticsField>& fields, std::string_view key)
+val statistic(const DesignStatistics& statistics, std::string_view key)
 {
-    for (const StatisticsField& field : fields)
-        if (field.key == key)
-            return std::visit(
-                [](const auto& v) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, long long>)
-                        return val(double(v)); // a number, not a BigInt
-                    else
-                        return val(v);
-                },
-                field.value);
+    for (const StatisticsField& field : statisticsFields()) {
+        if (field.key != key)
+            continue;
+        const FieldValue value = field.read(statistics);
+        if (!value.present)
+            return val::null();
+        switch (field.kind) {
+        case FieldKind::Whole:
+            return val(double(value.whole)); // a number, not a BigInt
+        case FieldKind::Decimal:
+            return val(value.decimal);
+        case FieldKind::Text:
+            return val(std::string(value.text));
+        case FieldKind::Flag:
+            return val(value.whole != 0);
+        }
+    }
     return val::null();
 }
 
@@ -114,7 +121,7 @@ val scanFile(const std::string& path)
     row.set("rideType", rideTypeName(stored.rideType()));
     row.set("vehicle", vehicleName(stored.vehicleType()));
     row.set("mode", opModeName(stored.operatingMode()));
-    const std::vector<StatisticsField> statistics = statisticsFields(readStatistics(stored));
+    const DesignStatistics statistics = readStatistics(stored);
     for (const char* key : {"excitement", "intensity", "nausea", "maxSpeedMph", "rideLengthFeet"})
         row.set(key, statistic(statistics, key));
     int elements = 0;
