@@ -46,8 +46,12 @@ std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::u
 // runs past the end of the file is completed with the last byte read.
 void decodeTrackFile(MemoryStream& source, MemoryStream& design);
 
-// Replaces the content of stream with its encoding; the position ends behind
-// the last byte. The block choice is the game's own, byte for byte.
+// The blocks that encode design, without the trailer. The block choice is
+// the game's own, byte for byte.
+std::vector<std::uint8_t> encodeTrackBytes(std::span<const std::uint8_t> design);
+
+// Replaces the content of stream with its encoding (encodeTrackBytes); the
+// position ends behind the last byte.
 void encodeTrackFile(MemoryStream& stream);
 
 // Appends the four-byte trailer the original game expects.
