@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include <png.h>
+
+#include "preview/game_palette.h"
+#include "preview/png_file.h"
+
+namespace rw {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// libpng's simplified writer into memory, which the tool used before it
+// encoded in one pass: the files must not change by a byte.
+Bytes simplifiedWriter(png_uint_32 width, png_uint_32 height, bool palette, const Bytes& pixels)
+{
+    Bytes colormap;
+    for (const PaletteEntry& e : GamePaletteTable)
+        colormap.insert(colormap.end(), {e.red, e.green, e.blue});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = palette ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+    image.colormap_entries = palette ? 256 : 0;
+    const png_int_32 stride = png_int_32(width * (palette ? 1 : 3));
+    png_alloc_size_t size = 0;
+    const void* map = palette ? colormap.data() : nullptr;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), stride, map))
+        throw std::runtime_error(image.message);
+    Bytes png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), stride, map))
+        throw std::runtime_error(image.message);
+    png.resize(size);
+    png_image_free(&image);
+    return png;
+}
+
+// Flat, noisy (which compresses to more than a first guess of the size
+// holds), and the sizes the tool writes most: a preview and a plan.
+TEST(PngFile, OnePassGivesTheSimplifiedWritersBytes)
+{
+    std::mt19937 random(5);
+    const struct {
+        int width, height;
+        int kind; // 0 one colour, 1 noise, 2 bands
+    } cases[] = {{1, 1, 0}, {254, 200, 0}, {254, 200, 2}, {254, 200, 1}, {640, 480, 1}, {33, 7, 2}};
+    for (const auto& c : cases) {
+        for (const bool palette : {true, false}) {
+            Bytes pixels(std::size_t(c.width) * std::size_t(c.height) * (palette ? 1 : 3));
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = std::uint8_t(c.kind == 0 ? 10 : c.kind == 1 ? random() : i / 700 * 17);
+            Bytes ours;
+            if (palette) {
+                IndexedPicture picture(c.width, c.height);
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x)
+                        picture.setPixel(x, y, pixels[std::size_t(y) * std::size_t(c.width) + std::size_t(x)]);
+                ours = encodePalettePng(picture);
+            } else {
+                ours = encodeRgbPng(c.width, c.height, pixels);
+            }
+            EXPECT_EQ(ours, simplifiedWriter(png_uint_32(c.width), png_uint_32(c.height), palette, pixels))
+                << c.width << " x " << c.height << " kind " << c.kind << (palette ? " palette" : " rgb");
+        }
+    }
+}
+
+TEST(PngFile, RefusesWhatCannotBeAPicture)
+{
+    EXPECT_THROW(encodePalettePng(IndexedPicture()), std::runtime_error);
+    EXPECT_THROW(encodeRgbPng(2, 2, Bytes(11)), std::runtime_error);
+}
+
+} // namespace
+} // namespace rw
