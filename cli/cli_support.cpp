@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 #include <system_error>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include <CLI/CLI.hpp>
@@ -48,8 +48,11 @@ struct Notices {
 struct CommandRun::State {
     Notices notices;
     // The files written, so that two inputs of one name never write one
-    // output over the other.
-    std::set<std::string> written;
+    // output over the other: a hash of each path rather than the path, so
+    // that a run over 100,000 designs keeps 100,000 numbers and not their
+    // names. Two paths that meet on one hash (about one run in 10^9 at that
+    // size) make the second a refusal, never a file written over.
+    std::unordered_set<std::uint64_t> written;
     // Set while a progress line stands on the terminal, so that an error
     // line first wipes it instead of being glued to its end.
     bool progressShown = false;
@@ -383,11 +386,12 @@ CommandRun::~CommandRun()
 
 namespace {
 
-std::set<std::string>& writtenThisRun() { return run().written; }
+std::unordered_set<std::uint64_t>& writtenThisRun() { return run().written; }
 
-std::string writtenKey(const std::string& path)
+std::uint64_t writtenKey(const std::string& path)
 {
-    return utf8Path(nativePath(path).lexically_normal());
+    const std::string normal = utf8Path(nativePath(path).lexically_normal());
+    return bytesHash(std::span(reinterpret_cast<const std::uint8_t*>(normal.data()), normal.size()));
 }
 
 } // namespace

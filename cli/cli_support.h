@@ -106,15 +106,20 @@ int forEachFileInOrder(const std::vector<std::string>& paths, std::size_t slotCo
 // would, and that file gets no deliver. Output is flushed at least every
 // tenth of a second rather than after each file, which over thousands of
 // small files would cost more than the files.
+//
+// The commands that write use it too: work draws and encodes, deliver
+// checks the target, writes it and says so, so that what is written and
+// refused is the same as one file after another would give. Their results
+// are pictures, so they keep fewer files ahead (slots).
 template <typename Result>
 int forEachFileInOrder(const std::vector<std::string>& paths,
                        const std::function<Result(const std::string&)>& work,
-                       const std::function<int(const std::string&, Result&)>& deliver)
+                       const std::function<int(const std::string&, Result&)>& deliver,
+                       std::size_t slots = 256)
 {
     // Enough files ahead for the threads never to wait on a slow one, few
     // enough for the memory held to stay small.
-    constexpr std::size_t Slots = 256;
-    std::vector<std::optional<Result>> results(std::min(paths.size(), Slots));
+    std::vector<std::optional<Result>> results(std::min(paths.size(), slots));
     return detail::forEachFileInOrder(
         paths, results.size(),
         [&](const std::string& path, std::size_t slot) { results[slot].emplace(work(path)); },
@@ -124,6 +129,10 @@ int forEachFileInOrder(const std::vector<std::string>& paths,
             return deliver(path, result);
         });
 }
+
+// Files a command that writes pictures keeps drawn ahead of their turn, per
+// core: each holds an encoded picture.
+inline constexpr std::size_t PictureSlots = 4;
 
 // Throws CliError when something (a dangling link included) is at path and
 // force is not set, so that a command can refuse before it writes any of

@@ -1,6 +1,7 @@
 // plan: a top-down picture of each design's track, and whether the track
 // comes back to its start.
 
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "cli/cli_support.h"
 #include "cli/design_record.h"
 #include "cli/json_writer.h"
+#include "cli/ordered_work.h"
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
 #include "plan/track_walk.h"
@@ -50,6 +52,18 @@ std::string describe(const std::string& path, const std::string& output, DesignV
     return json.take();
 }
 
+// What drawing one design gave, kept until its turn to be written.
+struct Drawn {
+    std::string output;
+    OpenResult opening;
+    TrackWalk walk;
+    std::vector<std::uint8_t> png;
+    // What stopped the opening or the drawing; reported at the file's turn
+    // where files done one by one would meet it.
+    std::exception_ptr failure;
+    bool failedOpening = false;
+};
+
 int runPlan(const PlanOptions& o)
 {
     const std::vector<std::string> inputs = expandInputs(o.inputs);
@@ -57,23 +71,44 @@ int runPlan(const PlanOptions& o)
     const int width = o.size ? o.size : DefaultWidth;
     const int height = o.size ? o.size : DefaultHeight;
 
-    return forEachFile(inputs, [&](const std::string& path) {
-        const std::string output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
-        checkCanWrite(output, o.out.force);
-        DesignSession session;
-        const OpenResult opened = session.openFile(path);
-        if (!reportOpening(path, opened))
-            return int(Problem);
-        const TrackWalk walk = walkTrack(session.design());
-        const RgbPicture picture = drawPlan(walk, width, height);
-        writeOutput(output, encodeRgbPng(picture.width, picture.height, picture.rgb), o.out.force,
-                    Durability::Unflushed);
-        if (o.json)
-            std::cout << describe(path, output, DesignView(opened.storedDesign), walk) << '\n';
-        else
-            std::cout << summary(path, output, walk) << '\n';
-        return int(walk.closed ? Success : Problem);
-    });
+    return forEachFileInOrder<Drawn>(
+        inputs,
+        [&](const std::string& path) {
+            Drawn d;
+            d.output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
+            try {
+                DesignSession session;
+                d.opening = session.openFile(path);
+                // Only the JSON record reports the design as stored.
+                if (!o.json)
+                    d.opening.storedDesign = {};
+                if (d.opening.opened) {
+                    d.walk = walkTrack(session.design());
+                    const RgbPicture picture = drawPlan(d.walk, width, height);
+                    d.png = encodeRgbPng(picture.width, picture.height, picture.rgb);
+                }
+            } catch (...) {
+                d.failure = std::current_exception();
+            }
+            d.failedOpening = d.failure && !d.opening.opened;
+            return d;
+        },
+        [&](const std::string& path, Drawn& d) {
+            checkCanWrite(d.output, o.out.force);
+            if (d.failedOpening)
+                std::rethrow_exception(d.failure);
+            if (!reportOpening(path, d.opening))
+                return int(Problem);
+            if (d.failure)
+                std::rethrow_exception(d.failure);
+            writeOutput(d.output, d.png, o.out.force, Durability::Unflushed);
+            if (o.json)
+                std::cout << describe(path, d.output, DesignView(d.opening.storedDesign), d.walk) << '\n';
+            else
+                std::cout << summary(path, d.output, d.walk) << '\n';
+            return int(d.walk.closed ? Success : Problem);
+        },
+        PictureSlots * workerCount());
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 
 #include "cli/render_commands.h"
 
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <regex>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/ordered_work.h"
 #include "plan/track_render.h"
 #include "plan/track_walk.h"
 #include "platform/path_names.h"
@@ -53,23 +56,57 @@ int runRender(const RenderOptions& o)
     const int width = std::stoi(o.size.substr(0, x));
     const int height = std::stoi(o.size.substr(x + 1));
 
-    return forEachFile(inputs, [&](const std::string& path) {
-        const std::string output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
-        checkCanWrite(output, o.out.force);
-        DesignSession session;
-        if (!reportOpening(path, session.openFile(path)))
-            return int(Problem);
-        const DesignView design(session.design());
-        writeOutput(output, encodePalettePng(renderTrack(design, width, height, o.view)), o.out.force,
-                    Durability::Unflushed);
-        // The picture shows what could be walked; say when that is not all.
-        const TrackWalk walk = walkTrack(design);
-        if (!walk.closed && !session.isMaze()) {
-            std::cout << path << ": " << circuitSummary(walk) << '\n';
-            return int(Problem);
-        }
-        return int(Success);
-    });
+    // Drawn on every core, written and reported in input order.
+    struct Drawn {
+        std::string output;
+        OpenResult opening;
+        std::vector<std::uint8_t> png;
+        // The picture shows what could be walked; the walk's word on why
+        // that is not all, when it is not.
+        std::optional<std::string> openEnded;
+        // What stopped the opening or the drawing; reported where files
+        // done one by one would meet it.
+        std::exception_ptr failure;
+        bool failedOpening = false;
+    };
+    return forEachFileInOrder<Drawn>(
+        inputs,
+        [&](const std::string& path) {
+            Drawn d;
+            d.output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
+            try {
+                DesignSession session;
+                d.opening = session.openFile(path);
+                d.opening.storedDesign = {};
+                if (d.opening.opened) {
+                    const DesignView design(session.design());
+                    d.png = encodePalettePng(renderTrack(design, width, height, o.view));
+                    const TrackWalk walk = walkTrack(design);
+                    if (!walk.closed && !session.isMaze())
+                        d.openEnded = circuitSummary(walk);
+                }
+            } catch (...) {
+                d.failure = std::current_exception();
+            }
+            d.failedOpening = d.failure && !d.opening.opened;
+            return d;
+        },
+        [&](const std::string& path, Drawn& d) {
+            checkCanWrite(d.output, o.out.force);
+            if (d.failedOpening)
+                std::rethrow_exception(d.failure);
+            if (!reportOpening(path, d.opening))
+                return int(Problem);
+            if (d.failure)
+                std::rethrow_exception(d.failure);
+            writeOutput(d.output, d.png, o.out.force, Durability::Unflushed);
+            if (d.openEnded) {
+                std::cout << path << ": " << *d.openEnded << '\n';
+                return int(Problem);
+            }
+            return int(Success);
+        },
+        PictureSlots * workerCount());
 }
 
 } // namespace

@@ -181,7 +181,7 @@ TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
     const struct {
         const char* command;
         const char* output;
-    } cases[] = {{"decode", "loop.bin"}, {"mirror", "loopMirror.TD4"}, {"plan", "loop.png"}};
+    } cases[] = {{"decode", "loop.bin"}, {"mirror", "loopMirror.TD4"}, {"plan", "loop.png"}, {"render", "loop.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         fs::remove_all(dir.path() / "out");
@@ -196,6 +196,60 @@ TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
         ASSERT_LE(single.status, 1) << single.err;
         EXPECT_EQ(test::readFile(dir.file(std::string("out/") + c.output)), test::readFile(dir.file("single")));
         fs::remove(dir.file("single"));
+    }
+}
+
+// The commands that draw a picture a design do so on every core; what they
+// print and write must be what running them on one file after another
+// gives, in the same order: the designs differ, one in the middle is
+// refused, and one (the game's) closes where the others do not.
+TEST_F(BatchCommands, PicturesDrawnOnEveryCoreComeOutAsOneByOne)
+{
+    fs::create_directory(dir.path() / "many");
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "many/d" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TD4";
+        Bytes design = LoopDesign;
+        design.at(8) = std::uint8_t(i); // the track's colours
+        if (i == 17)
+            design = test::smallDesign({{7, 0x08}}, {});
+        if (i == 23)
+            test::writeFile(dir.file(name), test::readTestData("wooden-simple.TD4"));
+        else
+            writeDesign(name, design);
+        names.push_back(name);
+    }
+    const struct {
+        const char* command;
+        const char* extension;
+        std::size_t lines; // render says nothing of a track that closes
+    } cases[] = {{"plan", ".png", 39}, {"render", ".png", 38}, {"make-preview", ".TP4", 39}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::string out, err;
+        int worst = 0;
+        for (const std::string& name : names) {
+            const auto one = run({c.command, name, "-d", "one"});
+            out += one.out;
+            err += one.err;
+            worst = std::max(worst, one.status);
+        }
+        const auto all = run({c.command, "many", "-d", "all"});
+        const auto renamed = [](std::string text) {
+            for (std::size_t at = text.find("one/"); at != std::string::npos; at = text.find("one/", at))
+                text.replace(at, 4, "all/");
+            return text;
+        };
+        EXPECT_EQ(all.status, worst);
+        EXPECT_EQ(all.out, renamed(out));
+        EXPECT_EQ(all.err, renamed(err));
+        EXPECT_EQ(linesOf(all.out).size(), c.lines);
+        for (int i : {0, 9, 23, 39}) {
+            const std::string file = "d" + std::string(i < 10 ? "0" : "") + std::to_string(i) + c.extension;
+            EXPECT_EQ(test::readFile(dir.file("all/" + file)), test::readFile(dir.file("one/" + file))) << file;
+        }
+        fs::remove_all(dir.path() / "one");
+        fs::remove_all(dir.path() / "all");
     }
 }
 
