@@ -10,7 +10,6 @@
 #include <new>
 #include <string_view>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 
 #include <CLI/CLI.hpp>
@@ -41,6 +40,57 @@ struct Notices {
     std::vector<NoticeSeen> seen;
 };
 
+// A set of 64-bit hashes in one array, eight to sixteen bytes each: a node
+// of a standard set would cost five times that over 100,000 files.
+class HashSet {
+public:
+    bool contains(std::uint64_t hash) const
+    {
+        if (slots_.empty())
+            return false;
+        const std::uint64_t key = stored(hash);
+        for (std::size_t at = key & mask();; at = (at + 1) & mask()) {
+            if (slots_[at] == Empty)
+                return false;
+            if (slots_[at] == key)
+                return true;
+        }
+    }
+
+    void insert(std::uint64_t hash)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        const std::uint64_t key = stored(hash);
+        std::size_t at = key & mask();
+        for (; slots_[at] != Empty; at = (at + 1) & mask()) {
+            if (slots_[at] == key)
+                return;
+        }
+        slots_[at] = key;
+        ++count_;
+    }
+
+private:
+    static constexpr std::uint64_t Empty = 0;
+    // 0 marks an empty slot, so a hash of 0 is kept as 1.
+    static std::uint64_t stored(std::uint64_t hash) { return hash == Empty ? 1 : hash; }
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void grow()
+    {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(64, slots_.size() * 2), Empty);
+        old.swap(slots_);
+        count_ = 0;
+        for (const std::uint64_t hash : old)
+            if (hash != Empty)
+                insert(hash);
+    }
+
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+};
+
 } // namespace
 
 // Everything one run of a command keeps between files. Nothing of it may
@@ -52,7 +102,7 @@ struct CommandRun::State {
     // that a run over 100,000 designs keeps 100,000 numbers and not their
     // names. Two paths that meet on one hash (about one run in 10^9 at that
     // size) make the second a refusal, never a file written over.
-    std::unordered_set<std::uint64_t> written;
+    HashSet written;
     // Set while a progress line stands on the terminal, so that an error
     // line first wipes it instead of being glued to its end.
     bool progressShown = false;
@@ -386,7 +436,7 @@ CommandRun::~CommandRun()
 
 namespace {
 
-std::unordered_set<std::uint64_t>& writtenThisRun() { return run().written; }
+HashSet& writtenThisRun() { return run().written; }
 
 std::uint64_t writtenKey(const std::string& path)
 {
@@ -398,7 +448,7 @@ std::uint64_t writtenKey(const std::string& path)
 
 void checkCanWrite(const std::string& path, bool force)
 {
-    if (writtenThisRun().count(writtenKey(path)))
+    if (writtenThisRun().contains(writtenKey(path)))
         throw CliError(path, "Already written from another input of the same name; not replaced");
     // A link pointing nowhere is still something the user put there.
     if (!force && anythingAt(path))
