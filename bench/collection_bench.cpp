@@ -167,6 +167,7 @@ public:
     {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
+        fs::remove_all(outputFolder(), ignored);
     }
     std::string folder() const { return folder_.string(); }
     std::string firstFolder() const { return (folder_ / "pack 0").string(); }
