@@ -106,6 +106,9 @@ struct CommandRun::State {
     // Set while a progress line stands on the terminal, so that an error
     // line first wipes it instead of being glued to its end.
     bool progressShown = false;
+    // A folder of the inputs could not be read: the run ends with Failure
+    // whatever the files it did find gave.
+    bool walkFailed = false;
 };
 
 namespace {
@@ -178,6 +181,18 @@ bool isPictureFileName(std::string_view path)
     return hasExtension(path, ".png") || hasExtension(path, ".jpg") || hasExtension(path, ".jpeg");
 }
 
+namespace {
+
+void reportUnreadableFolder(const std::string& folder, const std::error_code& error)
+{
+    reportError(folder, error.message() + " (this folder's files were left out)");
+    run().walkFailed = true;
+}
+
+} // namespace
+
+bool walkFailedThisRun() { return run().walkFailed; }
+
 std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files,
                                       FolderListing* listing)
 {
@@ -185,35 +200,56 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
     std::vector<std::string> expanded;
     for (const std::string& path : paths) {
         std::error_code error;
-        const fs::path folder = nativePath(path);
-        if (!fs::is_directory(folder, error)) {
+        if (!fs::is_directory(nativePath(path), error)) {
             expanded.push_back(path);
             continue;
         }
+        // One folder open at a time, its sub-folders kept for later: a
+        // folder that cannot be read is said, with the system's reason, and
+        // the rest of the walk goes on (a recursive iterator stops at the
+        // first error and gives back nothing it found).
         std::vector<std::string> found;
-        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-        for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            std::error_code ignored;
-            if (!it->is_regular_file(ignored))
-                continue;
-            const std::string name = utf8Path(it->path().filename());
-            const bool preview = isPreviewFileName(name);
-            if (listing) {
-                std::string parent = walkedPath(it->path().parent_path(), path);
-                if (listing->folders_.empty() || listing->folders_.back() != parent)
-                    listing->folders_.push_back(std::move(parent));
-                if (preview)
-                    listing->previews_.push_back(walkedPath(it->path(), path));
+        bool walkFailed = false;
+        std::vector<fs::path> folders{nativePath(path)};
+        while (!folders.empty()) {
+            const fs::path folder = std::move(folders.back());
+            folders.pop_back();
+            fs::directory_iterator it(folder, error);
+            for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+                std::error_code ignored;
+                const fs::file_status status = it->symlink_status(ignored);
+                if (fs::is_directory(status)) {
+                    folders.push_back(it->path());
+                    continue;
+                }
+                if (!it->is_regular_file(ignored))
+                    continue;
+                const std::string name = utf8Path(it->path().filename());
+                const bool preview = isPreviewFileName(name);
+                if (listing) {
+                    std::string parent = walkedPath(it->path().parent_path(), path);
+                    if (listing->folders_.empty() || listing->folders_.back() != parent)
+                        listing->folders_.push_back(std::move(parent));
+                    if (preview)
+                        listing->previews_.push_back(walkedPath(it->path(), path));
+                }
+                if (files == FolderFiles::Pictures ? isPictureFileName(name)
+                                                   : isDesignFileName(name)
+                                                         || (preview && files == FolderFiles::DesignsAndPreviews))
+                    found.push_back(walkedPath(it->path(), path));
             }
-            if (files == FolderFiles::Pictures ? isPictureFileName(name)
-                                               : isDesignFileName(name)
-                                                     || (preview && files == FolderFiles::DesignsAndPreviews))
-                found.push_back(walkedPath(it->path(), path));
+            if (error) {
+                reportUnreadableFolder(walkedPath(folder, path), error);
+                walkFailed = true;
+                error.clear();
+            }
         }
         // An empty folder is kept too: the user named it, and hearing that
-        // it gave nothing beats a silent success.
-        if (error || found.empty()) {
-            expanded.push_back(path);
+        // it gave nothing beats a silent success. One that could not be
+        // read has been reported already.
+        if (found.empty()) {
+            if (!walkFailed)
+                expanded.push_back(path);
             continue;
         }
         std::sort(found.begin(), found.end());

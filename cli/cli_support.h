@@ -172,11 +172,17 @@ private:
     std::vector<std::string> previews_; // sorted
 };
 
+// Whether a folder named in this run's inputs, or one below it, could not be
+// read; expandInputs has said which and why. The run then ends with Failure.
+bool walkFailedThisRun();
+
 // The inputs with each folder replaced by the files in it, walked recursively
 // and sorted so that runs are repeatable. Links to folders are not followed,
-// which keeps a link loop from walking forever. A folder that cannot be
-// walked or holds no such file is kept as it is, so that the failure is
-// reported as a file's. With listing, what the walk saw is kept there.
+// which keeps a link loop from walking forever. A folder or sub-folder that
+// cannot be read is reported at once, with the system's reason, and the rest
+// of the walk goes on; a folder that holds no such file is kept as it is, so
+// that the user hears it gave nothing. With listing, what the walk saw is
+// kept there.
 std::vector<std::string> expandInputs(const std::vector<std::string>& paths,
                                       FolderFiles wanted = FolderFiles::Designs, FolderListing* listing = nullptr);
 

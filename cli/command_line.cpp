@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -98,7 +99,10 @@ int runCommandLine(int argc, char** argv)
     }
 
     try {
-        return selected ? selected() : Failure;
+        if (!selected)
+            return Failure;
+        const int status = selected();
+        return walkFailedThisRun() ? std::max(status, int(Failure)) : status;
     } catch (const CliError& e) {
         reportError(e.path(), e.what());
     } catch (const rw::FileError& e) {
