@@ -356,7 +356,9 @@ void addScanCommands(CLI::App& app, Runner& selected)
                 "\"not-a-design\", \"rct2-design\"); the scan never stops at them. A path given that\n"
                 "does not exist is an error instead.\n"
                 "Exit status 1 when a file found is not a design of the first game, 2 when one cannot\n"
-                "be read, whether or not --where keeps its record.");
+                "be read, whether or not --where keeps its record.\n"
+                "The aligned table holds every row until the end to line its columns up (and --sort\n"
+                "holds them to sort); CSV and JSON Lines stream, for collections of any size.");
     s->add_option("PATH", options->inputs, "Track designs (.TD4) or folders of them")->required();
     CLI::Option* csv = s->add_flag("--csv", options->csv, "Print comma-separated values with a header line");
     CLI::Option* json = s->add_flag(

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <stdexcept>
 
-#include <png.h>
-
 #include "plan/track_render.h"
 #include "preview/game_palette.h"
 #include "preview/preview_image.h"
