@@ -29,7 +29,7 @@
 #include "bench/realistic_designs.h"
 #include "design/track_codec.h"
 #include "design/track_fingerprint.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "cli/ordered_work.h"
 #include "platform/file_io.h"
 #include "platform/memory_stream.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "session/design_session.h"
 #include "transforms/track_mirror.h"
 

@@ -10,7 +10,7 @@
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
 #include "plan/track_walk.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 
 namespace {
 

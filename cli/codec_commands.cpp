@@ -12,7 +12,7 @@
 #include "design/track_codec.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 
 namespace rw::cli {
 
@@ -40,15 +40,14 @@ std::vector<std::string> transferInputs(TransferOptions& o)
 // be a design of the first game.
 int decodeOne(const std::string& input, const std::string& output, bool force)
 {
-    const DesignFileCheck check = checkDesignFile(readFileCapped(input, MaxInputFileSize));
-    const std::string name = fileNamePart(input);
-    if (check.kind != DesignFileKind::Design) {
-        reportError(input, refusalText(check.kind, name));
+    const StoredDesign stored = readStoredDesign(input, readFileCapped(input, MaxInputFileSize));
+    if (!stored.isDesign()) {
+        reportError(input, stored.refusal);
         return Problem;
     }
-    for (const std::string& notice : fileNotices(check, name))
+    for (const std::string& notice : stored.notices)
         reportNotice(input, notice);
-    writeOutput(output, check.design, force);
+    writeOutput(output, stored.check.design, force);
     reportWritten(input, output);
     return Success;
 }

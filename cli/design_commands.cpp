@@ -17,7 +17,7 @@
 #include "platform/path_names.h"
 #include "report/design_statistics.h"
 #include "report/statistics_report.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "session/design_session.h"
 
 namespace rw::cli {

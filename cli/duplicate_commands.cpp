@@ -18,7 +18,7 @@
 #include "design/duplicate_groups.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "transforms/track_mirror.h"
 
 namespace rw::cli {
@@ -35,12 +35,12 @@ struct DuplicateOptions {
 // opening would repair.
 std::optional<std::vector<std::uint8_t>> readDesign(const std::string& path, std::string& refusal)
 {
-    DesignFileCheck check = checkDesignFile(readFileCapped(path, MaxInputFileSize));
-    if (check.kind != DesignFileKind::Design) {
-        refusal = refusalText(check.kind, fileNamePart(path));
+    StoredDesign stored = readStoredDesign(path, readFileCapped(path, MaxInputFileSize));
+    if (!stored.isDesign()) {
+        refusal = std::move(stored.refusal);
         return std::nullopt;
     }
-    return std::move(check.design);
+    return std::move(stored.check.design);
 }
 
 // The track digests a pass has met, roughly: one bit for each, at a place

@@ -21,7 +21,7 @@
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/path_names.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 
 namespace rw::cli {
 
@@ -90,14 +90,14 @@ ScanRecord scanOne(const std::string& path, const FolderListing& listing)
     // The check is what decides whether the window opens a file, so a scan
     // needs no session of its own: it reports the figures as stored, before
     // anything opening would correct.
-    const DesignFileCheck check = checkDesignFile(file);
-    r.kind = kindName(check.kind);
-    r.checksum = checksumName(check.checksum);
-    if (check.kind != DesignFileKind::Design) {
-        r.reason = refusalText(check.kind, fileNamePart(path));
+    StoredDesign stored = readStoredDesign(path, file);
+    r.kind = kindName(stored.check.kind);
+    r.checksum = checksumName(stored.check.checksum);
+    if (!stored.isDesign()) {
+        r.reason = std::move(stored.refusal);
         return r;
     }
-    r.design = readDesignRecord(DesignView(check.design));
+    r.design = readDesignRecord(DesignView(stored.check.design));
     r.preview = listing.companionPreview(path);
     return r;
 }

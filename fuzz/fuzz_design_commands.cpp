@@ -41,7 +41,7 @@
 #include "rules/choice_lists.h"
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "session/design_session.h"
 #include "transforms/track_mirror.h"
 

@@ -16,7 +16,7 @@
 #include "design/track_codec.h"
 #include "fuzz/property_check.h"
 #include "platform/memory_stream.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 
 namespace {
 

@@ -115,18 +115,17 @@ std::vector<std::string> unknownCodeNotices(DesignView stored)
 
 OpenResult checkForOpening(const std::string& path, std::span<const std::uint8_t> file)
 {
-    const std::string name = fileNamePart(path);
-    DesignFileCheck check = checkDesignFile(file);
+    StoredDesign stored = readStoredDesign(path, file);
     OpenResult result;
-    if (check.kind != DesignFileKind::Design) {
-        result.refusal = refusalText(check.kind, name);
+    if (!stored.isDesign()) {
+        result.refusal = std::move(stored.refusal);
         return result;
     }
     result.opened = true;
-    result.notices = fileNotices(check, name);
-    for (std::string& notice : unknownCodeNotices(DesignView(check.design)))
+    result.notices = std::move(stored.notices);
+    for (std::string& notice : unknownCodeNotices(DesignView(stored.check.design)))
         result.notices.push_back(std::move(notice));
-    result.storedDesign = std::move(check.design);
+    result.storedDesign = std::move(stored.check.design);
     return result;
 }
 

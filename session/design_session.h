@@ -15,7 +15,7 @@
 #include "design/design_view.h"
 #include "platform/memory_stream.h"
 #include "preview/track_preview.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "session/opening_rules.h"
 
 namespace rw {

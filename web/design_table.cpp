@@ -23,7 +23,7 @@
 #include "report/statistics_fields.h"
 #include "rules/game_editions.h"
 #include "rules/ride_names.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "web/web_values.h"
 
 namespace rw::web {

@@ -21,7 +21,7 @@
 
 #include "plan/track_render.h"
 #include "preview/game_palette.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "support/png_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"

@@ -7,7 +7,7 @@
 #include "plan/track_render.h"
 #include "preview/game_palette.h"
 #include "preview/preview_import.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "support/test_support.h"
 #include "transforms/track_mirror.h"
 

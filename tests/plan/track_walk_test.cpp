@@ -4,7 +4,7 @@
 #include <set>
 
 #include "plan/track_walk.h"
-#include "session/design_file.h"
+#include "design/design_file.h"
 #include "support/test_support.h"
 #include "transforms/track_mirror.h"
 

@@ -1,10 +1,11 @@
-#include "session/design_file.h"
+#include "design/design_file.h"
 
 #include "design/design_view.h"
 #include <algorithm>
 #include <iterator>
 
 #include "design/track_codec.h"
+#include "platform/path_names.h"
 
 namespace rw {
 
@@ -121,6 +122,18 @@ std::vector<std::string> fileNotices(const DesignFileCheck& check, const std::st
     if (check.checksum == ChecksumEdition::Mismatch || check.checksum == ChecksumEdition::Missing)
         notices.push_back(name + "'s checksum matches no edition of the game; saving writes a correct one.");
     return notices;
+}
+
+StoredDesign readStoredDesign(const std::string& path, std::span<const std::uint8_t> file)
+{
+    StoredDesign stored;
+    stored.check = checkDesignFile(file);
+    const std::string name = fileNamePart(path);
+    if (stored.check.kind != DesignFileKind::Design)
+        stored.refusal = refusalText(stored.check.kind, name);
+    else
+        stored.notices = fileNotices(stored.check, name);
+    return stored;
 }
 
 } // namespace rw

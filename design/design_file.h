@@ -65,4 +65,16 @@ std::string refusalText(DesignFileKind kind, const std::string& name);
 // matches no edition. Empty when there is nothing to say.
 std::vector<std::string> fileNotices(const DesignFileCheck& check, const std::string& name);
 
+// A file read for the design it holds, as every front reads one: checked,
+// refused in the player's words, or kept as stored with the notices opening
+// it gives. The one sequence that opening, decoding, scanning and looking for
+// duplicates share.
+struct StoredDesign {
+    DesignFileCheck check;              // the design itself is check.design
+    std::string refusal;                // set when check.kind is not Design
+    std::vector<std::string> notices;   // fileNotices(), for a design
+    bool isDesign() const { return refusal.empty(); }
+};
+StoredDesign readStoredDesign(const std::string& path, std::span<const std::uint8_t> file);
+
 } // namespace rw
