@@ -18,6 +18,7 @@
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/console.h"
+#include "platform/file_io.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
 #include "platform/path_names.h"

@@ -6,12 +6,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/memory_stream.h"
 
 namespace rw {
+
+// A file that could not be read or written. Carries what the user needs to
+// hear: which file, whether it was being opened or created, and the system's
+// reason.
+class FileError : public std::runtime_error {
+public:
+    enum class Kind { Open, Create };
+
+    FileError(Kind kind, std::string path, std::string reason);
+
+    Kind kind() const { return kind_; }
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+    // What a front tells the player: "Cannot open file PATH." with the
+    // reason on the line below.
+    std::string message() const { return std::string(what()) + ".\n" + reason_; }
+
+private:
+    Kind kind_;
+    std::string path_;
+    std::string reason_;
+};
 
 // Real designs are a few hundred bytes and previews 52,000; anything near a
 // mebibyte is not one of ours, and reading it whole would only waste memory.

@@ -3,33 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace rw {
-
-// A file that could not be read or written. Carries what the user needs to
-// hear: which file, whether it was being opened or created, and the system's
-// reason.
-class FileError : public std::runtime_error {
-public:
-    enum class Kind { Open, Create };
-
-    FileError(Kind kind, std::string path, std::string reason);
-
-    Kind kind() const { return kind_; }
-    const std::string& path() const { return path_; }
-    const std::string& reason() const { return reason_; }
-    // What a front tells the player: "Cannot open file PATH." with the
-    // reason on the line below.
-    std::string message() const { return std::string(what()) + ".\n" + reason_; }
-
-private:
-    Kind kind_;
-    std::string path_;
-    std::string reason_;
-};
 
 // A growable byte buffer with a current position: an open design is held in
 // one while it is changed, and the transforms work on it in place.
