@@ -417,9 +417,6 @@ void MainForm::createControls()
     statsMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     statsMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     statsMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    statsMemo_->setFont(namedFont({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                                   QStringLiteral("DejaVu Sans Mono")},
-                                  QFont::TypeWriter, 11));
     QPalette black = statsMemo_->palette();
     black.setColor(QPalette::Text, Qt::black);
     statsMemo_->setPalette(black);
@@ -1219,6 +1216,14 @@ void MainForm::fillOpModeBox()
 
 void MainForm::rebuildStatistics()
 {
+    // The typewriter face is looked up when the statistics are first shown:
+    // at start it cost the first paint a font of its own.
+    if (!statsFontChosen_) {
+        statsMemo_->setFont(namedFont({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                                       QStringLiteral("DejaVu Sans Mono")},
+                                      QFont::TypeWriter, 11));
+        statsFontChosen_ = true;
+    }
     if (!doc_.session.isLoaded()) {
         statsMemo_->setPlainText(QStringLiteral("No File Loaded.\nThe time is  ") + longTimeOfDay());
         return;

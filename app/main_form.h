@@ -161,6 +161,7 @@ private:
     QList<QRgb> gamePalette_;
     QString applicationHint_;
     bool centred_ = false;
+    bool statsFontChosen_ = false;
     int messagesShown_ = 0; // counts the status line's messages, to tell whether a command set one
 
     QFrame* speedPanel_ = nullptr;
