@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/input_walk.h"
+#include "cli/outputs.h"
 #include "platform/file_io.h"
 
 namespace CLI {
@@ -133,75 +135,6 @@ int forEachFileInOrder(const std::vector<std::string>& paths,
 // Files a command that writes pictures keeps drawn ahead of their turn, per
 // core: each holds an encoded picture.
 inline constexpr std::size_t PictureSlots = 4;
-
-// Throws CliError when something (a dangling link included) is at path and
-// force is not set, so that a command can refuse before it writes any of
-// several files; and, force or not, when this run has written path already:
-// two inputs of one name from different folders meet in one -d DIR, and the
-// second must not silently replace the first.
-void checkCanWrite(const std::string& path, bool force);
-
-// checkCanWrite for each file, then all of them written as one unit, and
-// kept in mind for the rest of the run. Throws CliError or FileError.
-// Pictures are written Durability::Unflushed: each is drawn again from its
-// design or picture, while a design is the player's work.
-void writeOutputs(std::span<const FileToWrite> files, bool force, Durability durability = Durability::Flushed);
-void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force,
-                 Durability durability = Durability::Flushed);
-
-// What a folder given as an input stands for.
-enum class FolderFiles { Designs, DesignsAndPreviews, Pictures };
-
-// NAME.png, NAME.jpg or NAME.jpeg in any letter case: what import-preview
-// takes from a folder.
-bool isPictureFileName(std::string_view path);
-
-// The previews seen while folders were walked, so that a pass over a
-// collection finds each design's companion preview without asking the disk
-// four times a design.
-class FolderListing {
-public:
-    // The preview beside designPath, in any letter case (the spelling the
-    // window would pick); empty when there is none. Asks the disk only for a
-    // design whose folder was not walked.
-    std::string companionPreview(const std::string& designPath) const;
-
-private:
-    friend std::vector<std::string> expandInputs(const std::vector<std::string>&, FolderFiles, FolderListing*);
-    std::vector<std::string> folders_;  // every folder a file was found in, sorted
-    std::vector<std::string> previews_; // sorted
-};
-
-// Whether a folder named in this run's inputs, or one below it, could not be
-// read; expandInputs has said which and why. The run then ends with Failure.
-bool walkFailedThisRun();
-
-// The inputs with each folder replaced by the files in it, walked recursively
-// and sorted so that runs are repeatable. Links to folders are not followed,
-// which keeps a link loop from walking forever. A folder or sub-folder that
-// cannot be read is reported at once, with the system's reason, and the rest
-// of the walk goes on; a folder that holds no such file is kept as it is, so
-// that the user hears it gave nothing. With listing, what the walk saw is
-// kept there.
-std::vector<std::string> expandInputs(const std::vector<std::string>& paths,
-                                      FolderFiles wanted = FolderFiles::Designs, FolderListing* listing = nullptr);
-
-// Where a command that writes one result per input puts it: -o for a single
-// input, or -d DIR under the name the single-input form would choose.
-struct OutputChoice {
-    std::string output;
-    std::string folder;
-    bool force = false;
-};
-// Throws CliError when -o is given with other than one input, or when
-// neither is given and the command needs one of them. Then makes -d's
-// folder, with its parents, when it is missing; throws CliError when it
-// cannot.
-void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional = false);
-std::string outputPath(const OutputChoice& choice, const std::string& name);
-// -o, -d and -f on command, into choice; what describes the file written.
-void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
-                      const std::string& force);
 
 // The progress line over many files: "N/TOTAL files, R per second".
 std::string progressText(std::size_t done, std::size_t total, double seconds);

@@ -1,0 +1,121 @@
+#include "cli/input_walk.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include "cli/run_state.h"
+#include "platform/companion_preview.h"
+#include "platform/native_path.h"
+#include "platform/path_names.h"
+
+namespace rw::cli {
+
+bool isPictureFileName(std::string_view path)
+{
+    return hasExtension(path, ".png") || hasExtension(path, ".jpg") || hasExtension(path, ".jpeg");
+}
+
+namespace {
+
+void reportUnreadableFolder(const std::string& folder, const std::error_code& error)
+{
+    reportError(folder, error.message() + " (this folder's files were left out)");
+    detail::run().walkFailed = true;
+}
+
+} // namespace
+
+bool walkFailedThisRun() { return detail::run().walkFailed; }
+
+std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files,
+                                      FolderListing* listing)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> expanded;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!fs::is_directory(nativePath(path), error)) {
+            expanded.push_back(path);
+            continue;
+        }
+        // One folder open at a time, its sub-folders kept for later: a
+        // folder that cannot be read is said, with the system's reason, and
+        // the rest of the walk goes on (a recursive iterator stops at the
+        // first error and gives back nothing it found).
+        std::vector<std::string> found;
+        bool walkFailed = false;
+        std::vector<fs::path> folders{nativePath(path)};
+        while (!folders.empty()) {
+            const fs::path folder = std::move(folders.back());
+            folders.pop_back();
+            fs::directory_iterator it(folder, error);
+            for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+                std::error_code ignored;
+                const fs::file_status status = it->symlink_status(ignored);
+                if (fs::is_directory(status)) {
+                    folders.push_back(it->path());
+                    continue;
+                }
+                if (!it->is_regular_file(ignored))
+                    continue;
+                const std::string name = utf8Path(it->path().filename());
+                const bool preview = isPreviewFileName(name);
+                if (listing) {
+                    std::string parent = walkedPath(it->path().parent_path(), path);
+                    if (listing->folders_.empty() || listing->folders_.back() != parent)
+                        listing->folders_.push_back(std::move(parent));
+                    if (preview)
+                        listing->previews_.push_back(walkedPath(it->path(), path));
+                }
+                if (files == FolderFiles::Pictures ? isPictureFileName(name)
+                                                   : isDesignFileName(name)
+                                                         || (preview && files == FolderFiles::DesignsAndPreviews))
+                    found.push_back(walkedPath(it->path(), path));
+            }
+            if (error) {
+                reportUnreadableFolder(walkedPath(folder, path), error);
+                walkFailed = true;
+                error.clear();
+            }
+        }
+        // An empty folder is kept too: the user named it, and hearing that
+        // it gave nothing beats a silent success. One that could not be
+        // read has been reported already.
+        if (found.empty()) {
+            if (!walkFailed)
+                expanded.push_back(path);
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        // Moved, not copied: a folder of 100,000 designs would otherwise
+        // hold every path twice at once.
+        if (expanded.empty())
+            expanded = std::move(found);
+        else
+            expanded.insert(expanded.end(), std::make_move_iterator(found.begin()),
+                            std::make_move_iterator(found.end()));
+    }
+    if (listing) {
+        for (std::vector<std::string>* sorted : {&listing->folders_, &listing->previews_}) {
+            std::sort(sorted->begin(), sorted->end());
+            sorted->erase(std::unique(sorted->begin(), sorted->end()), sorted->end());
+        }
+    }
+    return expanded;
+}
+
+std::string FolderListing::companionPreview(const std::string& designPath) const
+{
+    namespace fs = std::filesystem;
+    if (!std::binary_search(folders_.begin(), folders_.end(), utf8Path(nativePath(designPath).parent_path())))
+        return findCompanionPreview(designPath);
+    for (std::string& candidate : companionPreviewCandidates(designPath))
+        if (std::binary_search(previews_.begin(), previews_.end(), candidate))
+            return std::move(candidate);
+    return {};
+}
+
+} // namespace rw::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+// The tool's inputs: the paths given, with each folder replaced by the files
+// in it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw::cli {
+
+// What a folder given as an input stands for.
+enum class FolderFiles { Designs, DesignsAndPreviews, Pictures };
+
+// NAME.png, NAME.jpg or NAME.jpeg in any letter case: what import-preview
+// takes from a folder.
+bool isPictureFileName(std::string_view path);
+
+// The previews seen while folders were walked, so that a pass over a
+// collection finds each design's companion preview without asking the disk
+// four times a design.
+class FolderListing {
+public:
+    // The preview beside designPath, in any letter case (the spelling the
+    // window would pick); empty when there is none. Asks the disk only for a
+    // design whose folder was not walked.
+    std::string companionPreview(const std::string& designPath) const;
+
+private:
+    friend std::vector<std::string> expandInputs(const std::vector<std::string>&, FolderFiles, FolderListing*);
+    std::vector<std::string> folders_;  // every folder a file was found in, sorted
+    std::vector<std::string> previews_; // sorted
+};
+
+// Whether a folder named in this run's inputs, or one below it, could not be
+// read; expandInputs has said which and why. The run then ends with Failure.
+bool walkFailedThisRun();
+
+// The inputs with each folder replaced by the files in it, walked recursively
+// and sorted so that runs are repeatable. Links to folders are not followed,
+// which keeps a link loop from walking forever. A folder or sub-folder that
+// cannot be read is reported at once, with the system's reason, and the rest
+// of the walk goes on; a folder that holds no such file is kept as it is, so
+// that the user hears it gave nothing. With listing, what the walk saw is
+// kept there.
+std::vector<std::string> expandInputs(const std::vector<std::string>& paths,
+                                      FolderFiles wanted = FolderFiles::Designs, FolderListing* listing = nullptr);
+
+} // namespace rw::cli

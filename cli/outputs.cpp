@@ -1,0 +1,84 @@
+#include "cli/outputs.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/run_state.h"
+#include "platform/file_system.h"
+#include "platform/native_path.h"
+#include "platform/path_names.h"
+
+namespace rw::cli {
+
+void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional)
+{
+    if (!choice.output.empty() && inputCount != 1)
+        throw CliError(choice.output, "-o takes a single input; use -d DIR for several");
+    if (choice.output.empty() && choice.folder.empty() && !outputOptional)
+        throw CliError(inputCount == 1 ? "-o" : "-d", inputCount == 1 ? "give -o OUT or -d DIR"
+                                                                       : "give -d DIR to write several files");
+    if (choice.folder.empty())
+        return;
+    // Made up front rather than by the first file written, so that a folder
+    // that cannot be made is one error and not one for every input.
+    std::error_code error;
+    std::filesystem::create_directories(nativePath(choice.folder), error);
+    if (!std::filesystem::is_directory(nativePath(choice.folder)))
+        throw CliError(choice.folder, error ? error.message() : "Not a folder");
+}
+
+std::string outputPath(const OutputChoice& choice, const std::string& name)
+{
+    if (!choice.output.empty())
+        return choice.output;
+    return pathInFolder(choice.folder, name);
+}
+
+void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
+                      const std::string& force)
+{
+    CLI::Option* out = command.add_option("-o,--output", choice.output, output);
+    CLI::Option* dir = command.add_option("-d,--directory", choice.folder, folder + " (made if missing)");
+    out->excludes(dir);
+    command.add_flag("-f,--force", choice.force, force);
+}
+
+namespace {
+
+detail::HashSet& writtenThisRun() { return detail::run().written; }
+
+std::uint64_t writtenKey(const std::string& path)
+{
+    const std::string normal = utf8Path(nativePath(path).lexically_normal());
+    return bytesHash(std::span(reinterpret_cast<const std::uint8_t*>(normal.data()), normal.size()));
+}
+
+} // namespace
+
+void checkCanWrite(const std::string& path, bool force)
+{
+    if (writtenThisRun().contains(writtenKey(path)))
+        throw CliError(path, "Already written from another input of the same name; not replaced");
+    // A link pointing nowhere is still something the user put there.
+    if (!force && anythingAt(path))
+        throw CliError(path, "File exists (use --force to replace it)");
+}
+
+void writeOutputs(std::span<const FileToWrite> files, bool force, Durability durability)
+{
+    for (const FileToWrite& file : files)
+        checkCanWrite(file.path, force);
+    writeFilesAtomically(files, durability);
+    for (const FileToWrite& file : files)
+        writtenThisRun().insert(writtenKey(file.path));
+}
+
+void writeOutput(const std::string& path, std::span<const std::uint8_t> bytes, bool force, Durability durability)
+{
+    const FileToWrite one[] = {{path, bytes}};
+    writeOutputs(one, force, durability);
+}
+
+} // namespace rw::cli
