@@ -36,20 +36,6 @@ struct ScanOptions {
     bool reverse = false;
 };
 
-const char* kindName(DesignFileKind kind)
-{
-    switch (kind) {
-    case DesignFileKind::Design:
-        return "design";
-    case DesignFileKind::SecondGameDesign:
-        return "rct2-design";
-    case DesignFileKind::LaterFormat:
-    case DesignFileKind::NotADesign:
-        break;
-    }
-    return "not-a-design";
-}
-
 const char* checksumName(ChecksumEdition edition)
 {
     switch (edition) {

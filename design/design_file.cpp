@@ -93,6 +93,20 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
     return check;
 }
 
+const char* kindName(DesignFileKind kind)
+{
+    switch (kind) {
+    case DesignFileKind::Design:
+        return "design";
+    case DesignFileKind::SecondGameDesign:
+        return "rct2-design";
+    case DesignFileKind::LaterFormat:
+    case DesignFileKind::NotADesign:
+        break;
+    }
+    return "not-a-design";
+}
+
 std::string refusalText(DesignFileKind kind, const std::string& name)
 {
     switch (kind) {

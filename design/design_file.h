@@ -58,6 +58,10 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file);
 ChecksumEdition checksumEdition(std::span<const std::uint8_t> file, std::uint32_t* stored = nullptr,
                                 std::uint32_t* expected = nullptr);
 
+// The kind as records name it: "design", "rct2-design" or "not-a-design"
+// (a later format is not a design this program knows either).
+const char* kindName(DesignFileKind kind);
+
 // The player's sentence for a refused kind: "NAME is ...". Empty for Design.
 std::string refusalText(DesignFileKind kind, const std::string& name);
 

@@ -55,20 +55,6 @@ void workIn(const std::string& folder)
     std::filesystem::current_path(folder);
 }
 
-const char* kindName(DesignFileKind kind)
-{
-    switch (kind) {
-    case DesignFileKind::Design:
-        return "design";
-    case DesignFileKind::SecondGameDesign:
-        return "rct2-design";
-    case DesignFileKind::LaterFormat:
-    case DesignFileKind::NotADesign:
-        break;
-    }
-    return "not-a-design";
-}
-
 val statistic(const DesignStatistics& statistics, std::string_view key)
 {
     for (const StatisticsField& field : statisticsFields()) {
