@@ -1,11 +1,11 @@
 // make-preview: a .TP4 preview for each design, drawn from its track.
 
-#include <exception>
 #include <memory>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/ordered_work.h"
+#include "cli/worker_opening.h"
 #include "cli/render_commands.h"
 #include "platform/companion_preview.h"
 #include "platform/path_names.h"
@@ -28,43 +28,29 @@ int runMakePreview(const MakePreviewOptions& o)
     // Drawn on every core; where each goes is decided at its turn, in input
     // order, since an earlier design of the run may have written it.
     struct Drawn {
-        OpenResult opening;
+        WorkerOpening opened;
         std::string design; // the design's name as the session has it
         CommandResult drawn;
         std::vector<std::uint8_t> preview;
-        // What stopped the opening or the drawing; reported where files
-        // done one by one would meet it.
-        std::exception_ptr failure;
-        bool failedOpening = false;
     };
     return forEachFileInOrder<Drawn>(
         inputs,
         [&](const std::string& path) {
             Drawn d;
-            try {
-                DesignSession session;
-                d.opening = session.openFile(path);
-                d.opening.storedDesign = {};
-                if (d.opening.opened) {
-                    d.design = session.fileName();
-                    // The session's own step, so the file is the one the
-                    // window's Save would write for the same design and view.
-                    d.drawn = session.drawPreviewFromTrack(o.view);
-                    if (d.drawn.done) {
-                        const auto image = session.previewFileImage();
-                        d.preview.assign(image.begin(), image.end());
-                    }
+            d.opened = WorkerOpening::open(path, false, [&](DesignSession& session) {
+                d.design = session.fileName();
+                // The session's own step, so the file is the one the
+                // window's Save would write for the same design and view.
+                d.drawn = session.drawPreviewFromTrack(o.view);
+                if (d.drawn.done) {
+                    const auto image = session.previewFileImage();
+                    d.preview.assign(image.begin(), image.end());
                 }
-            } catch (...) {
-                d.failure = std::current_exception();
-            }
-            d.failedOpening = d.failure && !d.opening.opened;
+            });
             return d;
         },
         [&](const std::string& path, Drawn& d) {
-            if (d.failedOpening)
-                std::rethrow_exception(d.failure);
-            if (!reportOpening(path, d.opening))
+            if (!d.opened.reportOpened(path))
                 return int(Problem);
             // Where the design would sit: beside itself, or in -d's folder.
             // A preview already there in any letter case is the one the
@@ -75,8 +61,7 @@ int runMakePreview(const MakePreviewOptions& o)
             const std::string existing = findCompanionPreview(target);
             const std::string output = existing.empty() ? companionPreviewName(target) : existing;
             checkCanWrite(output, o.out.force);
-            if (d.failure)
-                std::rethrow_exception(d.failure);
+            d.opened.rethrowDrawingFailure();
             if (!d.drawn.done) {
                 reportError(path, d.drawn.message);
                 return int(Problem);

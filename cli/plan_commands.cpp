@@ -1,7 +1,6 @@
 // plan: a top-down picture of each design's track, and whether the track
 // comes back to its start.
 
-#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "cli/design_record.h"
 #include "cli/json_writer.h"
 #include "cli/ordered_work.h"
+#include "cli/worker_opening.h"
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
 #include "plan/track_walk.h"
@@ -55,13 +55,9 @@ std::string describe(const std::string& path, const std::string& output, DesignV
 // What drawing one design gave, kept until its turn to be written.
 struct Drawn {
     std::string output;
-    OpenResult opening;
+    WorkerOpening opened;
     TrackWalk walk;
     std::vector<std::uint8_t> png;
-    // What stopped the opening or the drawing; reported at the file's turn
-    // where files done one by one would meet it.
-    std::exception_ptr failure;
-    bool failedOpening = false;
 };
 
 int runPlan(const PlanOptions& o)
@@ -76,34 +72,22 @@ int runPlan(const PlanOptions& o)
         [&](const std::string& path) {
             Drawn d;
             d.output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
-            try {
-                DesignSession session;
-                d.opening = session.openFile(path);
-                // Only the JSON record reports the design as stored.
-                if (!o.json)
-                    d.opening.storedDesign = {};
-                if (d.opening.opened) {
-                    d.walk = walkTrack(session.design());
-                    const RgbPicture picture = drawPlan(d.walk, width, height);
-                    d.png = encodeRgbPng(picture.width, picture.height, picture.rgb);
-                }
-            } catch (...) {
-                d.failure = std::current_exception();
-            }
-            d.failedOpening = d.failure && !d.opening.opened;
+            // Only the JSON record reports the design as stored.
+            d.opened = WorkerOpening::open(path, o.json, [&](const DesignSession& session) {
+                d.walk = walkTrack(session.design());
+                const RgbPicture picture = drawPlan(d.walk, width, height);
+                d.png = encodeRgbPng(picture.width, picture.height, picture.rgb);
+            });
             return d;
         },
         [&](const std::string& path, Drawn& d) {
             checkCanWrite(d.output, o.out.force);
-            if (d.failedOpening)
-                std::rethrow_exception(d.failure);
-            if (!reportOpening(path, d.opening))
+            if (!d.opened.reportOpened(path))
                 return int(Problem);
-            if (d.failure)
-                std::rethrow_exception(d.failure);
+            d.opened.rethrowDrawingFailure();
             writeOutput(d.output, d.png, o.out.force, Durability::Unflushed);
             if (o.json)
-                std::cout << describe(path, d.output, DesignView(d.opening.storedDesign), d.walk) << '\n';
+                std::cout << describe(path, d.output, DesignView(d.opened.opening.storedDesign), d.walk) << '\n';
             else
                 std::cout << summary(path, d.output, d.walk) << '\n';
             return int(d.walk.closed ? Success : Problem);

@@ -3,7 +3,6 @@
 
 #include "cli/render_commands.h"
 
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/ordered_work.h"
+#include "cli/worker_opening.h"
 #include "plan/track_render.h"
 #include "plan/track_walk.h"
 #include "platform/path_names.h"
@@ -59,46 +59,31 @@ int runRender(const RenderOptions& o)
     // Drawn on every core, written and reported in input order.
     struct Drawn {
         std::string output;
-        OpenResult opening;
+        WorkerOpening opened;
         std::vector<std::uint8_t> png;
         // The picture shows what could be walked; the walk's word on why
         // that is not all, when it is not.
         std::optional<std::string> openEnded;
-        // What stopped the opening or the drawing; reported where files
-        // done one by one would meet it.
-        std::exception_ptr failure;
-        bool failedOpening = false;
     };
     return forEachFileInOrder<Drawn>(
         inputs,
         [&](const std::string& path) {
             Drawn d;
             d.output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
-            try {
-                DesignSession session;
-                d.opening = session.openFile(path);
-                d.opening.storedDesign = {};
-                if (d.opening.opened) {
-                    const DesignView design(session.design());
-                    d.png = encodePalettePng(renderTrack(design, width, height, o.view));
-                    const TrackWalk walk = walkTrack(design);
-                    if (!walk.closed && !session.isMaze())
-                        d.openEnded = circuitSummary(walk);
-                }
-            } catch (...) {
-                d.failure = std::current_exception();
-            }
-            d.failedOpening = d.failure && !d.opening.opened;
+            d.opened = WorkerOpening::open(path, false, [&](const DesignSession& session) {
+                const DesignView design(session.design());
+                d.png = encodePalettePng(renderTrack(design, width, height, o.view));
+                const TrackWalk walk = walkTrack(design);
+                if (!walk.closed && !session.isMaze())
+                    d.openEnded = circuitSummary(walk);
+            });
             return d;
         },
         [&](const std::string& path, Drawn& d) {
             checkCanWrite(d.output, o.out.force);
-            if (d.failedOpening)
-                std::rethrow_exception(d.failure);
-            if (!reportOpening(path, d.opening))
+            if (!d.opened.reportOpened(path))
                 return int(Problem);
-            if (d.failure)
-                std::rethrow_exception(d.failure);
+            d.opened.rethrowDrawingFailure();
             writeOutput(d.output, d.png, o.out.force, Durability::Unflushed);
             if (d.openEnded) {
                 std::cout << path << ": " << *d.openEnded << '\n';
