@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include <windows.h>
 
@@ -89,12 +90,24 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& workin
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.c_str(), &startup, &process);
+    // Wine now and then refuses a start while many tools start and end
+    // around it (seen once in some hundreds of starts with four test
+    // programs running at once); a start that fails again is a real fault.
+    bool started = false;
+    DWORD why = 0;
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(250 * attempt);
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                 &startup, &process);
+        if (!started)
+            why = GetLastError();
+    }
     CloseHandle(out);
     CloseHandle(err);
     if (!started)
-        throw std::runtime_error("cannot start " + std::string(RIDEWRIGHT_CLI));
+        throw std::runtime_error("cannot start " + std::string(RIDEWRIGHT_CLI) + " (Windows error " +
+                                 std::to_string(why) + ")");
 
     CliResult result;
     if (WaitForSingleObject(process.hProcess, DWORD(timeout.count())) == WAIT_TIMEOUT) {
