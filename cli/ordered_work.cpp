@@ -24,10 +24,15 @@ constexpr std::size_t NoOne = std::numeric_limits<std::size_t>::max();
 class OrderedPool {
 public:
     OrderedPool(std::size_t count, std::size_t slotCount, const std::function<void(std::size_t, std::size_t)>& work)
-        : count_(count), slotCount_(slotCount), work_(work), done_(slotCount, false)
+        : count_(count), slotCount_(slotCount),
+          // A run as long as all free slots would leave the other threads
+          // nothing to take: the delivering thread, which holds the lock
+          // when a slot frees, would do every file itself. Each thread's
+          // share of the slots at most.
+          run_(std::clamp<std::size_t>(slotCount / workerCount(), 1, Run)), work_(work), done_(slotCount, false)
     {
         // The delivering thread works too, so one thread fewer than cores.
-        const std::size_t threads = std::min(workerCount() - 1, (count + Run - 1) / Run);
+        const std::size_t threads = std::min(workerCount() - 1, (count + run_ - 1) / run_);
         threads_.reserve(threads);
         for (std::size_t i = 0; i < threads; ++i)
             threads_.emplace_back([this] { takeWork(); });
@@ -70,8 +75,7 @@ public:
             delivered_ = index + 1;
             // A waiting thread is woken for a whole run of free slots, or for
             // the last few files.
-            wake = idleThreads_ > 0 && (delivered_ + slotCount_ >= next_ + std::min(Run, slotCount_)
-                                        || delivered_ + slotCount_ >= count_);
+            wake = idleThreads_ > 0 && (delivered_ + slotCount_ >= next_ + run_ || delivered_ + slotCount_ >= count_);
         }
         if (wake)
             spaceFree_.notify_one();
@@ -99,7 +103,7 @@ private:
     void workRun(std::unique_lock<std::mutex>& lock)
     {
         const std::size_t begin = next_;
-        const std::size_t end = std::min({begin + Run, delivered_ + slotCount_, count_});
+        const std::size_t end = std::min({begin + run_, delivered_ + slotCount_, count_});
         next_ = end;
         lock.unlock();
         for (std::size_t index = begin; index < end; ++index)
@@ -113,6 +117,7 @@ private:
 
     const std::size_t count_;
     const std::size_t slotCount_;
+    const std::size_t run_;
     const std::function<void(std::size_t, std::size_t)>& work_;
     std::mutex mutex_;
     std::condition_variable spaceFree_;

@@ -54,6 +54,29 @@ TEST(OrderedWork, DeliversEveryIndexOnceInOrderWithEachSlotHeldByOneIndex)
     }
 }
 
+TEST(OrderedWork, FewSlotsStillKeepEveryThreadAtWork)
+{
+    if (workerCount() < 2)
+        GTEST_SKIP() << "one core: everything runs on the calling thread";
+    // As the commands that draw pictures use it: a few slots per core, work
+    // much longer than a hand-over. Most files must start while another
+    // thread is at work too, not one thread's run of every free slot at a
+    // time while the others wait for slots.
+    constexpr std::size_t Count = 160;
+    std::atomic<std::size_t> atWork{0};
+    std::atomic<std::size_t> startedBesideAnother{0};
+    runInOrder(
+        Count, 4 * workerCount(),
+        [&](std::size_t, std::size_t) {
+            if (atWork++ > 0)
+                ++startedBesideAnother;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            --atWork;
+        },
+        [](std::size_t, std::size_t) {});
+    EXPECT_GT(startedBesideAnother.load(), Count / 2);
+}
+
 TEST(OrderedWork, AThrowingDeliveryStopsTheWorkAndComesOut)
 {
     std::atomic<std::size_t> worked{0};
