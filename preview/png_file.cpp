@@ -53,11 +53,11 @@ void append(png_structp png, png_bytep data, png_size_t length)
 
 void noFlush(png_structp) {}
 
-// The file libpng's simplified writer makes of the same picture (an sRGB
-// 8-bit image, for a palette one the 256 colours and no transparency, the
-// default filters and compression), made in one pass into a buffer that
-// grows: the simplified writer into memory either guesses a size or runs
-// the whole encoding twice. Returns false with job.message on failure.
+// For a palette picture, the file libpng's simplified writer makes of it (an
+// sRGB 8-bit image, the 256 colours and no transparency, the default filters
+// and compression); an RGB one is made the same way but for its filter and
+// level. Made in one pass into a buffer that grows: the simplified writer
+// into memory either guesses a size or runs the whole encoding twice. Returns false with job.message on failure.
 bool encode(PngJob& job, std::span<const PaletteEntry> colours)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, failed, ignoreWarning);
@@ -80,6 +80,15 @@ bool encode(PngJob& job, std::span<const PaletteEntry> colours)
         for (std::size_t i = 0; i < colours.size(); ++i)
             palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
         png_set_PLTE(png, info, palette, int(colours.size()));
+    }
+    if (!job.palette) {
+        // Plans are drawn thousands at a time, and libpng's trial of every
+        // filter on each row and zlib's default effort took four fifths of
+        // drawing one. Their rows of flat colour repeat the row above, so
+        // the one filter and the quickest level give files about half again
+        // as big in a third of the time.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 1);
     }
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <png.h>
 
 #include "preview/game_palette.h"
 #include "preview/png_file.h"
+#include "preview/preview_import.h"
 
 namespace rw {
 namespace {
@@ -42,8 +44,10 @@ Bytes simplifiedWriter(png_uint_32 width, png_uint_32 height, bool palette, cons
 }
 
 // Flat, noisy (which compresses to more than a first guess of the size
-// holds), and the sizes the tool writes most: a preview and a plan.
-TEST(PngFile, OnePassGivesTheSimplifiedWritersBytes)
+// holds), and the sizes the tool writes most: a preview and a plan. Palette
+// pictures come out as they always have; RGB ones (plans) are made for
+// speed, so they need only give their pixels back.
+TEST(PngFile, PalettePicturesKeepTheirBytesAndRgbOnesTheirPixels)
 {
     std::mt19937 random(5);
     const struct {
@@ -52,21 +56,24 @@ TEST(PngFile, OnePassGivesTheSimplifiedWritersBytes)
     } cases[] = {{1, 1, 0}, {254, 200, 0}, {254, 200, 2}, {254, 200, 1}, {640, 480, 1}, {33, 7, 2}};
     for (const auto& c : cases) {
         for (const bool palette : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " kind "
+                         + std::to_string(c.kind) + (palette ? " palette" : " rgb"));
             Bytes pixels(std::size_t(c.width) * std::size_t(c.height) * (palette ? 1 : 3));
             for (std::size_t i = 0; i < pixels.size(); ++i)
                 pixels[i] = std::uint8_t(c.kind == 0 ? 10 : c.kind == 1 ? random() : i / 700 * 17);
-            Bytes ours;
             if (palette) {
                 IndexedPicture picture(c.width, c.height);
                 for (int y = 0; y < c.height; ++y)
                     for (int x = 0; x < c.width; ++x)
                         picture.setPixel(x, y, pixels[std::size_t(y) * std::size_t(c.width) + std::size_t(x)]);
-                ours = encodePalettePng(picture);
+                EXPECT_EQ(encodePalettePng(picture),
+                          simplifiedWriter(png_uint_32(c.width), png_uint_32(c.height), palette, pixels));
             } else {
-                ours = encodeRgbPng(c.width, c.height, pixels);
+                const RgbImage back = readPng(encodeRgbPng(c.width, c.height, pixels));
+                EXPECT_EQ(back.width, c.width);
+                EXPECT_EQ(back.height, c.height);
+                EXPECT_TRUE(back.rgb == pixels);
             }
-            EXPECT_EQ(ours, simplifiedWriter(png_uint_32(c.width), png_uint_32(c.height), palette, pixels))
-                << c.width << " x " << c.height << " kind " << c.kind << (palette ? " palette" : " rgb");
         }
     }
 }
