@@ -55,10 +55,15 @@ std::vector<DuplicateGroup> groupDuplicates(std::vector<DesignDigest> digests, c
 
     // Identical designs share a track, so they are looked for only within a
     // track's run; the first of each identical run stands for it below.
-    std::vector<DesignDigest> distinct;
+    // Those kept are written over the digests already passed, as a second
+    // list as long as a collection's would be most of the memory held; a
+    // run gives at most as many as it has, so writing never overtakes
+    // reading, and a run of several is copied before anything is written.
+    std::size_t kept = 0;
+    const auto keep = [&](const DesignDigest& d) { digests[kept++] = d; };
     forEachRun(digests, sameTrack, [&](std::span<const DesignDigest> same) {
         if (same.size() == 1) {
-            distinct.push_back(same.front());
+            keep(same.front());
             return;
         }
         std::vector<DesignDigest> byContent(same.begin(), same.end());
@@ -67,7 +72,7 @@ std::vector<DuplicateGroup> groupDuplicates(std::vector<DesignDigest> digests, c
         const auto sameContent = [](const DesignDigest& a, const DesignDigest& b) { return a.content == b.content; };
         forEachRun(byContent, sameContent, [&](std::span<const DesignDigest> candidates) {
             if (candidates.size() == 1) {
-                distinct.push_back(candidates.front());
+                keep(candidates.front());
                 return;
             }
             std::vector<std::size_t> files;
@@ -76,14 +81,15 @@ std::vector<DuplicateGroup> groupDuplicates(std::vector<DesignDigest> digests, c
             for (const std::vector<std::size_t>& run : confirm(files)) {
                 if (run.empty())
                     continue;
-                distinct.push_back(*std::find_if(candidates.begin(), candidates.end(),
-                                                 [&](const DesignDigest& d) { return d.file == run.front(); }));
+                keep(*std::find_if(candidates.begin(), candidates.end(),
+                                   [&](const DesignDigest& d) { return d.file == run.front(); }));
                 if (run.size() > 1)
                     groups.push_back({DuplicateKind::Identical, run});
             }
         });
     });
-    digests = {};
+    digests.resize(kept);
+    std::vector<DesignDigest>& distinct = digests;
 
     sortByTrack(distinct);
     const auto firstWithTrack = [&](std::uint64_t track) -> const DesignDigest* {
