@@ -122,22 +122,22 @@ int guarded(const std::string& path, const std::function<int()>& body)
 
 } // namespace
 
-int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body)
+int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body)
 {
     int status = Success;
     Progress progress(paths.size());
-    std::size_t done = 0;
-    for (const std::string& path : paths) {
-        progress.update(done++);
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        progress.update(index);
+        const std::string path(paths[index]);
         status = std::max(status, guarded(path, [&] { return body(path); }));
     }
-    progress.update(done);
+    progress.update(paths.size());
     return status;
 }
 
-int detail::forEachFileInOrder(const std::vector<std::string>& paths, std::size_t slotCount,
+int detail::forEachFileInOrder(const PathList& paths, std::size_t slotCount,
                                const std::function<void(const std::string&, std::size_t)>& work,
-                               const std::function<int(const std::string&, std::size_t)>& deliver)
+                               const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver)
 {
     std::vector<std::exception_ptr> failures(slotCount);
     int status = Success;
@@ -155,10 +155,11 @@ int detail::forEachFileInOrder(const std::vector<std::string>& paths, std::size_
         [&](std::size_t index, std::size_t slot) {
             progress.update(index);
             const std::exception_ptr failure = std::exchange(failures[slot], nullptr);
-            status = std::max(status, guarded(paths[index], [&] {
+            const std::string path(paths[index]);
+            status = std::max(status, guarded(path, [&] {
                                   if (failure)
                                       std::rethrow_exception(failure);
-                                  return deliver(paths[index], slot);
+                                  return deliver(index, path, slot);
                               }));
             const auto now = std::chrono::steady_clock::now();
             if (now - lastFlush >= std::chrono::milliseconds(100)) {

@@ -92,32 +92,30 @@ bool reportOpening(const std::string& path, const OpenResult& result);
 // Runs body on each path in turn and returns the worst status. Whatever stops
 // one file (it cannot be read, memory runs out, anything thrown) is reported
 // on one line naming that file, and the next file is still done.
-int forEachFile(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& body);
+int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body);
 
 namespace detail {
-int forEachFileInOrder(const std::vector<std::string>& paths, std::size_t slotCount,
+int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
                        const std::function<void(const std::string&, std::size_t)>& work,
-                       const std::function<int(const std::string&, std::size_t)>& deliver);
+                       const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver);
 }
 
 // forEachFile for commands that only read: work runs on every core and must
-// not print; deliver gets each file's result on this thread, in the order of
-// paths, prints it and returns the file's status. The path both are given
-// is the element of paths itself, so its index is &path - paths.data().
-// What work throws is reported for its file at its turn, as forEachFile
-// would, and that file gets no deliver. Output is flushed at least every
-// tenth of a second rather than after each file, which over thousands of
-// small files would cost more than the files.
+// not print; deliver gets each file's place in paths, its path and its
+// result on this thread, in the order of paths, prints it and returns the
+// file's status. What work throws is reported for its file at its turn, as
+// forEachFile would, and that file gets no deliver. Output is flushed at
+// least every tenth of a second rather than after each file, which over
+// thousands of small files would cost more than the files.
 //
 // The commands that write use it too: work draws and encodes, deliver
 // checks the target, writes it and says so, so that what is written and
 // refused is the same as one file after another would give. Their results
 // are pictures, so they keep fewer files ahead (slots).
 template <typename Result>
-int forEachFileInOrder(const std::vector<std::string>& paths,
-                       const std::function<Result(const std::string&)>& work,
-                       const std::function<int(const std::string&, Result&)>& deliver,
-                       std::size_t slots = 256)
+int forEachFileInOrderIndexed(const PathList& paths, const std::function<Result(const std::string&)>& work,
+                              const std::function<int(std::size_t, const std::string&, Result&)>& deliver,
+                              std::size_t slots = 256)
 {
     // Enough files ahead for the threads never to wait on a slow one, few
     // enough for the memory held to stay small.
@@ -125,11 +123,21 @@ int forEachFileInOrder(const std::vector<std::string>& paths,
     return detail::forEachFileInOrder(
         paths, results.size(),
         [&](const std::string& path, std::size_t slot) { results[slot].emplace(work(path)); },
-        [&](const std::string& path, std::size_t slot) {
+        [&](std::size_t index, const std::string& path, std::size_t slot) {
             Result result = std::move(*results[slot]);
             results[slot].reset();
-            return deliver(path, result);
+            return deliver(index, path, result);
         });
+}
+
+// forEachFileInOrderIndexed for a deliver that needs no place.
+template <typename Result>
+int forEachFileInOrder(const PathList& paths, const std::function<Result(const std::string&)>& work,
+                       const std::function<int(const std::string&, Result&)>& deliver, std::size_t slots = 256)
+{
+    return forEachFileInOrderIndexed<Result>(
+        paths, work, [&](std::size_t, const std::string& path, Result& result) { return deliver(path, result); },
+        slots);
 }
 
 // Files a command that writes pictures keeps drawn ahead of their turn, per

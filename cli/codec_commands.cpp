@@ -25,13 +25,13 @@ struct TransferOptions {
 
 // "decode IN OUT" predates -d and -o and stays as it was: two names and no
 // option are an input and its output.
-std::vector<std::string> transferInputs(TransferOptions& o)
+PathList transferInputs(TransferOptions& o)
 {
     if (o.inputs.size() == 2 && o.out.folder.empty() && o.out.output.empty()) {
         o.out.output = o.inputs[1];
         return {o.inputs[0]};
     }
-    std::vector<std::string> inputs = expandInputs(o.inputs);
+    PathList inputs = expandInputs(o.inputs);
     checkOutputChoice(o.out, inputs.size());
     return inputs;
 }
@@ -54,7 +54,7 @@ int decodeOne(const std::string& input, const std::string& output, bool force)
 
 int runDecode(TransferOptions o)
 {
-    const std::vector<std::string> inputs = transferInputs(o);
+    const PathList inputs = transferInputs(o);
     return forEachFile(inputs, [&](const std::string& input) {
         return decodeOne(input, outputPath(o.out, withoutExtension(fileNamePart(input)) + ".bin"), o.out.force);
     });
@@ -63,7 +63,7 @@ int runDecode(TransferOptions o)
 // Any bytes at all: this is how a design edited by hand becomes a file again.
 int runEncode(TransferOptions o)
 {
-    const std::vector<std::string> inputs = transferInputs(o);
+    const PathList inputs = transferInputs(o);
     return forEachFile(inputs, [&](const std::string& input) {
         const std::string output = outputPath(o.out, withoutExtension(fileNamePart(input)) + ".TD4");
         writeOutput(output, encodeDesignFile(readFileCapped(input, MaxInputFileSize)), o.out.force);

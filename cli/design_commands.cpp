@@ -85,7 +85,7 @@ struct InfoResult {
 // memory nor waited for; a single file keeps the readable indented object.
 int runInfo(const InfoOptions& o)
 {
-    const std::vector<std::string> files = expandInputs(o.files);
+    const PathList files = expandInputs(o.files);
     const bool several = files.size() > 1;
     bool first = true;
     return forEachFileInOrder<InfoResult>(
@@ -227,7 +227,7 @@ void addTransform(CLI::App& app, Runner& selected, const std::string& name, cons
     addQuietOption(*c);
     c->callback([&selected, options, one, outputOptional] {
         selected = [options, one, outputOptional] {
-            const std::vector<std::string> inputs = expandInputs(options->inputs);
+            const PathList inputs = expandInputs(options->inputs);
             checkOutputChoice(options->out, inputs.size(), outputOptional);
             return forEachFile(inputs, [&](const std::string& input) { return one(input, options->out); });
         };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -78,9 +79,9 @@ struct Digested {
 // Runs digest over paths on every core and hands each result to keep, in
 // order; a file that gives none is reported and its status counted.
 template <typename Digest, typename Keep>
-int digestFiles(const std::vector<std::string>& paths, Digest digest, Keep keep)
+int digestFiles(const PathList& paths, Digest digest, Keep keep)
 {
-    return forEachFileInOrder<Digested>(
+    return forEachFileInOrderIndexed<Digested>(
         paths,
         [&](const std::string& path) {
             Digested digested;
@@ -88,39 +89,40 @@ int digestFiles(const std::vector<std::string>& paths, Digest digest, Keep keep)
                 digest(*design, digested);
             return digested;
         },
-        [&](const std::string& path, Digested& digested) {
+        [&](std::size_t index, const std::string& path, Digested& digested) {
             if (!digested.refusal.empty()) {
                 reportError(path, digested.refusal);
                 return int(Problem);
             }
-            keep(std::size_t(&path - paths.data()), digested);
+            keep(index, digested);
             return int(Success);
         });
 }
 
 int runDuplicates(const DuplicateOptions& o)
 {
-    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    const PathList inputs = expandInputs(o.inputs);
     // Ranks in path order, so that the first file, which stands for a group
     // of copies, is its smallest path whatever order the inputs came in.
-    std::vector<std::size_t> byPath(inputs.size());
+    // Places, not a sorted copy of the paths: a collection's paths are the
+    // most memory the command holds.
+    std::vector<std::uint32_t> byPath(inputs.size());
     for (std::size_t i = 0; i < byPath.size(); ++i)
-        byPath[i] = i;
-    std::stable_sort(byPath.begin(), byPath.end(), [&](std::size_t a, std::size_t b) { return inputs[a] < inputs[b]; });
-    std::vector<std::string> paths(inputs.size());
-    std::vector<std::size_t> rankOf(inputs.size());
-    for (std::size_t rank = 0; rank < byPath.size(); ++rank) {
-        paths[rank] = inputs[byPath[rank]];
-        rankOf[byPath[rank]] = rank;
-    }
+        byPath[i] = std::uint32_t(i);
+    std::stable_sort(byPath.begin(), byPath.end(), [&](std::uint32_t a, std::uint32_t b) { return inputs.before(a, b); });
+    const auto pathOf = [&](std::size_t rank) { return inputs[byPath[rank]]; };
 
     // The tracks first, and all the bytes only of a design whose track the
     // pass has (probably) met before: in most collections few tracks come
     // twice, and digesting every design whole was a third of the work.
-    SeenTracks seen(inputs.size());
     std::vector<DesignDigest> digests;
     std::vector<bool> hasContent;
-    digests.reserve(paths.size());
+    digests.reserve(inputs.size());
+    SeenTracks seen(inputs.size());
+    // Dropped after this pass, to make room for what the next steps hold.
+    std::vector<std::uint32_t> rankOf(inputs.size());
+    for (std::size_t rank = 0; rank < byPath.size(); ++rank)
+        rankOf[byPath[rank]] = std::uint32_t(rank);
     int status = digestFiles(
         inputs,
         [&seen](std::span<const std::uint8_t> design, Digested& d) {
@@ -134,6 +136,8 @@ int runDuplicates(const DuplicateOptions& o)
             digests.push_back({rankOf[input], *d.track, *d.mirror, d.content.value_or(0)});
             hasContent.push_back(d.content.has_value());
         });
+    rankOf = {};
+    seen = SeenTracks(0);
 
     // Then the bytes of the designs that share a track and were the first
     // of it read, or came too soon after to know.
@@ -141,9 +145,9 @@ int runDuplicates(const DuplicateOptions& o)
     for (const std::size_t i : sharingTrack(digests))
         if (!hasContent[i])
             unread.push_back(i);
-    std::vector<std::string> unreadPaths;
+    PathList unreadPaths;
     for (const std::size_t i : unread)
-        unreadPaths.push_back(paths[digests[i].file]);
+        unreadPaths.add(inputs[byPath[digests[i].file]]);
     status = std::max(status, digestFiles(
                                   unreadPaths,
                                   [](std::span<const std::uint8_t> design, Digested& d) { d.content = bytesHash(design); },
@@ -158,9 +162,9 @@ int runDuplicates(const DuplicateOptions& o)
             std::optional<std::vector<std::uint8_t>> design;
             try {
                 std::string refusal;
-                design = readDesign(paths[file], refusal);
+                design = readDesign(pathOf(file), refusal);
                 if (!design) {
-                    reportError(paths[file], refusal);
+                    reportError(pathOf(file), refusal);
                     status = std::max(status, int(Problem));
                 }
             } catch (const FileError& e) {
@@ -192,7 +196,7 @@ int runDuplicates(const DuplicateOptions& o)
             JsonWriter json;
             json.beginObject().key("kind").value(kindName(groups[i].kind)).key("files").beginArray();
             for (const std::size_t file : groups[i].files)
-                json.value(paths[file]);
+                json.value(pathOf(file));
             json.endArray().endObject();
             std::cout << (i ? "," : "") << json.text();
         }
@@ -201,7 +205,7 @@ int runDuplicates(const DuplicateOptions& o)
         for (const DuplicateGroup& group : groups) {
             std::cout << kindName(group.kind) << ":\n";
             for (const std::size_t file : group.files)
-                std::cout << "  " << paths[file] << '\n';
+                std::cout << "  " << inputs[byPath[file]] << '\n';
         }
     }
     return status;

@@ -26,7 +26,7 @@ struct ImportOptions {
 
 int runImport(const ImportOptions& o)
 {
-    const std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::Pictures);
+    const PathList inputs = expandInputs(o.inputs, FolderFiles::Pictures);
     checkOutputChoice(o.out, inputs.size());
     PreviewImportOptions options;
     options.fitting = o.fill ? PreviewFitting::Fill : PreviewFitting::Fit;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -30,22 +29,21 @@ void reportUnreadableFolder(const std::string& folder, const std::error_code& er
 
 bool walkFailedThisRun() { return detail::run().walkFailed; }
 
-std::vector<std::string> expandInputs(const std::vector<std::string>& paths, FolderFiles files,
-                                      FolderListing* listing)
+PathList expandInputs(const std::vector<std::string>& paths, FolderFiles files, FolderListing* listing)
 {
     namespace fs = std::filesystem;
-    std::vector<std::string> expanded;
+    PathList expanded;
     for (const std::string& path : paths) {
         std::error_code error;
         if (!fs::is_directory(nativePath(path), error)) {
-            expanded.push_back(path);
+            expanded.add(path);
             continue;
         }
         // One folder open at a time, its sub-folders kept for later: a
         // folder that cannot be read is said, with the system's reason, and
         // the rest of the walk goes on (a recursive iterator stops at the
         // first error and gives back nothing it found).
-        std::vector<std::string> found;
+        const std::size_t first = expanded.size();
         bool walkFailed = false;
         std::vector<fs::path> folders{nativePath(path)};
         while (!folders.empty()) {
@@ -73,7 +71,7 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
                 if (files == FolderFiles::Pictures ? isPictureFileName(name)
                                                    : isDesignFileName(name)
                                                          || (preview && files == FolderFiles::DesignsAndPreviews))
-                    found.push_back(walkedPath(it->path(), path));
+                    expanded.add(walkedPath(it->path(), path));
             }
             if (error) {
                 reportUnreadableFolder(walkedPath(folder, path), error);
@@ -84,19 +82,12 @@ std::vector<std::string> expandInputs(const std::vector<std::string>& paths, Fol
         // An empty folder is kept too: the user named it, and hearing that
         // it gave nothing beats a silent success. One that could not be
         // read has been reported already.
-        if (found.empty()) {
+        if (expanded.size() == first) {
             if (!walkFailed)
-                expanded.push_back(path);
+                expanded.add(path);
             continue;
         }
-        std::sort(found.begin(), found.end());
-        // Moved, not copied: a folder of 100,000 designs would otherwise
-        // hold every path twice at once.
-        if (expanded.empty())
-            expanded = std::move(found);
-        else
-            expanded.insert(expanded.end(), std::make_move_iterator(found.begin()),
-                            std::make_move_iterator(found.end()));
+        expanded.sortFrom(first);
     }
     if (listing) {
         for (std::vector<std::string>* sorted : {&listing->folders_, &listing->previews_}) {

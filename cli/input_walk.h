@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/path_list.h"
+
 namespace rw::cli {
 
 // What a folder given as an input stands for.
@@ -27,7 +29,7 @@ public:
     std::string companionPreview(const std::string& designPath) const;
 
 private:
-    friend std::vector<std::string> expandInputs(const std::vector<std::string>&, FolderFiles, FolderListing*);
+    friend PathList expandInputs(const std::vector<std::string>&, FolderFiles, FolderListing*);
     std::vector<std::string> folders_;  // every folder a file was found in, sorted
     std::vector<std::string> previews_; // sorted
 };
@@ -43,7 +45,7 @@ bool walkFailedThisRun();
 // of the walk goes on; a folder that holds no such file is kept as it is, so
 // that the user hears it gave nothing. With listing, what the walk saw is
 // kept there.
-std::vector<std::string> expandInputs(const std::vector<std::string>& paths,
-                                      FolderFiles wanted = FolderFiles::Designs, FolderListing* listing = nullptr);
+PathList expandInputs(const std::vector<std::string>& paths, FolderFiles wanted = FolderFiles::Designs,
+                      FolderListing* listing = nullptr);
 
 } // namespace rw::cli

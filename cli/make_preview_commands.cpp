@@ -23,7 +23,7 @@ struct MakePreviewOptions {
 
 int runMakePreview(const MakePreviewOptions& o)
 {
-    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    const PathList inputs = expandInputs(o.inputs);
     checkOutputChoice(o.out, inputs.size(), true);
     // Drawn on every core; where each goes is decided at its turn, in input
     // order, since an earlier design of the run may have written it.

@@ -62,7 +62,7 @@ struct Drawn {
 
 int runPlan(const PlanOptions& o)
 {
-    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    const PathList inputs = expandInputs(o.inputs);
     checkOutputChoice(o.out, inputs.size());
     const int width = o.size ? o.size : DefaultWidth;
     const int height = o.size ? o.size : DefaultHeight;

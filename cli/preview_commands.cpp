@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -42,19 +43,25 @@ int previewOne(const std::string& input, const OutputChoice& out)
 
 int runPreview(const PreviewOptions& o)
 {
-    std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::DesignsAndPreviews);
+    const PathList found = expandInputs(o.inputs, FolderFiles::DesignsAndPreviews);
     // A folder holds a design beside its preview, and both name the same
     // picture: the preview alone is drawn, rather than the design's turn
     // failing on a picture that already exists.
     // Looked up in a set: a folder of thousands of pairs must not cost a
     // pass over every input for each design.
-    const std::unordered_set<std::string> given(inputs.begin(), inputs.end());
-    std::erase_if(inputs, [&given](const std::string& input) {
-        if (!isDesignFileName(input))
-            return false;
-        const std::string companion = findCompanionPreview(input);
-        return !companion.empty() && given.count(companion) != 0;
-    });
+    std::unordered_set<std::string> given;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        given.insert(found[i]);
+    PathList inputs;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const std::string input = found[i];
+        if (isDesignFileName(input)) {
+            const std::string companion = findCompanionPreview(input);
+            if (!companion.empty() && given.count(companion) != 0)
+                continue;
+        }
+        inputs.add(input);
+    }
     checkOutputChoice(o.out, inputs.size());
     return forEachFile(inputs, [&](const std::string& input) { return previewOne(input, o.out); });
 }

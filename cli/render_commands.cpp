@@ -50,7 +50,7 @@ std::string checkSize(const std::string& text)
 
 int runRender(const RenderOptions& o)
 {
-    const std::vector<std::string> inputs = expandInputs(o.inputs);
+    const PathList inputs = expandInputs(o.inputs);
     checkOutputChoice(o.out, inputs.size());
     const std::size_t x = o.size.find('x');
     const int width = std::stoi(o.size.substr(0, x));

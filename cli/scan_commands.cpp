@@ -235,7 +235,7 @@ int runScan(const ScanOptions& o)
             absent.insert(input);
     }
     FolderListing listing;
-    const std::vector<std::string> inputs = expandInputs(o.inputs, FolderFiles::Designs, &listing);
+    const PathList inputs = expandInputs(o.inputs, FolderFiles::Designs, &listing);
     const auto work = [&](const std::string& path) {
         const ScanRecord r = scanOne(path, listing);
         ScanLine line;
