@@ -51,9 +51,12 @@ PathList expandInputs(const std::vector<std::string>& paths, FolderFiles files, 
             folders.pop_back();
             fs::directory_iterator it(folder, error);
             for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+                // Asked of the entry, which knows its type from the folder's
+                // listing: symlink_status() would ask the disk again for
+                // every file. A link to a folder is not followed.
                 std::error_code ignored;
-                const fs::file_status status = it->symlink_status(ignored);
-                if (fs::is_directory(status)) {
+                const bool link = it->is_symlink(ignored);
+                if (!link && it->is_directory(ignored)) {
                     folders.push_back(it->path());
                     continue;
                 }
