@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QButtonGroup>
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -90,7 +91,15 @@ void setHint(QWidget* widget, const QString& hint)
 
 QFont namedFont(const QStringList& families, QFont::StyleHint hint, int pixels)
 {
-    QFont font(families);
+    // Only the families this machine has: each one it lacks sends the font
+    // look-up through fontconfig's substitutions and fallback lists, a good
+    // part of showing the window. The font chosen is the same.
+    static const QStringList installed = QFontDatabase::families();
+    QStringList present;
+    for (const QString& family : families)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            present << family;
+    QFont font(present.isEmpty() ? families : present);
     font.setStyleHint(hint);
     font.setPixelSize(pixels);
     if (hint == QFont::TypeWriter)
