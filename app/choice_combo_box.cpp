@@ -2,6 +2,7 @@
 
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include "session/opening_rules.h"
 
@@ -28,6 +29,31 @@ void ChoiceComboBox::paintEvent(QPaintEvent*)
     option.currentText = fitted(option.currentText, QString::fromUtf8(OwnEntryMark.data(), int(OwnEntryMark.size())),
                                 fontMetrics(), field.width() - Margins);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+namespace {
+
+class FixedHeightItems : public QStyledItemDelegate {
+public:
+    FixedHeightItems(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
+} // namespace
+
+void ChoiceComboBox::showPopup()
+{
+    if (!rowsSet_) {
+        setItemDelegate(new FixedHeightItems(16, this));
+        rowsSet_ = true;
+    }
+    QComboBox::showPopup();
 }
 
 } // namespace rw

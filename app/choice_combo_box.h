@@ -17,8 +17,17 @@ public:
     // the name shortened in front of the mark.
     static QString fitted(const QString& text, const QString& mark, const QFontMetrics& metrics, int width);
 
+    // Opens the list with rows of one height, as the game's lists have
+    // them. Set here, at the first opening, rather than when the box is
+    // made: setting rows builds the list's whole pop-up, which the window
+    // need not pay for before it first shows.
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool rowsSet_ = false;
 };
 
 } // namespace rw

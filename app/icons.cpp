@@ -1,11 +1,18 @@
 #include "app/icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "preview/game_palette.h"
 
@@ -19,23 +26,62 @@ QColor paletteColor(int index)
     return QColor(e.red, e.green, e.blue);
 }
 
-// Draws on a 20 x 20 grid; the icon is rendered at a few sizes so it stays
-// crisp on high-density screens.
-QIcon drawn(const std::function<void(QPainter&)>& draw)
-{
-    QIcon icon;
-    for (const int size : {16, 20, 32, 40}) {
-        QPixmap pixmap(size, size);
+// Draws on a 20 x 20 grid at the size asked for, when it is first asked
+// for: drawing every icon at every size the window might want, before it
+// could show, was a twentieth of its start.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(std::function<void(QPainter&)> draw) : draw_(std::move(draw)) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(draw_); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QString key = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height())
+                          + QLatin1Char('/') + QString::number(int(mode));
+        if (const auto known = cache_.constFind(key); known != cache_.constEnd())
+            return *known;
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 20.0, size / 20.0);
-        draw(p);
-        p.end();
-        icon.addPixmap(pixmap);
+        if (!size.isEmpty()) {
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            const int side = std::min(size.width(), size.height());
+            p.translate((size.width() - side) / 2.0, (size.height() - side) / 2.0);
+            p.scale(side / 20.0, side / 20.0);
+            draw_(p);
+        }
+        // Greyed as Qt greys any other icon for the disabled state.
+        if (mode != QIcon::Normal && QApplication::instance()) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        cache_.insert(key, pixmap);
+        return pixmap;
     }
-    return icon;
-}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, drawn);
+    }
+
+    // The sizes the icon was made at before it was drawn on demand, for the
+    // platforms that ask (a window's icon).
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(20, 20), QSize(32, 32), QSize(40, 40)};
+    }
+
+private:
+    std::function<void(QPainter&)> draw_;
+    QHash<QString, QPixmap> cache_;
+};
+
+QIcon drawn(std::function<void(QPainter&)> draw) { return QIcon(new DrawnIconEngine(std::move(draw))); }
 
 const QColor Ink(40, 40, 48);
 

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QSettings>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QComboBox>
 #include <QFileInfo>
@@ -149,19 +148,6 @@ void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t
 }
 
 using QWidgets = std::initializer_list<QWidget*>;
-
-// List rows of one height, as the game's lists have them.
-class FixedHeightItems : public QStyledItemDelegate {
-public:
-    FixedHeightItems(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-    }
-
-private:
-    int height_;
-};
 
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
@@ -402,8 +388,6 @@ void MainForm::createControls()
     vehicleTypeComboBox_ = place(new ChoiceComboBox(client), "VehicleTypeComboBox", 80, 72, 257, 24);
     opModeLabel_ = rightAlignedLabel(client, "OpModeLabel", QStringLiteral("Op Mode"), 16, 106, 58, 16);
     opModeComboBox_ = place(new ChoiceComboBox(client), "OpModeComboBox", 80, 104, 257, 24);
-    for (QComboBox* box : {rideTypeComboBox_, vehicleTypeComboBox_, opModeComboBox_})
-        box->setItemDelegate(new FixedHeightItems(16, box));
     rideTypeComboBox_->setEnabled(false);
     vehicleTypeComboBox_->setEnabled(false);
     // activated fires on the user's picks only, never on the fills' own selections.

@@ -570,8 +570,11 @@ private slots:
                                    "StatsMemo",        "SpeedSpinButton",     "SpeedEdit"};
         QCOMPARE(order.mid(0, expected.size()), expected);
 
+        // The open list's rows are the game's height.
         QComboBox* rideTypes = child<QComboBox>("RideTypeComboBox");
+        rideTypes->showPopup();
         QCOMPARE(rideTypes->view()->sizeHintForRow(0), 16);
+        rideTypes->hidePopup();
 
         // The arrows take the keys too once they have the focus.
         child<QWidget>("SpeedSpinButton")->setFocus();
