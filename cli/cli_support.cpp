@@ -24,6 +24,7 @@
 #include "platform/native_path.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
+#include "transforms/track_mirror.h"
 
 namespace rw::cli {
 
@@ -272,14 +273,26 @@ std::uint64_t bytesHash(std::span<const std::uint8_t> bytes)
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::uint64_t trackHash(const DesignView& design, std::uint8_t (*mapCode)(std::uint8_t))
+std::uint64_t trackHash(const DesignView& design)
 {
     std::uint64_t hash = FnvOffset;
     for (const TrackElement element : design.elements()) {
-        hash = (hash ^ (mapCode ? mapCode(element.code) : element.code)) * FnvPrime;
+        hash = (hash ^ element.code) * FnvPrime;
         hash = (hash ^ element.flags) * FnvPrime;
     }
     return hash;
+}
+
+TrackHashes trackAndMirrorHashes(const DesignView& design)
+{
+    TrackHashes hashes{FnvOffset, FnvOffset};
+    for (const TrackElement element : design.elements()) {
+        hashes.track = (hashes.track ^ element.code) * FnvPrime;
+        hashes.mirror = (hashes.mirror ^ mirrorElementCode(element.code)) * FnvPrime;
+        hashes.track = (hashes.track ^ element.flags) * FnvPrime;
+        hashes.mirror = (hashes.mirror ^ element.flags) * FnvPrime;
+    }
+    return hashes;
 }
 
 } // namespace rw::cli

@@ -20,7 +20,6 @@
 #include "platform/file_io.h"
 #include "platform/path_names.h"
 #include "design/design_file.h"
-#include "transforms/track_mirror.h"
 
 namespace rw::cli {
 
@@ -127,8 +126,9 @@ int runDuplicates(const DuplicateOptions& o)
         inputs,
         [&seen](std::span<const std::uint8_t> design, Digested& d) {
             const DesignView view(design);
-            d.track = trackHash(view);
-            d.mirror = trackHash(view, mirrorElementCode);
+            const TrackHashes hashes = trackAndMirrorHashes(view);
+            d.track = hashes.track;
+            d.mirror = hashes.mirror;
             if (seen.metBefore(*d.track))
                 d.content = bytesHash(design);
         },
