@@ -1,6 +1,7 @@
 #include "plan/track_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "plan/track_geometry.h"
@@ -43,6 +44,40 @@ std::string endProblem(int x, int y, int z, int heading)
         return "the track comes back to its start " + by + (z > 0 ? " above" : " below") + " where it began";
     }
     return {};
+}
+
+// Where a piece's tiles reach from where it is laid, for each of the four
+// square headings: a measure adds a piece's box, not each of its tiles.
+struct PieceReach {
+    int minX, maxX, minY, maxY, minZ, maxZ;
+};
+
+const PieceReach& pieceReach(std::uint8_t code, int forward)
+{
+    static const auto table = [] {
+        std::array<std::array<PieceReach, 4>, 256> reach{};
+        for (int code = 0; code < 256; ++code) {
+            const PieceShape* shape = pieceShape(std::uint8_t(code));
+            if (!shape)
+                continue;
+            for (int f = 0; f < 4; ++f) {
+                const int r = (f + 1) & 3;
+                PieceReach& p = reach[std::size_t(code)][std::size_t(f)];
+                bool first = true;
+                for (const PieceBlock& b : pieceBlocks(*shape)) {
+                    const int x = b.forward * StepX[f] + b.right * StepX[r];
+                    const int y = b.forward * StepY[f] + b.right * StepY[r];
+                    if (first)
+                        p = {x, x, y, y, b.z, b.z};
+                    first = false;
+                    p = {std::min(p.minX, x), std::max(p.maxX, x), std::min(p.minY, y),
+                         std::max(p.maxY, y), std::min<int>(p.minZ, b.z), std::max<int>(p.maxZ, b.z)};
+                }
+            }
+        }
+        return reach;
+    }();
+    return table[code][std::size_t(forward)];
 }
 
 // The walk, keeping every piece and tile or, for a measure alone, none:
@@ -99,13 +134,19 @@ TrackWalk walk(const Elements& elements, WalkCounts* counts = nullptr)
         const int right = (forward + 1) & 3;
         const int base = z - shape->zStart;
         const bool station = isStation(element.code);
-        WalkedPiece piece{element.code, index, std::uint8_t(heading), w.tiles.size(), shape->blockCount};
-        for (const PieceBlock& b : pieceBlocks(*shape)) {
-            lay({x + b.forward * StepX[forward] + b.right * StepX[right],
-                 y + b.forward * StepY[forward] + b.right * StepY[right], base + b.z, station});
+        if constexpr (KeepTiles) {
+            w.pieces.push_back({element.code, index, std::uint8_t(heading), w.tiles.size(), shape->blockCount});
+            for (const PieceBlock& b : pieceBlocks(*shape)) {
+                lay({x + b.forward * StepX[forward] + b.right * StepX[right],
+                     y + b.forward * StepY[forward] + b.right * StepY[right], base + b.z, station});
+            }
+        } else if (shape->blockCount > 0) {
+            // The box's two corners and the height range stand for its tiles.
+            const PieceReach& r = pieceReach(element.code, forward);
+            lay({x + r.minX, y + r.minY, base + r.minZ, false});
+            lay({x + r.maxX, y + r.maxY, base + r.maxZ, false});
+            w.stationTiles += station ? shape->blockCount : 0;
         }
-        if constexpr (KeepTiles)
-            w.pieces.push_back(piece);
 
         x += shape->lastForward * StepX[forward] + shape->lastRight * StepX[right];
         y += shape->lastForward * StepY[forward] + shape->lastRight * StepY[right];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 #include "plan/track_walk.h"
@@ -91,6 +92,40 @@ TEST(TrackWalk, MeasureAgreesWithTheWalk)
         EXPECT_EQ(e.length, w.length());
         EXPECT_EQ(e.minHeight, w.minHeight);
         EXPECT_EQ(e.maxHeight, w.maxHeight);
+    }
+}
+
+// The measure adds each piece's box whole, from a table of its own: every
+// piece at every heading, in long random tracks, must give the walk's box.
+TEST(TrackWalk, MeasureAgreesWithTheWalkForEveryPieceAndHeading)
+{
+    std::mt19937 random(19);
+    const auto walkOf = [](std::vector<std::uint8_t> design) {
+        design.insert(design.end(), {255, 0});
+        return walkTrack(DesignView(design));
+    };
+    for (int track = 0; track < 200; ++track) {
+        std::vector<std::uint8_t> design(56, 0); // an original-layout head
+        // Random pieces, each one the walk can go on with (a diagonal piece
+        // only where the track is on a diagonal), so that the track turns
+        // every way.
+        for (std::size_t pieces = 1; pieces <= 40; ++pieces) {
+            for (int tries = 0; tries < 50; ++tries) {
+                design.insert(design.end(), {std::uint8_t(random() % 255), 0});
+                if (walkOf(design).pieceCount() == pieces)
+                    break;
+                design.resize(design.size() - 2);
+            }
+        }
+        design.insert(design.end(), {255, 0});
+        const DesignView view(design);
+        const TrackWalk w = walkTrack(view);
+        const TrackExtent e = measureTrack(view);
+        ASSERT_EQ(e.pieceCount, w.pieceCount()) << track;
+        ASSERT_EQ(e.width, w.width()) << track;
+        ASSERT_EQ(e.length, w.length()) << track;
+        ASSERT_EQ(e.minHeight, w.minHeight) << track;
+        ASSERT_EQ(e.maxHeight, w.maxHeight) << track;
     }
 }
 
