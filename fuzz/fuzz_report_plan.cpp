@@ -62,6 +62,12 @@ void checkPlan(rw::DesignView design, int width, int height)
         RW_REQUIRE(tile.x >= walk.minX && tile.x <= walk.maxX && tile.y >= walk.minY && tile.y <= walk.maxY);
         RW_REQUIRE(tile.z >= walk.minHeight && tile.z <= walk.maxHeight);
     }
+    // The measure the records use, which lays whole boxes, finds the same.
+    const rw::TrackExtent extent = rw::measureTrack(design);
+    RW_REQUIRE(extent.closed == walk.closed && extent.problem == walk.problem);
+    RW_REQUIRE(extent.pieceCount == walk.pieceCount());
+    RW_REQUIRE(extent.width == walk.width() && extent.length == walk.length());
+    RW_REQUIRE(extent.minHeight == walk.minHeight && extent.maxHeight == walk.maxHeight);
     // The track in 3D from each side: the size asked for, and only colours
     // a preview picture can hold, so that any design can be given one.
     for (int view = 0; view < 4; ++view) {
