@@ -422,9 +422,6 @@ void MainForm::createControls()
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(19);
-    statusBar()->setFont(namedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("DejaVu Sans")},
-                                   QFont::SansSerif, 11));
     circuitLabel_ = new QLabel(statusBar());
     circuitLabel_->setObjectName(QStringLiteral("CircuitLabel"));
     circuitLabel_->setToolTip(QStringLiteral("Heights in land steps, up (+) and down (-) from the start"));
@@ -538,6 +535,7 @@ void MainForm::showPicture()
     if (doc_.session.isLoaded()) {
         QString text = QString::fromStdString(circuitSummary(walk));
         text[0] = text[0].toUpper();
+        statusLine();
         circuitLabel_->setText(text);
     }
 }
@@ -674,7 +672,21 @@ void MainForm::command(const std::function<void()>& body)
 void MainForm::setStatusText(const QString& text)
 {
     ++messagesShown_;
-    statusBar()->showMessage(text);
+    statusLine()->showMessage(text);
+}
+
+QStatusBar* MainForm::statusLine()
+{
+    // The status line's own face is set when it first has something to
+    // say: the line is empty when the window first shows, and loading a
+    // second face for it was a twentieth of the start.
+    if (!statusFontSet_) {
+        statusBar()->setFont(namedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                        QStringLiteral("DejaVu Sans")},
+                                       QFont::SansSerif, 11));
+        statusFontSet_ = true;
+    }
+    return statusBar();
 }
 
 void MainForm::setCaption()
@@ -690,7 +702,7 @@ void MainForm::showHint(const QString& hint)
     if (hint == applicationHint_)
         return;
     applicationHint_ = hint;
-    statusBar()->showMessage(hint);
+    statusLine()->showMessage(hint);
 }
 
 bool MainForm::event(QEvent* event)

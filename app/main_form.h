@@ -7,6 +7,7 @@
 #include <QList>
 #include <QImage>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QRgb>
 #include <QSettings>
 
@@ -129,6 +130,8 @@ private:
     static constexpr unsigned ViewChanged = 1u << 16;
 
     void setStatusText(const QString& text);
+    // The status line, with its face set.
+    QStatusBar* statusLine();
     void setCaption();
     void showNotices(const std::vector<std::string>& notices);
     void showHint(const QString& hint);
@@ -188,6 +191,7 @@ private:
     QPlainTextEdit* statsMemo_ = nullptr;
     QLabel* tp4Image_ = nullptr;
     QLabel* circuitLabel_ = nullptr;
+    bool statusFontSet_ = false;
 
     QAction* openItem_ = nullptr;
     QAction* saveItem_ = nullptr;

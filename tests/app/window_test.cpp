@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -194,6 +195,16 @@ private slots:
         QCOMPARE(child<QAction>("ExitItem")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
     }
 
+    // The status line's face is set when it first speaks, which may be a
+    // control's hint before any design is open.
+    void aHintFirstStillSpeaksInTheStatusLinesFace()
+    {
+        QStatusTipEvent tip(QStringLiteral("Open a track design"));
+        QCoreApplication::sendEvent(form.get(), &tip);
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Open a track design"));
+        QCOMPARE(form->statusBar()->font().pixelSize(), 11);
+    }
+
     void openFillsTheListsAndCorrectionsAreNotChanges()
     {
         // Vehicle 42 and mode 0 are never offered, but they are the game's:
@@ -205,6 +216,7 @@ private slots:
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("open: RCT Track Files (*.TD4 *.td4 *.Td4 *.tD4 *.TP4 *.tp4 *.Tp4 *.tP4);;All Files (*)")});
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("loop.TD4 loaded; loads in every edition"));
+        QCOMPARE(form->statusBar()->font().pixelSize(), 11); // the status line's own face, not the window's
         QCOMPARE(child<QLineEdit>("SpeedEdit")->text(), QStringLiteral("22"));
 
         QComboBox* rideTypes = child<QComboBox>("RideTypeComboBox");
