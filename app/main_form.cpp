@@ -535,7 +535,7 @@ void MainForm::showPicture()
     if (doc_.session.isLoaded()) {
         QString text = QString::fromStdString(circuitSummary(walk));
         text[0] = text[0].toUpper();
-        statusLine();
+        statusLine(); // the circuit field, in the status line, takes its face
         circuitLabel_->setText(text);
     }
 }

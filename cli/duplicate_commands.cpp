@@ -147,7 +147,7 @@ int runDuplicates(const DuplicateOptions& o)
             unread.push_back(i);
     PathList unreadPaths;
     for (const std::size_t i : unread)
-        unreadPaths.add(inputs[byPath[digests[i].file]]);
+        unreadPaths.add(pathOf(digests[i].file));
     status = std::max(status, digestFiles(
                                   unreadPaths,
                                   [](std::span<const std::uint8_t> design, Digested& d) { d.content = bytesHash(design); },
@@ -205,7 +205,7 @@ int runDuplicates(const DuplicateOptions& o)
         for (const DuplicateGroup& group : groups) {
             std::cout << kindName(group.kind) << ":\n";
             for (const std::size_t file : group.files)
-                std::cout << "  " << inputs[byPath[file]] << '\n';
+                std::cout << "  " << pathOf(file) << '\n';
         }
     }
     return status;

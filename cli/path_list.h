@@ -23,7 +23,6 @@ public:
     void add(std::string_view path);
 
     std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
     std::string operator[](std::size_t index) const;
 
     // Whether path a comes before path b, byte by byte, without joining

@@ -81,11 +81,8 @@ int runPlan(const PlanOptions& o)
             return d;
         },
         [&](const std::string& path, Drawn& d) {
-            checkCanWrite(d.output, o.out.force);
-            if (!d.opened.reportOpened(path))
+            if (!d.opened.writeDrawn(path, d.output, d.png, o.out.force))
                 return int(Problem);
-            d.opened.rethrowDrawingFailure();
-            writeOutput(d.output, d.png, o.out.force, Durability::Unflushed);
             if (o.json)
                 std::cout << describe(path, d.output, DesignView(d.opened.opening.storedDesign), d.walk) << '\n';
             else

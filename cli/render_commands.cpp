@@ -80,11 +80,8 @@ int runRender(const RenderOptions& o)
             return d;
         },
         [&](const std::string& path, Drawn& d) {
-            checkCanWrite(d.output, o.out.force);
-            if (!d.opened.reportOpened(path))
+            if (!d.opened.writeDrawn(path, d.output, d.png, o.out.force))
                 return int(Problem);
-            d.opened.rethrowDrawingFailure();
-            writeOutput(d.output, d.png, o.out.force, Durability::Unflushed);
             if (d.openEnded) {
                 std::cout << path << ": " << *d.openEnded << '\n';
                 return int(Problem);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <exception>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/cli_support.h"
+#include "cli/outputs.h"
 #include "session/design_session.h"
 
 namespace rw::cli {
@@ -49,6 +52,20 @@ struct WorkerOpening {
     {
         if (failure)
             std::rethrow_exception(failure);
+    }
+
+    // The whole turn of a picture drawn to a target known from the start:
+    // checks the target, reports the opening, rethrows what stopped the
+    // drawing and writes the picture. Whether the design opened.
+    bool writeDrawn(const std::string& path, const std::string& output, const std::vector<std::uint8_t>& picture,
+                    bool force) const
+    {
+        checkCanWrite(output, force);
+        if (!reportOpened(path))
+            return false;
+        rethrowDrawingFailure();
+        writeOutput(output, picture, force, Durability::Unflushed);
+        return true;
     }
 };
 
