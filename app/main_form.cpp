@@ -116,35 +116,40 @@ QString longTimeOfDay()
     return locale.toString(QTime::currentTime(), format.trimmed());
 }
 
-// Selects the item of the code the design holds; nothing when the list does
-// not offer it.
-void selectIn(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current)
-{
-    const auto codes = listedCodes(choices);
-    const auto found = std::find(codes.begin(), codes.end(), current);
-    box->setCurrentIndex(found == codes.end() ? -1 : int(found - codes.begin()));
-}
-
-// Shows the names of a packed choice list and selects the code the design
-// holds; nothing is selected when the list does not offer it. The design's
-// own entry, a code of the game the rules do not offer, is marked as such.
-void fillBox(QComboBox* box, std::span<const std::uint8_t> choices, std::uint8_t current, bool ownFirst,
-             std::string (*name)(unsigned))
+// Shows a list's names as the document gives them and selects the one the
+// design holds; nothing is selected when the list does not offer it.
+void fillBox(QComboBox* box, const ShownChoices& choices)
 {
     box->clear();
-    for (const std::uint8_t code : listedCodes(choices)) {
-        QString text = QString::fromStdString(name(code));
-        if (ownFirst && box->count() == 0)
-            text += QString::fromUtf8(OwnEntryMark.data(), int(OwnEntryMark.size()));
-        box->addItem(text);
-    }
-    selectIn(box, choices, current);
+    for (const std::string& name : choices.names)
+        box->addItem(QString::fromStdString(name));
+    box->setCurrentIndex(choices.selected);
     // The box keeps its place and width; its list opens as wide as the
     // longest name needs.
     QAbstractItemView* list = box->view();
     const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth()
                      + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
     list->setMinimumWidth(std::max(box->width(), needed));
+}
+
+// Qt's decoders read more kinds of picture than the core's (BMP, GIF); the
+// pixels go to the document as every front's do, alpha and all.
+RgbaImage decodedByQt(std::span<const std::uint8_t> file)
+{
+    // The document's cap keeps the size far below INT_MAX.
+    const QImage picture =
+        QImage::fromData(file.data(), int(file.size())).convertToFormat(QImage::Format_RGBA8888);
+    RgbaImage pixels;
+    if (picture.isNull())
+        return pixels;
+    pixels.width = picture.width();
+    pixels.height = picture.height();
+    pixels.rgba.reserve(std::size_t(pixels.width) * std::size_t(pixels.height) * 4);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* row = picture.constScanLine(y);
+        pixels.rgba.insert(pixels.rgba.end(), row, row + std::size_t(pixels.width) * 4);
+    }
+    return pixels;
 }
 
 using QWidgets = std::initializer_list<QWidget*>;
@@ -172,19 +177,6 @@ QLabel* rightAlignedLabel(QWidget* parent, const char* name, const QString& text
 } // namespace
 
 template <typename F>
-void MainForm::edit(F&& body)
-{
-    const int messagesBefore = messagesShown_;
-    doc_.history.begin(doc_.session);
-    command(body);
-    // A change the command had nothing to say about still ends what the
-    // status line said before it ("NAME saved" is no longer true).
-    if (doc_.history.finish(doc_.session) && messagesShown_ == messagesBefore)
-        setStatusText(QString());
-    updateActions();
-}
-
-template <typename F>
 auto MainForm::withDialog(F&& show)
 {
     // Remembered before the dialog: while it is open the focus is the dialog's.
@@ -198,6 +190,50 @@ auto MainForm::withDialog(F&& show)
     updateActions();
     regainFocus(focused);
     return result;
+}
+
+void MainForm::play(const Reply& reply)
+{
+    // The view asked for is shown by the next refresh, or by one of its own.
+    unsigned viewChange = NothingChanged;
+    for (const ReplyStep& step : reply.steps) {
+        switch (step.kind) {
+        case ReplyStep::Kind::Status:
+            setStatusText(QString::fromStdString(step.text));
+            break;
+        case ReplyStep::Kind::ShowPreview:
+            showPreviewView();
+            viewChange = ViewChanged;
+            break;
+        case ReplyStep::Kind::Refresh:
+            refresh(step.changes | viewChange);
+            viewChange = NothingChanged;
+            break;
+        case ReplyStep::Kind::Box:
+            showBox(step.box, QString::fromStdString(step.text));
+            break;
+        }
+    }
+    if (viewChange != NothingChanged)
+        refresh(viewChange);
+    if (reply.question) {
+        const QString question = QString::fromStdString(*reply.question);
+        const bool yes = withDialog([&] { return dialogs_.askYesNo(this, question); });
+        play(doc_.answer(yes));
+    }
+    updateActions();
+}
+
+void MainForm::showBox(BoxKind kind, const QString& text)
+{
+    withDialog([&] {
+        switch (kind) {
+        case BoxKind::Message: dialogs_.message(this, text); break;
+        case BoxKind::Information: dialogs_.information(this, text); break;
+        case BoxKind::Error: dialogs_.error(this, text); break;
+        }
+        return true;
+    });
 }
 
 MainForm::MainForm(Dialogs& dialogs, QDialog* aboutBox, QWidget* parent)
@@ -441,7 +477,7 @@ void MainForm::createControls()
 
 void MainForm::updateActions()
 {
-    const DesignSession& session = doc_.session;
+    const DesignSession& session = doc_.session();
     const bool loaded = session.isLoaded();
     const bool editing = view_ == View::Editing;
     const bool speed = editing && !session.isMaze() && session.showsSpeed();
@@ -486,15 +522,15 @@ void MainForm::updateActions()
     importPreviewItem_->setEnabled(loaded);
     exportPreviewItem_->setEnabled(loaded && session.hasPreview());
     makePreviewItem_->setEnabled(loaded);
-    undoItem_->setEnabled(doc_.history.canUndo());
-    redoItem_->setEnabled(doc_.history.canRedo());
+    undoItem_->setEnabled(doc_.canUndo());
+    redoItem_->setEnabled(doc_.canRedo());
     setWindowModified(session.isModified());
     setHint(mirrorBtn_, session.isMirrored() ? QStringLiteral("Undo Mirroring|") : QStringLiteral("Make Mirror Image|"));
 }
 
 void MainForm::refresh(unsigned changes)
 {
-    const DesignSession& session = doc_.session;
+    const DesignSession& session = doc_.session();
     if (changes & RideTypeListChanged)
         fillRideTypeBox();
     if (changes & VehicleListChanged)
@@ -504,10 +540,9 @@ void MainForm::refresh(unsigned changes)
     if (changes & DesignChanged) {
         // A command may change a value without changing its list (a launch
         // mode put in by Make High Speed): the boxes show the design's.
-        const ChoiceLists& lists = session.choices();
-        selectIn(rideTypeComboBox_, lists.rideTypes, session.design().rideType());
-        selectIn(vehicleTypeComboBox_, lists.vehicles, session.design().vehicleType());
-        selectIn(opModeComboBox_, lists.modes, session.design().operatingMode());
+        rideTypeComboBox_->setCurrentIndex(doc_.rideTypeChoices().selected);
+        vehicleTypeComboBox_->setCurrentIndex(doc_.vehicleChoices().selected);
+        opModeComboBox_->setCurrentIndex(doc_.modeChoices().selected);
         showSpeed();
         // The button toggles itself when clicked; it must show the design.
         mirrorBtn_->setChecked(session.isMirrored());
@@ -530,13 +565,11 @@ void MainForm::showPicture()
         return;
     }
     // One walk of the track for the picture and the circuit beside it.
-    const TrackWalk walk = walkTrack(doc_.session.design());
+    const TrackWalk walk = walkTrack(doc_.session().design());
     tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan(walk) : shownTrack()));
-    if (doc_.session.isLoaded()) {
-        QString text = QString::fromStdString(circuitSummary(walk));
-        text[0] = text[0].toUpper();
+    if (doc_.session().isLoaded()) {
         statusLine(); // the circuit field, in the status line, takes its face
-        circuitLabel_->setText(text);
+        circuitLabel_->setText(QString::fromStdString(circuitStatus(walk)));
     }
 }
 
@@ -583,7 +616,7 @@ void MainForm::turnTrack(int quarters)
         if (view_ != View::Track)
             return;
         trackTurn_ = (trackTurn_ + quarters + 4) % 4;
-        setStatusText(QStringLiteral("View %1 of 4").arg(trackTurn_ + 1));
+        setStatusText(QString::fromStdString(trackViewStatus(trackTurn_)));
         refresh(ViewChanged);
     });
 }
@@ -592,9 +625,9 @@ QImage MainForm::shownTrack() const
 {
     // Drawn at the size of the place it is shown in, so nothing is scaled.
     QImage image = previewImage(
-        renderTrack(doc_.session.design(), tp4Image_->width(), tp4Image_->height(), trackTurn_), gamePalette_);
+        renderTrack(doc_.session().design(), tp4Image_->width(), tp4Image_->height(), trackTurn_), gamePalette_);
     // An empty backdrop would look like a drawing that failed.
-    if (doc_.session.isLoaded() && doc_.session.isMaze()) {
+    if (doc_.session().isLoaded() && doc_.session().isMaze()) {
         image = image.convertToFormat(QImage::Format_RGB32);
         QPainter painter(&image);
         painter.setPen(QColor(0xC0, 0xC0, 0xC0));
@@ -605,26 +638,14 @@ QImage MainForm::shownTrack() const
 
 void MainForm::makePreviewPicture()
 {
-    edit([this] {
-        // The view the player turned the track to is the one kept.
-        const CommandResult result = doc_.session.drawPreviewFromTrack(trackTurn_);
-        if (!result.done) {
-            withDialog([&] {
-                dialogs_.message(this, QString::fromStdString(result.message));
-                return true;
-            });
-            return;
-        }
-        setStatusText(QString::fromUtf8(PreviewDrawnStatus.data(), qsizetype(PreviewDrawnStatus.size())));
-        showPreviewView();
-        refresh(result.changes | ViewChanged);
-    });
+    // The view the player turned the track to is the one kept.
+    command([this] { play(doc_.drawPreviewFromTrack(trackTurn_)); });
 }
 
 QImage MainForm::shownPreview() const
 {
-    QImage image = previewImage(doc_.session.previewPicture(), gamePalette_);
-    if (doc_.session.isLoaded() && !doc_.session.hasPreview()) {
+    QImage image = previewImage(doc_.session().previewPicture(), gamePalette_);
+    if (doc_.session().isLoaded() && !doc_.session().hasPreview()) {
         QPainter painter(&image);
         painter.setPen(QColor(0xC0, 0xC0, 0xC0));
         painter.drawText(image.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, NoPreviewText);
@@ -692,7 +713,7 @@ QStatusBar* MainForm::statusLine()
 void MainForm::setCaption()
 {
     // "[*]" is where Qt shows the unsaved-changes marker.
-    setWindowTitle(BaseTitle + QStringLiteral(" - ") + shownName(doc_.session.fileName()) + QStringLiteral("[*]"));
+    setWindowTitle(BaseTitle + QStringLiteral(" - ") + shownName(doc_.session().fileName()) + QStringLiteral("[*]"));
 }
 
 void MainForm::showHint(const QString& hint)
@@ -900,12 +921,10 @@ void MainForm::closeEvent(QCloseEvent* event)
 
 bool MainForm::confirmAbandon()
 {
-    if (!doc_.session.isModified())
+    const std::optional<std::string> question = doc_.abandonQuestion();
+    if (!question)
         return true;
-    return withDialog([&] {
-        return dialogs_.askYesNo(this, QStringLiteral("Abandon changes to ") + shownName(doc_.session.fileName())
-                                           + QStringLiteral(" ?"));
-    });
+    return withDialog([&] { return dialogs_.askYesNo(this, QString::fromStdString(*question)); });
 }
 
 void MainForm::openItemClick()
@@ -923,77 +942,22 @@ void MainForm::openItemClick()
 
 void MainForm::openPath(const std::string& path)
 {
-    // A file that cannot be read throws and a refused one returns before the
-    // window changes: the design that was open stays as it was.
-    DesignSession& session = doc_.session;
-    const OpenResult result = session.openFile(path);
-    if (!result.opened) {
-        withDialog([&] {
-            dialogs_.error(this, QString::fromStdString(result.refusal));
-            return true;
-        });
-        return;
-    }
-
-    doc_.history.clear();
+    const Reply reply = doc_.openFile(path);
     // The design's own path, also when a preview picture stood for it.
-    rememberOpened(shownPath(session.fileName()));
-    setStatusText(QString());
-    if (result.throughPreview)
-        showPreviewView();
-    // The flat-ground notice comes while the ride types are filled in,
-    // before the vehicles and modes that follow from them.
-    refresh(RideTypeListChanged | NameChanged);
-    showNotices(flatGroundNotice(session.choices()));
-    refresh((EverythingChanged & ~RideTypeListChanged) | ViewChanged);
-    setStatusText(QString::fromStdString(openedStatus(session)));
-    showNotices(result.notices);
-}
-
-void MainForm::showNotices(const std::vector<std::string>& notices)
-{
-    if (notices.empty())
-        return;
-    QStringList lines;
-    for (const std::string& notice : notices)
-        lines << QString::fromStdString(notice);
-    withDialog([&] {
-        dialogs_.information(this, lines.join(QLatin1Char('\n')));
-        return true;
-    });
+    if (reply.done)
+        rememberOpened(shownPath(doc_.session().fileName()));
+    play(reply);
 }
 
 void MainForm::saveItemClick()
 {
     command([this] {
-        DesignSession& session = doc_.session;
         setStatusText(QString());
         const QString path = withDialog([&] {
-            return dialogs_.saveFileName(this, shownPath(session.fileName()), FileFilter);
+            return dialogs_.saveFileName(this, shownPath(doc_.session().fileName()), FileFilter);
         });
-        if (path.isEmpty())
-            return;
-
-        SavePlan plan = session.planSave(localPath(path));
-        if (plan.previewPath && plan.previewExists) {
-            const bool replace = withDialog([&] {
-                return dialogs_.askYesNo(this, QStringLiteral("Overwrite ") + shownName(*plan.previewPath)
-                                                   + QStringLiteral(" ?"));
-            });
-            if (!replace)
-                plan.previewPath.reset();
-        }
-        if (plan.previewPath) {
-            const FileToWrite files[] = {{plan.designPath, plan.designFile}, {*plan.previewPath, plan.previewFile}};
-            writeFilesAtomically(files);
-        } else {
-            writeFileAtomically(plan.designPath, plan.designFile);
-        }
-        session.markSaved(plan.designPath);
-        doc_.history.clear();
-        // A saved mirror image is the design now: nothing left to undo.
-        refresh(NameChanged | DesignChanged);
-        setStatusText(QString::fromStdString(savedStatus(session.fileName())));
+        if (!path.isEmpty())
+            play(doc_.save(localPath(path)));
     });
 }
 
@@ -1036,42 +1000,21 @@ void MainForm::showPreviewView()
 
 void MainForm::mirrorButtonClick()
 {
-    edit([this] {
-        setStatusText(QString());
-        const CommandResult result = doc_.session.mirror();
-        if (!result.done) {
-            withDialog([&] {
-                dialogs_.message(this, QString::fromStdString(result.message));
-                return true;
-            });
-        } else {
-            setStatusText(QString::fromStdString(result.message));
-        }
-        refresh(result.changes);
+    command([this] {
+        play(doc_.mirror());
         // The button toggles itself when clicked, also when refused.
-        mirrorBtn_->setChecked(doc_.session.isMirrored());
+        mirrorBtn_->setChecked(doc_.session().isMirrored());
     });
 }
 
 void MainForm::oldFormatItemClick()
 {
-    edit([this] {
-        const CommandResult result = doc_.session.convertToOriginal();
-        // A ride the original game lacks is refused, a train it lacks is
-        // replaced: either way the player is told, and nothing is disabled.
-        const std::string& said = result.done ? result.notice : result.message;
-        if (!said.empty())
-            showNotices({said});
-        // The status line said which game the design needed when it opened.
-        if (result.done)
-            setStatusText(QString::fromStdString(convertedStatus(doc_.session)));
-        refresh(result.changes);
-    });
+    command([this] { play(doc_.convertToOriginal()); });
 }
 
 void MainForm::speedUpBtnClick()
 {
-    edit([this] { refresh(doc_.session.makeHighSpeed().changes); });
+    command([this] { play(doc_.makeHighSpeed()); });
 }
 
 void MainForm::speedSpinButtonUpClick() { stepSpeed(1); }
@@ -1080,61 +1023,32 @@ void MainForm::speedSpinButtonDownClick() { stepSpeed(-1); }
 
 void MainForm::stepSpeed(int steps)
 {
-    // Several steps at once (Page Up, Page Down) are one change to undo.
-    edit([this, steps] {
-        unsigned changes = NothingChanged;
-        for (int i = 0; i < std::abs(steps); ++i)
-            changes |= (steps > 0 ? doc_.session.increaseSpeed() : doc_.session.decreaseSpeed()).changes;
-        refresh(changes);
-    });
+    command([this, steps] { play(doc_.stepSpeed(steps)); });
 }
 
 void MainForm::rideTypeComboBoxChange(int index)
 {
-    const auto codes = listedCodes(doc_.session.choices().rideTypes);
-    if (index < 0 || index >= int(codes.size()))
-        return;
-    edit([this, code = codes[std::size_t(index)]] { refresh(doc_.session.chooseRideType(code).changes); });
+    command([this, index] { play(doc_.chooseRideTypeAt(index)); });
 }
 
 void MainForm::vehicleTypeComboBoxChange(int index)
 {
-    const auto codes = listedCodes(doc_.session.choices().vehicles);
-    if (index < 0 || index >= int(codes.size()))
-        return;
-    edit([this, code = codes[std::size_t(index)]] { refresh(doc_.session.chooseVehicle(code).changes); });
+    command([this, index] { play(doc_.chooseVehicleAt(index)); });
 }
 
 void MainForm::opModeComboBoxChange(int index)
 {
-    const auto codes = listedCodes(doc_.session.choices().modes);
-    if (index < 0 || index >= int(codes.size()))
-        return;
-    edit([this, code = codes[std::size_t(index)]] { refresh(doc_.session.chooseMode(code).changes); });
+    command([this, index] { play(doc_.chooseModeAt(index)); });
 }
 
 void MainForm::undo()
 {
-    command([this] {
-        doc_.history.undo(doc_.session);
-        showDesign();
-    });
+    command([this] { play(doc_.undo()); });
 }
 
 void MainForm::redo()
 {
-    command([this] {
-        doc_.history.redo(doc_.session);
-        showDesign();
-    });
-}
-
-void MainForm::showDesign()
-{
-    // A step is a whole snapshot of the session.
-    refresh(EverythingChanged);
-    // What the status line said belongs to the step just undone or redone.
-    setStatusText(QString());
+    command([this] { play(doc_.redo()); });
 }
 
 void MainForm::importPreview()
@@ -1144,39 +1058,18 @@ void MainForm::importPreview()
     });
     if (path.isEmpty())
         return;
-    edit([this, path] {
-        const std::vector<std::uint8_t> file = readFileCapped(localPath(path), MaxPictureFileSize);
-        // The cap keeps the size far below INT_MAX.
-        QImage picture = QImage::fromData(file.data(), int(file.size()));
-        if (picture.isNull())
-            throw std::runtime_error("Cannot read the picture " + localPath(path));
-        picture = picture.convertToFormat(QImage::Format_RGB888);
-        RgbImage rgb;
-        rgb.width = picture.width();
-        rgb.height = picture.height();
-        rgb.rgb.reserve(std::size_t(rgb.width) * std::size_t(rgb.height) * 3);
-        for (int y = 0; y < picture.height(); ++y) {
-            const uchar* row = picture.constScanLine(y);
-            rgb.rgb.insert(rgb.rgb.end(), row, row + std::size_t(rgb.width) * 3);
-        }
-        const CommandResult result =
-            doc_.session.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
-        setStatusText(QString::fromStdString(previewImportedStatus(localPath(path))));
-        // The new picture is what the player wants to see.
-        showPreviewView();
-        refresh(result.changes | ViewChanged);
-    });
+    command([this, path] { play(doc_.importPreviewFile(localPath(path), decodedByQt)); });
 }
 
 void MainForm::exportPreview()
 {
     command([this] {
-        const QString preset = shownPath(withoutExtension(doc_.session.fileName())) + QStringLiteral(".png");
+        const QString preset = shownPath(withoutExtension(doc_.session().fileName())) + QStringLiteral(".png");
         const QString path = withDialog([&] { return dialogs_.saveFileName(this, preset, PngFilter); });
         if (path.isEmpty())
             return;
         const std::string file = localPath(path);
-        writeFileAtomically(file, encodePalettePng(doc_.session.previewPicture()));
+        writeFileAtomically(file, encodePalettePng(doc_.session().previewPicture()));
         setStatusText(QString::fromStdString(savedStatus(file)));
     });
 }
@@ -1198,26 +1091,11 @@ void MainForm::about()
         });
 }
 
-void MainForm::fillRideTypeBox()
-{
-    const ChoiceLists& lists = doc_.session.choices();
-    fillBox(rideTypeComboBox_, lists.rideTypes, doc_.session.design().rideType(), lists.ownRideType.has_value(),
-            rideTypeName);
-}
+void MainForm::fillRideTypeBox() { fillBox(rideTypeComboBox_, doc_.rideTypeChoices()); }
 
-void MainForm::fillVehicleBox()
-{
-    const ChoiceLists& lists = doc_.session.choices();
-    fillBox(vehicleTypeComboBox_, lists.vehicles, doc_.session.design().vehicleType(), lists.ownVehicle.has_value(),
-            vehicleName);
-}
+void MainForm::fillVehicleBox() { fillBox(vehicleTypeComboBox_, doc_.vehicleChoices()); }
 
-void MainForm::fillOpModeBox()
-{
-    const ChoiceLists& lists = doc_.session.choices();
-    fillBox(opModeComboBox_, lists.modes, doc_.session.design().operatingMode(), lists.ownMode.has_value(),
-            opModeName);
-}
+void MainForm::fillOpModeBox() { fillBox(opModeComboBox_, doc_.modeChoices()); }
 
 void MainForm::rebuildStatistics()
 {
@@ -1229,20 +1107,20 @@ void MainForm::rebuildStatistics()
                                       QFont::TypeWriter, 11));
         statsFontChosen_ = true;
     }
-    if (!doc_.session.isLoaded()) {
+    if (!doc_.session().isLoaded()) {
         statsMemo_->setPlainText(QStringLiteral("No File Loaded.\nThe time is  ") + longTimeOfDay());
         return;
     }
     const std::string separator = QLocale().decimalPoint().toStdString();
     QStringList lines;
-    for (const std::string& line : statisticsViewLines(doc_.session, separator))
+    for (const std::string& line : statisticsViewLines(doc_.session(), separator))
         lines.append(QString::fromStdString(line));
     statsMemo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void MainForm::showSpeed()
 {
-    speedEdit_->setText(QString::number(doc_.session.speedMph()));
+    speedEdit_->setText(QString::number(doc_.session().speedMph()));
 }
 
 } // namespace rw

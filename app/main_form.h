@@ -11,7 +11,7 @@
 #include <QRgb>
 #include <QSettings>
 
-#include "app/document.h"
+#include "session/design_document.h"
 
 class QAction;
 class QButtonGroup;
@@ -29,10 +29,10 @@ class Dialogs;
 class SpinButton;
 struct TrackWalk;
 
-// The program's one working window. Commands go to the document's design
-// session, then updateActions() derives every control's visibility and
-// enabled state from it; nothing else shows, hides, enables or disables a
-// control.
+// The program's one working window. Commands go to the design document,
+// whose reply the window plays; then updateActions() derives every control's
+// visibility and enabled state from it; nothing else shows, hides, enables
+// or disables a control.
 class MainForm : public QMainWindow {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ public:
     // aboutBox may be null (then Help > About does nothing).
     MainForm(Dialogs& dialogs, QDialog* aboutBox = nullptr, QWidget* parent = nullptr);
 
-    const Document& document() const { return doc_; }
+    const DesignDocument& document() const { return doc_; }
 
     // Where Help > About gets its box when the window was given none: the
     // box is made the first time it is shown, and the window owns it.
@@ -120,8 +120,6 @@ private:
     void rebuildStatistics();
     void showSpeed();
     void stepSpeed(int steps);
-    // Brings every view of the design up to date after undo or redo.
-    void showDesign();
     // Refills what changes (the session's Change bits, or ViewChanged) say
     // changed, and nothing else, then updates the controls' states.
     void refresh(unsigned changes);
@@ -133,17 +131,17 @@ private:
     // The status line, with its face set.
     QStatusBar* statusLine();
     void setCaption();
-    void showNotices(const std::vector<std::string>& notices);
+    // Plays the document's reply to a command: its status lines, views,
+    // refreshes and boxes in their order, then its question, whose answer
+    // goes back to the document.
+    void play(const Reply& reply);
+    void showBox(BoxKind kind, const QString& text);
     void showHint(const QString& hint);
     void repaintNow();
 
     // Runs a command; an error stops it where it stands and is shown in an
     // error box, after which the window is brought up to date.
     void command(const std::function<void()>& body);
-    // A command that changes the design: run as command() does, and kept as
-    // a step to undo when it changed anything.
-    template <typename F>
-    void edit(F&& body);
     // Every dialog goes through here. It brings the window up to date around
     // the dialog, which may repaint the window while it is open, and gives
     // the window the keyboard back once it closes: re-activated, with the
@@ -158,7 +156,7 @@ private:
     // The recent files and the last folder, read once: each QSettings made
     // looks for its files again.
     QSettings settings_;
-    Document doc_;
+    DesignDocument doc_;
     View view_ = View::Editing;
     int trackTurn_ = 0; // which of the game's four views the track view shows
     QList<QRgb> gamePalette_;

@@ -1,9 +1,10 @@
-// info, mirror, convert and high-speed: the design session's commands, run
-// on files.
+// info, mirror, convert and high-speed: the design document's commands, as
+// the window runs them, run on files.
 
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -18,7 +19,7 @@
 #include "report/design_statistics.h"
 #include "report/statistics_report.h"
 #include "design/design_file.h"
-#include "session/design_session.h"
+#include "session/design_document.h"
 
 namespace rw::cli {
 
@@ -136,32 +137,45 @@ int runInfo(const InfoOptions& o)
         });
 }
 
-// Opens the input and runs one command on it. Returns false after reporting
-// why the design could not be opened or the command was refused.
-bool openAndRun(DesignSession& session, const std::string& input, CommandResult (DesignSession::*command)())
+// The input opened as the tool reports opening, in a document to run the
+// window's commands on; nothing when it was refused (and said so).
+std::optional<DesignDocument> openDocument(const std::string& input)
 {
+    DesignSession session;
     if (!reportOpening(input, session.openFile(input)))
-        return false;
-    const CommandResult result = (session.*command)();
-    if (!result.done)
-        reportError(input, result.message);
-    return result.done;
+        return std::nullopt;
+    return DesignDocument(std::move(session));
+}
+
+// What the window would show in boxes, in the tool's words: why a command
+// was refused as an error, anything else the player is told as a notice.
+// Returns whether the command was done.
+bool reportReply(const std::string& input, const Reply& reply)
+{
+    for (const ReplyStep& step : reply.steps) {
+        if (step.kind != ReplyStep::Kind::Box)
+            continue;
+        if (reply.done)
+            reportNotice(input, step.text);
+        else
+            reportError(input, step.text);
+    }
+    return reply.done;
 }
 
 int mirrorOne(const std::string& input, const OutputChoice& out)
 {
-    DesignSession session;
-    if (!reportOpening(input, session.openFile(input)))
+    std::optional<DesignDocument> doc = openDocument(input);
+    if (!doc)
         return Problem;
     // The design itself, when the input named its preview.
-    const std::string source = session.fileName();
-    if (const CommandResult result = session.mirror(); !result.done) {
-        reportError(input, result.message);
+    const std::string source = doc->session().fileName();
+    if (!reportReply(input, doc->mirror()))
         return Problem;
-    }
 
     // The session has renamed the design (loop.TD4 <-> loopMirror.TD4), and
     // its plan puts the preview over one that exists in any letter case.
+    const DesignSession& session = doc->session();
     const std::string output = !out.output.empty() ? out.output
                              : !out.folder.empty() ? outputPath(out, fileNamePart(session.fileName()))
                                                    : session.fileName();
@@ -180,38 +194,37 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
     return Success;
 }
 
-int convertOne(const std::string& input, const OutputChoice& out)
+// Writes the document's design under its own name into the output choice.
+int writeDesign(const DesignDocument& doc, const OutputChoice& out)
 {
-    DesignSession session;
-    if (!reportOpening(input, session.openFile(input)))
-        return Problem;
-    if (!session.canConvertToOriginal()) {
-        std::cout << input << ": already in the original layout, nothing written\n";
-        return Success;
-    }
-    const CommandResult result = session.convertToOriginal();
-    if (!result.done) {
-        reportError(input, result.message);
-        return Problem;
-    }
-    if (!result.notice.empty())
-        reportNotice(input, result.notice);
+    const DesignSession& session = doc.session();
+    // Under the design's name, also when the input named its preview.
     const std::string output = outputPath(out, fileNamePart(session.fileName()));
     writeOutput(output, session.designFile(), out.force);
     reportWritten(session.fileName(), output);
     return Success;
 }
 
+int convertOne(const std::string& input, const OutputChoice& out)
+{
+    std::optional<DesignDocument> doc = openDocument(input);
+    if (!doc)
+        return Problem;
+    if (!doc->session().canConvertToOriginal()) {
+        std::cout << input << ": already in the original layout, nothing written\n";
+        return Success;
+    }
+    if (!reportReply(input, doc->convertToOriginal()))
+        return Problem;
+    return writeDesign(*doc, out);
+}
+
 int highSpeedOne(const std::string& input, const OutputChoice& out)
 {
-    DesignSession session;
-    if (!openAndRun(session, input, &DesignSession::makeHighSpeed))
+    std::optional<DesignDocument> doc = openDocument(input);
+    if (!doc || !reportReply(input, doc->makeHighSpeed()))
         return Problem;
-    // Under the design's name, also when the input named its preview.
-    const std::string output = outputPath(out, fileNamePart(session.fileName()));
-    writeOutput(output, session.designFile(), out.force);
-    reportWritten(session.fileName(), output);
-    return Success;
+    return writeDesign(*doc, out);
 }
 
 void addTransform(CLI::App& app, Runner& selected, const std::string& name, const std::string& description,

@@ -81,15 +81,17 @@ RgbImage readPng(std::span<const std::uint8_t> file)
         throw std::runtime_error("Not a readable PNG picture: " + std::to_string(image.width) + " x " +
                                  std::to_string(image.height) + " pixels cannot come from " +
                                  std::to_string(file.size()) + " bytes");
-    image.format = PNG_FORMAT_RGB;
-    RgbImage out;
+    // Decoded with its alpha and composed by the rule every front shares:
+    // libpng's own composition would work in linear light, and the window
+    // and the page would import the same picture differently.
+    image.format = PNG_FORMAT_RGBA;
+    RgbaImage out;
     out.width = int(image.width);
     out.height = int(image.height);
-    out.rgb.resize(std::size_t(image.width) * image.height * 3);
-    png_color black{0, 0, 0};
-    if (!png_image_finish_read(&image, &black, out.rgb.data(), 0, nullptr))
+    out.rgba.resize(std::size_t(image.width) * image.height * 4);
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr))
         throw std::runtime_error(std::string("Not a readable PNG picture: ") + image.message);
-    return out;
+    return composedOverBlack(std::move(out));
 }
 
 RgbImage readJpeg(std::span<const std::uint8_t> file)

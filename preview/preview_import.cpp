@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "preview/game_palette.h"
 #include "preview/preview_image.h"
@@ -235,6 +236,33 @@ std::uint8_t canonicalPaletteIndex(std::uint8_t index)
 std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return nearestColour(linearOf(red, green, blue)).index;
+}
+
+RgbImage composedOverBlack(RgbaImage&& image)
+{
+    const std::size_t count = std::size_t(std::max(image.width, 0)) * std::size_t(std::max(image.height, 0));
+    if (image.rgba.size() != count * 4)
+        throw std::invalid_argument("The picture's size does not match its pixels");
+    // Three bytes written for every four read: each pixel lands at or before
+    // where it was read, so the buffer serves both and a large picture is
+    // not held twice.
+    std::vector<std::uint8_t>& bytes = image.rgba;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned alpha = bytes[i * 4 + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            bytes[i * 3 + c] = std::uint8_t((bytes[i * 4 + c] * alpha + 127) / 255);
+    }
+    bytes.resize(count * 3);
+    RgbImage out;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgb = std::move(bytes);
+    return out;
+}
+
+IndexedPicture previewPictureFrom(RgbaImage&& image, const PreviewImportOptions& options)
+{
+    return previewPictureFrom(composedOverBlack(std::move(image)), options);
 }
 
 IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOptions& options)

@@ -20,8 +20,24 @@ struct RgbImage {
     std::vector<std::uint8_t> rgb;
 };
 
-// Decodes a PNG of any colour type to RGB. Transparent pixels are composed
-// over black, the colour of the letterbox bands. Throws std::runtime_error
+// Decoded pixels as every decoder gives them (libpng here, Qt in the window,
+// the browser's canvas in the page): four bytes (R, G, B and an alpha that
+// is not premultiplied) a pixel, rows from the top.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Lays every pixel over black, the colour of the letterbox bands, in place
+// of the image's own buffer. Every front's import goes through this one
+// rule, so a transparent picture gives the same preview wherever it is
+// imported. Throws std::invalid_argument when the pixels do not match the
+// size.
+RgbImage composedOverBlack(RgbaImage&& image);
+
+// Decodes a PNG of any colour type to RGB, transparent pixels composed as
+// composedOverBlack composes them. Throws std::runtime_error
 // naming the reason when the bytes are not a PNG this can decode, or the
 // picture is too large to hold.
 RgbImage readPng(std::span<const std::uint8_t> file);
@@ -61,6 +77,10 @@ IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOpti
 // The 52,000-byte .TP4 file image a save writes for a 254 x 200 picture.
 // Throws std::invalid_argument for a picture of another size.
 std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture);
+
+// The one step from decoded pixels to a preview, for every front:
+// composedOverBlack, then previewPictureFrom.
+IndexedPicture previewPictureFrom(RgbaImage&& image, const PreviewImportOptions& options);
 
 // readPicture, previewPictureFrom and previewFileFor in one.
 std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture, const PreviewImportOptions& options);

@@ -1,5 +1,6 @@
 #include "session/status_words.h"
 
+#include "plan/track_walk.h"
 #include "platform/path_names.h"
 #include "report/statistics_report.h"
 #include "rules/game_editions.h"
@@ -27,6 +28,16 @@ std::string savedStatus(const std::string& path) { return fileNamePart(path) + "
 std::string previewImportedStatus(const std::string& picturePath)
 {
     return "Preview picture imported from " + fileNamePart(picturePath);
+}
+
+std::string trackViewStatus(int turn) { return "View " + std::to_string(turn + 1) + " of 4"; }
+
+std::string circuitStatus(const TrackWalk& walk)
+{
+    std::string text = circuitSummary(walk);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - 'a' + 'A');
+    return text;
 }
 
 std::vector<std::string> statisticsViewLines(const DesignSession& session, std::string_view decimalSeparator)

@@ -12,6 +12,8 @@
 
 namespace rw {
 
+struct TrackWalk;
+
 // "loop.TD4 loaded; needs the first expansion pack"
 std::string openedStatus(const DesignSession& session);
 
@@ -23,6 +25,14 @@ std::string savedStatus(const std::string& path);
 
 // "Preview picture imported from photo.png"
 std::string previewImportedStatus(const std::string& picturePath);
+
+// "View 2 of 4": which of the game's four views the track is seen from,
+// turn counted from 0.
+std::string trackViewStatus(int turn);
+
+// "Closed circuit, 5 x 3 tiles, level": the walk's summary as a sentence
+// beside the plan and the track view.
+std::string circuitStatus(const TrackWalk& walk);
 
 inline constexpr std::string_view PreviewDrawnStatus = "Preview picture drawn from the track";
 

@@ -44,12 +44,21 @@
 
   function setStatus(text) { $('status').textContent = text; }
 
-  // What a command said: a new status line (or none), then its dialogs.
-  async function report(outcome) {
-    if (outcome.status !== undefined) setStatus(outcome.status);
-    if (outcome.showPreview) view = 'preview';
+  // Plays what the document replied, in its order: the status line and the
+  // view at once, the boxes queued one after another, and a question last,
+  // whose answer goes back to the document.
+  async function report(reply) {
+    const shown = [];
+    for (const step of reply.steps) {
+      if (step.kind === 'status') setStatus(step.text);
+      else if (step.kind === 'showPreview') view = 'preview';
+      else if (step.kind === 'box') shown.push(message(step.text));
+    }
+    // The page redraws everything at once, so one refresh serves every
+    // change the reply names.
     refresh();
-    for (const d of outcome.dialogs) await message(d.text);
+    await Promise.all(shown);
+    if (reply.question !== undefined) await report(session.answer(await askYesNo(reply.question)));
   }
 
   // ---- drawing pictures exactly: one canvas pixel for one picture pixel ----
@@ -183,9 +192,8 @@
 
   // ---- files ----
   async function confirmAbandon() {
-    const s = session.state();
-    if (!s.loaded || !s.modified) return true;
-    return askYesNo(`Abandon changes to ${s.shownName} ?`);
+    const question = session.abandonQuestion();
+    return question === undefined || askYesNo(question);
   }
 
   // Keeps the files of one drop or pick in a folder of their own and says
@@ -411,8 +419,8 @@
       ctx.drawImage(bitmap, 0, 0);
       pixels = ctx.getImageData(0, 0, bitmap.width, bitmap.height);
     } catch (e) {
-      await message(`Cannot read the picture ${file.name}.`);
-      return;
+      // No pixels: the document words the refusal as for any picture it cannot use.
+      pixels = { width: 0, height: 0, data: new Uint8Array(0) };
     }
     await report(session.importPreviewPixels(pixels.width, pixels.height, new Uint8Array(pixels.data.buffer), file.name));
   }
@@ -423,7 +431,7 @@
     const name = session.exportPreviewName();
     canvas.toBlob((blob) => {
       download(name, blob);
-      setStatus(`${name} saved`);
+      setStatus(rw.savedStatus(name));
     }, 'image/png');
   }
 
@@ -436,7 +444,7 @@
   function turn(quarters) {
     if (view !== 'track' || !session.state().loaded) return;
     trackTurn = (trackTurn + quarters + 4) % 4;
-    setStatus(`View ${trackTurn + 1} of 4`);
+    setStatus(rw.trackViewStatus(trackTurn));
     refresh();
   }
 

@@ -36,6 +36,7 @@
 #include "support/preview_files.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
+#include "support/transparent_picture.h"
 
 using rw::test::Bytes;
 
@@ -79,7 +80,7 @@ Bytes makePreview() { return rw::test::samplePreviewFile(); }
 
 Bytes designOf(const rw::MainForm& form)
 {
-    const auto bytes = form.document().session.design().bytes();
+    const auto bytes = form.document().session().design().bytes();
     return Bytes(bytes.begin(), bytes.end());
 }
 
@@ -258,7 +259,7 @@ private slots:
         writeDesign("bare.TD4", {});
 
         open(file);
-        QVERIFY(form->document().session.hasPreview());
+        QVERIFY(form->document().session().hasPreview());
         trigger("ViewTP4imageItem");
         QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
         QVERIFY(!child<QWidget>("TP4Image")->isHidden());
@@ -270,7 +271,7 @@ private slots:
             QCOMPARE(shown.pixel(p), palette[previewByte(p.x(), p.y())]);
 
         open(path("bare.TD4"));
-        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->document().session().hasPreview());
         shown = shownPreview();
         QCOMPARE(shown.size(), QSize(254, 200));
         QCOMPARE(shown.pixel(10, 10), qRgb(0, 0, 0));
@@ -429,7 +430,7 @@ private slots:
         trigger("ViewEditingItem");
         trigger("MakePreviewItem");
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("message: A maze has no track to draw")});
-        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->document().session().hasPreview());
         QVERIFY(!form->isWindowModified());
         QVERIFY(child<QToolButton>("EditBtn")->isChecked());
     }
@@ -462,7 +463,7 @@ private slots:
         const Bytes written = rw::test::readFile(dir->file("copyMirror.TP4"));
         QCOMPARE(written.size(), std::size_t(52000));
         QCOMPARE(written[400 + 2], previewByte(253, 0));
-        QVERIFY(!form->document().session.isMirrored());
+        QVERIFY(!form->document().session().isMirrored());
         QVERIFY(!child<QToolButton>("MirrorBtn")->isChecked());
         QCOMPARE(child<QToolButton>("MirrorBtn")->toolTip(), QStringLiteral("Make Mirror Image"));
 
@@ -476,7 +477,7 @@ private slots:
                                               QStringLiteral("question: Overwrite loop.TP4 ?")}));
         QCOMPARE(rw::test::readDesign(dir->file("loop.TD4"))[56], std::uint8_t(16));
         QCOMPARE(rw::test::readFile(dir->file("loop.TP4")), preview);
-        QVERIFY(!form->document().session.isMirrored());
+        QVERIFY(!form->document().session().isMirrored());
         QVERIFY(closesWithoutAsking());
     }
 
@@ -493,8 +494,8 @@ private slots:
         trigger("SaveItem");
         QVERIFY(dialogs->take().last().startsWith(QStringLiteral("error: Cannot create file ") + path("blocked.TP4")));
         QVERIFY(!QFileInfo::exists(path("blocked.TD4")));
-        QVERIFY(form->document().session.isMirrored());
-        QVERIFY(form->document().session.isModified());
+        QVERIFY(form->document().session().isMirrored());
+        QVERIFY(form->document().session().isModified());
 
         // A preview there in another letter case is the one replaced, after asking.
         const Bytes old{1, 2, 3};
@@ -731,7 +732,7 @@ private slots:
         const QString shown = QFile::decodeName(QByteArray::fromStdString(file));
         QVERIFY(shown.contains(QChar::ReplacementCharacter));
 
-        const auto opened = [&] { return form->document().session.fileName() == file; };
+        const auto opened = [&] { return form->document().session().fileName() == file; };
         form->openAtStart(file);
         QVERIFY(opened());
 
@@ -760,7 +761,7 @@ private slots:
         rw::test::writeFile(dir->file("loop.tp4"), makePreview());
         form->openAtStart(writeDesign("loop.TD4", {}).toStdString());
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
-        QVERIFY(form->document().session.hasPreview());
+        QVERIFY(form->document().session().hasPreview());
         form->openAtStart(dir->file("missing.TD4"));
         QVERIFY(dialogs->take().last().startsWith(QStringLiteral("error: Cannot open file ")));
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
@@ -846,7 +847,7 @@ private slots:
             QCOMPARE(int(designOf(*form)[40]), speed);
             QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
             QVERIFY(!child<QWidget>("TP4Image")->isHidden());
-            QVERIFY(form->document().session.hasPreview());
+            QVERIFY(form->document().session().hasPreview());
             QCOMPARE(shownPreview().pixel(40, 100), rw::createGamePalette()[previewByte(40, 100)]);
             QCOMPARE(child<QAction>("RecentFile1")->data().toString(), path(design));
             QCOMPARE(form->statusBar()->currentMessage(),
@@ -965,7 +966,7 @@ private slots:
         open(writeDesign("loop.TD4", {}));
         dialogs->take();
         form->speedSpinButtonUpClick();
-        QVERIFY(form->document().session.isModified());
+        QVERIFY(form->document().session().isModified());
 
         // A folder that is really a file cannot hold the design.
         rw::test::writeFile(dir->file("notafolder"), Bytes{1});
@@ -976,8 +977,8 @@ private slots:
                                              + QStringLiteral(".\nNot a directory"));
         QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
         QCOMPARE(form->statusBar()->currentMessage(), QString());
-        QVERIFY(form->document().session.isModified());
-        QCOMPARE(form->document().session.fileName(), dir->file("loop.TD4"));
+        QVERIFY(form->document().session().isModified());
+        QCOMPARE(form->document().session().fileName(), dir->file("loop.TD4"));
 
         if (::geteuid() != 0) {
             // A read-only folder: the file already there stays as it was.
@@ -1126,7 +1127,7 @@ private slots:
             QCOMPARE(caption(), QStringLiteral("Ridewright - loop.TD4"));
             QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), rideTypes);
             QCOMPARE(form->statusBar()->currentMessage(), status);
-            QVERIFY(form->document().session.isModified());
+            QVERIFY(form->document().session().isModified());
         }
 
         // A companion that cannot be read: the design opens without it, says
@@ -1143,7 +1144,7 @@ private slots:
                  qPrintable(shown.last()));
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("other.TD4 loaded; loads in every edition"));
         QCOMPARE(designOf(*form)[40], std::uint8_t(20));
-        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->document().session().hasPreview());
         QVERIFY(closesWithoutAsking());
     }
 
@@ -1221,7 +1222,7 @@ private slots:
         const QImage before = plan;
 
         // The colour bar's ends are labelled: lettering above and below it.
-        const rw::TrackWalk walk = rw::walkTrack(form->document().session.design());
+        const rw::TrackWalk walk = rw::walkTrack(form->document().session().design());
         const rw::PlanLayout layout = rw::planLayout(walk, plan.width(), plan.height());
         const QRgb background = qRgb(rw::PlanBackground[0], rw::PlanBackground[1], rw::PlanBackground[2]);
         const auto lettered = [&](int top, int bottom) {
@@ -1284,7 +1285,7 @@ private slots:
         // The renderer's picture, whole, in the game's colours.
         const QList<QRgb> palette = rw::createGamePalette();
         const auto drawn = [&](int view) {
-            return rw::previewImage(rw::renderTrack(form->document().session.design(), 254, 200, view), palette);
+            return rw::previewImage(rw::renderTrack(form->document().session().design(), 254, 200, view), palette);
         };
         const QImage view0 = shownPreview();
         QCOMPARE(view0.size(), QSize(254, 200));
@@ -1319,7 +1320,7 @@ private slots:
     {
         rw::test::writeFile(dir->file("wooden.TD4"), rw::test::readTestData("wooden-simple.TD4"));
         open(path("wooden.TD4"));
-        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->document().session().hasPreview());
         trigger("ViewTrackItem");
         trigger("TurnLeftItem");
         const QImage seen = shownPreview();
@@ -1328,16 +1329,16 @@ private slots:
         trigger("MakePreviewItem");
         QVERIFY(form->isWindowModified());
         QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
-        const rw::IndexedPicture expected = rw::renderTrack(form->document().session.design(), 254, 200, 1);
-        QCOMPARE(form->document().session.previewPicture(), expected);
+        const rw::IndexedPicture expected = rw::renderTrack(form->document().session().design(), 254, 200, 1);
+        QCOMPARE(form->document().session().previewPicture(), expected);
         QCOMPARE(shownPreview(), seen);
         QVERIFY(child<QAction>("ExportPreviewItem")->isEnabled());
 
         trigger("UndoItem");
-        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->document().session().hasPreview());
         QVERIFY(!form->isWindowModified());
         trigger("RedoItem");
-        QVERIFY(form->document().session.hasPreview());
+        QVERIFY(form->document().session().hasPreview());
 
         // Saved beside the design: nothing there to ask about the first time.
         dialogs->take();
@@ -1437,10 +1438,25 @@ private slots:
         open(writeDesign("other.TD4", {}));
         dialogs->openAnswers << path("picture.png");
         trigger("ImportPreviewItem");
-        QVERIFY(form->document().session.hasPreview());
+        QVERIFY(form->document().session().hasPreview());
         trigger("UndoItem");
-        QVERIFY(!form->document().session.hasPreview());
+        QVERIFY(!form->document().session().hasPreview());
         QVERIFY(!form->isWindowModified());
+    }
+
+    // Qt's decoder gives the picture's alpha, which the core lays over black
+    // as the tool and the page do: a transparent corner is black, not the
+    // white its pixels hold.
+    void importedTransparencyIsTheToolsPreview()
+    {
+        open(writeDesign("see.TD4", {}));
+        QFile::copy(QString::fromStdString(rw::test::testDataPath("transparent.png")), path("transparent.png"));
+        dialogs->openAnswers << path("transparent.png");
+        trigger("ImportPreviewItem");
+        QVERIFY(form->document().session().hasPreview());
+        dialogs->saveAnswers << path("see.TD4");
+        trigger("SaveItem");
+        QCOMPARE(rw::test::readFile(dir->file("see.TP4")), rw::test::transparentPicturePreview());
     }
 
     void deluxeTrainSurvivesMirrorSaveAndReopen()

@@ -12,6 +12,8 @@
 #include "preview/preview_import.h"
 #include "preview/track_preview.h"
 #include "support/preview_files.h"
+#include "support/test_support.h"
+#include "support/transparent_picture.h"
 
 namespace rw {
 namespace {
@@ -52,6 +54,14 @@ TEST_F(ImportCommand, WritesNameTp4ForEachPictureIntoTheFolder)
     EXPECT_EQ(read("out/loop.TP4"), importPreview(loop, {}));
     EXPECT_EQ(read("out/drop.TP4"), importPreview(drop, {}));
     EXPECT_EQ(read("out/loop.TP4").size(), 52000u);
+}
+
+TEST_F(ImportCommand, TransparentPixelsAreLaidOverBlackAsInTheWindowAndThePage)
+{
+    test::writeFile(dir.file("transparent.png"), test::readTestData("transparent.png"));
+    const auto r = run({"import-preview", "transparent.png", "-o", "transparent.TP4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read("transparent.TP4"), test::transparentPicturePreview());
 }
 
 TEST_F(ImportCommand, PassesFillAndDitherOn)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -11,6 +12,8 @@
 #include "preview/preview_import.h"
 #include "preview/track_preview.h"
 #include "support/preview_files.h"
+#include "support/test_support.h"
+#include "support/transparent_picture.h"
 
 namespace rw {
 namespace {
@@ -293,6 +296,47 @@ TEST(ReadPng, DecodesRgbAndRefusesWhatIsNotAPng)
     };
     for (const Bytes& b : bad)
         EXPECT_THROW(readPng(b), std::runtime_error) << b.size();
+}
+
+// Every front hands the core pixels with alpha; the core alone lays them over
+// black, so the same picture imports alike everywhere.
+TEST(ComposedOverBlack, WeighsEachChannelByItsAlphaInPlace)
+{
+    struct Case {
+        std::array<std::uint8_t, 4> rgba;
+        std::array<std::uint8_t, 3> rgb;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 0}, {0, 0, 0}},       {{255, 255, 255, 128}, {128, 128, 128}},
+        {{255, 0, 0, 64}, {64, 0, 0}},         {{0, 255, 255, 192}, {0, 192, 192}},
+        {{200, 100, 50, 255}, {200, 100, 50}}, {{1, 2, 3, 1}, {0, 0, 0}},
+    };
+    RgbaImage image;
+    image.width = int(std::size(cases));
+    image.height = 1;
+    Bytes expected;
+    for (const Case& c : cases) {
+        image.rgba.insert(image.rgba.end(), c.rgba.begin(), c.rgba.end());
+        expected.insert(expected.end(), c.rgb.begin(), c.rgb.end());
+    }
+    const RgbImage rgb = composedOverBlack(std::move(image));
+    EXPECT_EQ(rgb.width, int(std::size(cases)));
+    EXPECT_EQ(rgb.rgb, expected);
+
+    RgbaImage wrong;
+    wrong.width = 2;
+    wrong.height = 1;
+    wrong.rgba.assign(7, 0);
+    EXPECT_THROW(composedOverBlack(std::move(wrong)), std::invalid_argument);
+}
+
+// The tool's PNG reader composes by the same rule, not libpng's own (which
+// works in linear light and gives other greys).
+TEST(ReadPng, ComposesTransparencyAsEveryFrontDoes)
+{
+    const RgbImage image = readPng(test::readTestData("transparent.png"));
+    EXPECT_EQ(image.rgb, test::transparentPictureComposed());
+    EXPECT_EQ(importPreview(test::readTestData("transparent.png"), {}), test::transparentPicturePreview());
 }
 
 // A small file whose header claims a huge picture is refused before the

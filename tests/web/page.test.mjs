@@ -284,6 +284,15 @@ describe('one design', () => {
     assert.equal(tool('import-preview', png, '-o', file('pv-tool', 'imported.TP4')).status, 0);
     assert.ok(saved['wooden-simple.TP4'].equals(read(file('pv-tool', 'imported.TP4'))));
 
+    // Transparency too: the browser hands over its alpha and the core lays
+    // it over black, as the tool and the window do (tests/data/README.md).
+    const transparent = path.join(here, '..', 'data', 'transparent.png');
+    await page.locator('#picture-input').setInputFiles(transparent);
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Preview picture imported from transparent.png');
+    saved = await save(page, 2);
+    assert.equal(tool('import-preview', transparent, '-o', file('pv-tool', 'transparent.TP4')).status, 0);
+    assert.ok(saved['wooden-simple.TP4'].equals(read(file('pv-tool', 'transparent.TP4'))));
+
     // Exported, the preview's pixels are the tool's PNG's pixels.
     const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#export-preview').click()]);
     assert.equal(download.suggestedFilename(), 'wooden-simple.png');

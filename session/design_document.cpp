@@ -1,0 +1,398 @@
+#include "session/design_document.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/companion_preview.h"
+#include "platform/file_io.h"
+#include "platform/path_names.h"
+#include "rules/ride_names.h"
+#include "session/status_words.h"
+
+namespace rw {
+
+namespace {
+
+ReplyStep stepOf(ReplyStep::Kind kind, std::string text = {}, unsigned changes = NothingChanged,
+                 BoxKind box = BoxKind::Message)
+{
+    ReplyStep step;
+    step.kind = kind;
+    step.text = std::move(text);
+    step.changes = changes;
+    step.box = box;
+    return step;
+}
+
+} // namespace
+
+void Reply::status(std::string text) { steps.push_back(stepOf(ReplyStep::Kind::Status, std::move(text))); }
+
+void Reply::showPreview() { steps.push_back(stepOf(ReplyStep::Kind::ShowPreview)); }
+
+void Reply::refresh(unsigned changes)
+{
+    if (changes != NothingChanged)
+        steps.push_back(stepOf(ReplyStep::Kind::Refresh, {}, changes));
+}
+
+void Reply::box(BoxKind kind, std::string text)
+{
+    steps.push_back(stepOf(ReplyStep::Kind::Box, std::move(text), NothingChanged, kind));
+}
+
+void Reply::notices(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    box(BoxKind::Information, std::move(text));
+}
+
+void Reply::append(Reply other)
+{
+    done = other.done;
+    for (ReplyStep& s : other.steps)
+        steps.push_back(std::move(s));
+    question = std::move(other.question);
+}
+
+bool Reply::setsStatus() const
+{
+    return std::any_of(steps.begin(), steps.end(), [](const ReplyStep& s) { return s.kind == ReplyStep::Kind::Status; });
+}
+
+unsigned Reply::changes() const
+{
+    unsigned all = NothingChanged;
+    for (const ReplyStep& s : steps)
+        if (s.kind == ReplyStep::Kind::Refresh)
+            all |= s.changes;
+    return all;
+}
+
+Reply guarded(const std::function<void(Reply&)>& body)
+{
+    Reply reply;
+    try {
+        body(reply);
+    } catch (const FileError& e) {
+        reply.done = false;
+        reply.box(BoxKind::Error, e.message());
+    } catch (const std::exception& e) {
+        reply.done = false;
+        reply.box(BoxKind::Error, std::string(e.what()) + ".");
+    }
+    return reply;
+}
+
+namespace {
+
+ShownChoices shown(std::span<const std::uint8_t> choices, std::uint8_t current, bool ownFirst,
+                   std::string (*name)(unsigned))
+{
+    ShownChoices out;
+    const auto codes = listedCodes(choices);
+    for (const std::uint8_t code : codes) {
+        out.names.push_back(name(code));
+        if (ownFirst && out.names.size() == 1)
+            out.names.back() += OwnEntryMark;
+    }
+    const auto found = std::find(codes.begin(), codes.end(), current);
+    out.selected = found == codes.end() ? -1 : int(found - codes.begin());
+    return out;
+}
+
+} // namespace
+
+ShownChoices DesignDocument::rideTypeChoices() const
+{
+    const ChoiceLists& lists = session_.choices();
+    return shown(lists.rideTypes, session_.design().rideType(), lists.ownRideType.has_value(), rideTypeName);
+}
+
+ShownChoices DesignDocument::vehicleChoices() const
+{
+    const ChoiceLists& lists = session_.choices();
+    return shown(lists.vehicles, session_.design().vehicleType(), lists.ownVehicle.has_value(), vehicleName);
+}
+
+ShownChoices DesignDocument::modeChoices() const
+{
+    const ChoiceLists& lists = session_.choices();
+    return shown(lists.modes, session_.design().operatingMode(), lists.ownMode.has_value(), opModeName);
+}
+
+std::optional<std::string> DesignDocument::abandonQuestion() const
+{
+    if (!session_.isLoaded() || !session_.isModified())
+        return std::nullopt;
+    return "Abandon changes to " + fileNamePart(session_.fileName()) + " ?";
+}
+
+Reply DesignDocument::openFile(const std::string& path)
+{
+    return guarded([&](Reply& reply) {
+        // A file that cannot be read throws and a refused one returns before
+        // the session changes: the design that was open stays as it was.
+        const OpenResult result = session_.openFile(path);
+        if (!result.opened) {
+            reply.done = false;
+            reply.box(BoxKind::Error, result.refusal);
+            return;
+        }
+        history_.clear();
+        pending_ = nullptr;
+        reply.status({});
+        if (result.throughPreview)
+            reply.showPreview();
+        // The flat-ground notice comes while the ride types are filled in,
+        // before the vehicles and modes that follow from them.
+        reply.refresh(RideTypeListChanged | NameChanged);
+        reply.notices(flatGroundNotice(session_.choices()));
+        reply.refresh(EverythingChanged & ~(RideTypeListChanged | NameChanged));
+        reply.status(openedStatus(session_));
+        reply.notices(result.notices);
+    });
+}
+
+template <typename Body>
+Reply DesignDocument::edit(Body&& body)
+{
+    pending_ = nullptr;
+    history_.begin(session_);
+    Reply reply = guarded([&](Reply& r) { body(r); });
+    if (history_.finish(session_) && !reply.setsStatus())
+        reply.status({});
+    return reply;
+}
+
+Reply DesignDocument::choose(std::span<const std::uint8_t> list, int index,
+                             CommandResult (DesignSession::*command)(std::uint8_t))
+{
+    const auto codes = listedCodes(list);
+    if (index < 0 || index >= int(codes.size()))
+        return {};
+    const std::uint8_t code = codes[std::size_t(index)];
+    return edit([&](Reply& reply) {
+        const CommandResult result = (session_.*command)(code);
+        reply.done = result.done;
+        if (!result.done)
+            reply.box(BoxKind::Message, result.message);
+        reply.refresh(result.changes);
+    });
+}
+
+Reply DesignDocument::chooseRideTypeAt(int index)
+{
+    return choose(session_.choices().rideTypes, index, &DesignSession::chooseRideType);
+}
+
+Reply DesignDocument::chooseVehicleAt(int index)
+{
+    return choose(session_.choices().vehicles, index, &DesignSession::chooseVehicle);
+}
+
+Reply DesignDocument::chooseModeAt(int index)
+{
+    return choose(session_.choices().modes, index, &DesignSession::chooseMode);
+}
+
+Reply DesignDocument::mirror()
+{
+    return edit([&](Reply& reply) {
+        reply.status({});
+        const CommandResult result = session_.mirror();
+        reply.done = result.done;
+        if (!result.done)
+            reply.box(BoxKind::Message, result.message);
+        else
+            reply.status(result.message);
+        reply.refresh(result.changes);
+    });
+}
+
+Reply DesignDocument::convertToOriginal()
+{
+    return edit([&](Reply& reply) {
+        const CommandResult result = session_.convertToOriginal();
+        reply.done = result.done;
+        reply.refresh(result.changes);
+        // A ride the original game lacks is refused, a train it lacks is
+        // replaced: either way the player is told, and nothing is disabled.
+        const std::string& said = result.done ? result.notice : result.message;
+        if (!said.empty())
+            reply.notices({said});
+        // The status line said which game the design needed when it opened.
+        if (result.done)
+            reply.status(convertedStatus(session_));
+    });
+}
+
+Reply DesignDocument::makeHighSpeed()
+{
+    return edit([&](Reply& reply) {
+        const CommandResult result = session_.makeHighSpeed();
+        reply.done = result.done;
+        if (!result.done)
+            reply.box(BoxKind::Message, result.message);
+        reply.refresh(result.changes);
+    });
+}
+
+Reply DesignDocument::stepSpeed(int steps)
+{
+    return edit([&](Reply& reply) {
+        unsigned changes = NothingChanged;
+        for (int i = 0; i < std::abs(steps); ++i) {
+            const CommandResult result = steps > 0 ? session_.increaseSpeed() : session_.decreaseSpeed();
+            changes |= result.changes;
+        }
+        reply.refresh(changes);
+    });
+}
+
+Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& pictureName)
+{
+    return edit([&](Reply& reply) {
+        if (pixels.width <= 0 || pixels.height <= 0
+            || pixels.rgba.size() != std::size_t(pixels.width) * std::size_t(pixels.height) * 4)
+            throw std::runtime_error("Cannot read the picture " + pictureName);
+        const CommandResult result =
+            session_.replacePreview(previewFileFor(previewPictureFrom(std::move(pixels), PreviewImportOptions{})));
+        reply.done = result.done;
+        if (!result.done) {
+            reply.box(BoxKind::Message, result.message);
+            return;
+        }
+        reply.status(previewImportedStatus(pictureName));
+        // The new picture is what the player wants to see.
+        reply.showPreview();
+        reply.refresh(result.changes);
+    });
+}
+
+Reply DesignDocument::importPreviewFile(const std::string& path, const PictureDecoder& decode)
+{
+    RgbaImage pixels;
+    Reply failed = guarded([&](Reply&) {
+        const std::vector<std::uint8_t> file = readFileCapped(path, MaxPictureFileSize);
+        try {
+            pixels = decode(file);
+        } catch (const std::exception&) {
+            pixels = {};
+        }
+        if (pixels.width <= 0 || pixels.height <= 0)
+            throw std::runtime_error("Cannot read the picture " + path);
+    });
+    if (!failed.done)
+        return failed;
+    return importPreview(std::move(pixels), path);
+}
+
+Reply DesignDocument::drawPreviewFromTrack(int view)
+{
+    return edit([&](Reply& reply) {
+        const CommandResult result = session_.drawPreviewFromTrack(view);
+        reply.done = result.done;
+        if (!result.done) {
+            reply.box(BoxKind::Message, result.message);
+            return;
+        }
+        reply.status(std::string(PreviewDrawnStatus));
+        reply.showPreview();
+        reply.refresh(result.changes);
+    });
+}
+
+Reply DesignDocument::step(void (DesignHistory::*move)(DesignSession&))
+{
+    pending_ = nullptr;
+    return guarded([&](Reply& reply) {
+        (history_.*move)(session_);
+        // A step is a whole snapshot of the session.
+        reply.refresh(EverythingChanged);
+        // What the status line said belongs to the step just undone or redone.
+        reply.status({});
+    });
+}
+
+Reply DesignDocument::undo() { return step(&DesignHistory::undo); }
+
+Reply DesignDocument::redo() { return step(&DesignHistory::redo); }
+
+Reply DesignDocument::save(const std::string& path)
+{
+    pending_ = nullptr;
+    std::optional<SavePlan> plan;
+    Reply reply = guarded([&](Reply&) { plan = session_.planSave(path); });
+    if (!plan)
+        return reply;
+    if (plan->previewPath && plan->previewExists) {
+        reply.question = "Overwrite " + fileNamePart(*plan->previewPath) + " ?";
+        pending_ = [this, planned = std::move(*plan)](bool replace) mutable {
+            if (!replace)
+                planned.previewPath.reset();
+            return finishSave(std::move(planned));
+        };
+        return reply;
+    }
+    return finishSave(std::move(*plan));
+}
+
+Reply DesignDocument::finishSave(SavePlan plan)
+{
+    return guarded([&](Reply& reply) {
+        if (plan.previewPath) {
+            const FileToWrite files[] = {{plan.designPath, plan.designFile}, {*plan.previewPath, plan.previewFile}};
+            writeFilesAtomically(files);
+        } else {
+            writeFileAtomically(plan.designPath, plan.designFile);
+        }
+        session_.markSaved(plan.designPath);
+        history_.clear();
+        // A saved mirror image is the design now: nothing left to undo.
+        reply.refresh(NameChanged | DesignChanged);
+        reply.status(savedStatus(session_.fileName()));
+    });
+}
+
+Reply DesignDocument::saveInto(std::vector<FileImage>& files)
+{
+    pending_ = nullptr;
+    return guarded([&](Reply& reply) {
+        const std::string path = session_.fileName();
+        const SavePlan plan = session_.planSave(path);
+        std::vector<FileImage> out;
+        out.push_back({fileNamePart(plan.designPath), plan.designFile});
+        if (plan.previewPath) {
+            out.push_back({fileNamePart(*plan.previewPath), plan.previewFile});
+        } else if (session_.hasPreview()) {
+            const std::string existing = findCompanionPreview(path);
+            const auto image = session_.previewFileImage();
+            out.push_back({fileNamePart(existing.empty() ? companionPreviewName(path) : existing),
+                           {image.begin(), image.end()}});
+        }
+        session_.markSaved(path);
+        history_.clear();
+        files = std::move(out);
+        reply.refresh(NameChanged | DesignChanged);
+        reply.status(savedStatus(session_.fileName()));
+    });
+}
+
+Reply DesignDocument::answer(bool yes)
+{
+    if (!pending_)
+        return {};
+    auto finish = std::move(pending_);
+    pending_ = nullptr;
+    return finish(yes);
+}
+
+} // namespace rw

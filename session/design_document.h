@@ -1,0 +1,152 @@
+#pragma once
+
+// The open design as every front has it: the session, its undo history and
+// what the player is told after each command, decided once. A front (the
+// window, the browser page, the tool) asks the document for a command and
+// plays the reply it gets, step by step; it never begins or ends the
+// history, picks words, or decides which box follows which.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/preview_import.h"
+#include "session/design_history.h"
+#include "session/design_session.h"
+
+namespace rw {
+
+// Message: a command said no or could not be done (a maze has no track to
+// draw). Information: what the player should know (notices on opening, a
+// train replaced). Error: a file that could not be read or written.
+enum class BoxKind { Message, Information, Error };
+
+struct ReplyStep {
+    enum class Kind {
+        Status,      // the status line says text ("" clears it)
+        ShowPreview, // the preview picture is what the player wants to see now
+        Refresh,     // bring up to date what changes (Change bits) say changed
+        Box,         // a box with text that the player closes
+    };
+    Kind kind = Kind::Status;
+    std::string text;
+    unsigned changes = NothingChanged;
+    BoxKind box = BoxKind::Message;
+};
+
+// What a front shows after a command, in order. Playing the steps as they
+// come is all a front does: a box between two refreshes is shown with the
+// first part of the window up to date and the rest not yet.
+struct [[nodiscard]] Reply {
+    // The command did what was asked; false when it was refused or failed
+    // (a box says why).
+    bool done = true;
+    std::vector<ReplyStep> steps;
+    // A yes-or-no question to ask after the steps; the answer goes back
+    // through DesignDocument::answer, which finishes the command.
+    std::optional<std::string> question;
+
+    void status(std::string text);
+    void showPreview();
+    void refresh(unsigned changes);
+    void box(BoxKind kind, std::string text);
+    // One information box of the lines, each on its own line; none for none.
+    void notices(const std::vector<std::string>& lines);
+    // Everything other says after what this says.
+    void append(Reply other);
+
+    bool setsStatus() const;
+    // Every Change bit the steps refresh.
+    unsigned changes() const;
+};
+
+// A list as a front shows it: the names in order, the design's own entry
+// marked, and which one the design holds (-1 when the list lacks it).
+struct ShownChoices {
+    std::vector<std::string> names;
+    int selected = -1;
+};
+
+// A file a front hands over rather than writes (the page's downloads).
+struct FileImage {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+class DesignDocument {
+public:
+    const DesignSession& session() const { return session_; }
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+
+    // Opens path as DesignSession::openFile does. Refused or unreadable, the
+    // document stays as it was and the reply is not done.
+    Reply openFile(const std::string& path);
+    // A session a front opened by its own steps (the tool, which reports
+    // opening in its own words), to run commands on.
+    explicit DesignDocument(DesignSession opened = {}) : session_(std::move(opened)) {}
+
+    // "Abandon changes to NAME ?" while there are unsaved changes: a front
+    // asks it before anything that would drop them.
+    std::optional<std::string> abandonQuestion() const;
+
+    ShownChoices rideTypeChoices() const;
+    ShownChoices vehicleChoices() const;
+    ShownChoices modeChoices() const;
+
+    // Commands on the list entry at index; an index the list lacks does
+    // nothing.
+    Reply chooseRideTypeAt(int index);
+    Reply chooseVehicleAt(int index);
+    Reply chooseModeAt(int index);
+    Reply mirror();
+    Reply convertToOriginal();
+    Reply makeHighSpeed();
+    // Several steps at once (Page Up, Page Down) are one change to undo;
+    // positive steps up, negative down.
+    Reply stepSpeed(int steps);
+    // Pixels a front decoded, made the preview; pictureName for the status line.
+    Reply importPreview(RgbaImage pixels, const std::string& pictureName);
+    // A picture file read and decoded by decode (the front's own decoder,
+    // or the core's), then imported as importPreview does. A file that
+    // cannot be read or decoded is an error box naming it.
+    using PictureDecoder = std::function<RgbaImage(std::span<const std::uint8_t>)>;
+    Reply importPreviewFile(const std::string& path, const PictureDecoder& decode);
+    // The track from one of its four views made the preview.
+    Reply drawPreviewFromTrack(int view);
+    Reply undo();
+    Reply redo();
+
+    // Saves under path: the design, and its preview when it has a new one.
+    // A preview that would replace a file already there is asked about
+    // first: the reply's question, whose answer finishes the save.
+    Reply save(const std::string& path);
+    // Saves under the design's own name into files instead of the disk: the
+    // design and, when it has one, its preview under the name the preview
+    // beside it has (or would have).
+    Reply saveInto(std::vector<FileImage>& files);
+    // The answer to the last reply's question; nothing when none is waiting.
+    Reply answer(bool yes);
+
+private:
+    // A command that changes the design: kept as a step to undo when it
+    // changed anything, and a change it had nothing to say about still ends
+    // what the status line said before it ("NAME saved" is no longer true).
+    template <typename Body>
+    Reply edit(Body&& body);
+    Reply choose(std::span<const std::uint8_t> list, int index, CommandResult (DesignSession::*command)(std::uint8_t));
+    Reply step(void (DesignHistory::*move)(DesignSession&));
+    Reply finishSave(SavePlan plan);
+
+    DesignSession session_;
+    DesignHistory history_;
+    std::function<Reply(bool)> pending_;
+};
+
+// Runs body; an error it throws becomes an error box and a reply not done.
+// For the steps a front takes itself around the document's.
+Reply guarded(const std::function<void(Reply&)>& body);
+
+} // namespace rw
