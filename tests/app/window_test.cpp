@@ -29,13 +29,13 @@
 #include "app/preview_view.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
+#include "track/track_walk.h"
 
 using rw::test::Bytes;
 
