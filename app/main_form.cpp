@@ -48,13 +48,13 @@
 #include "platform/file_io.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
 #include "platform/path_names.h"
 #include "preview/png_file.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
 #include "rules/ride_names.h"
 #include "session/status_words.h"
+#include "track/track_walk.h"
 
 namespace rw {
 

@@ -9,7 +9,7 @@
 
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
+#include "track/track_walk.h"
 #include "design/design_file.h"
 
 namespace {

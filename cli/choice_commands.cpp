@@ -9,10 +9,10 @@
 
 #include "cli/cli_support.h"
 #include "cli/json_writer.h"
-#include "plan/track_geometry.h"
 #include "rules/choice_lists.h"
 #include "rules/ride_names.h"
 #include "session/design_session.h"
+#include "track/track_geometry.h"
 
 namespace rw::cli {
 

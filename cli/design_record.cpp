@@ -5,7 +5,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/json_writer.h"
-#include "plan/track_walk.h"
+#include "track/track_walk.h"
 
 namespace rw::cli {
 

@@ -13,9 +13,9 @@
 #include "cli/worker_opening.h"
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
-#include "plan/track_walk.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
+#include "track/track_walk.h"
 
 namespace rw::cli {
 

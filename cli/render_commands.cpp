@@ -13,10 +13,10 @@
 #include "cli/ordered_work.h"
 #include "cli/worker_opening.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
 #include "platform/path_names.h"
 #include "preview/png_file.h"
 #include "session/design_session.h"
+#include "track/track_walk.h"
 
 namespace rw::cli {
 

@@ -19,9 +19,7 @@
 #include "design/design_view.h"
 #include "fuzz/property_check.h"
 #include "plan/plan_picture.h"
-#include "plan/track_geometry.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
 #include "platform/memory_stream.h"
 #include "preview/preview_import.h"
 #include "report/design_statistics.h"
@@ -32,6 +30,8 @@
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
 #include "rules/ride_type_choices.h"
+#include "track/track_geometry.h"
+#include "track/track_walk.h"
 #include "transforms/track_mirror.h"
 
 namespace {

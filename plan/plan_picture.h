@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plan/track_walk.h"
+#include "track/track_walk.h"
 
 namespace rw {
 

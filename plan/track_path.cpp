@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "plan/track_geometry.h"
+#include "track/track_geometry.h"
 
 namespace rw {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "plan/track_walk.h"
+#include "track/track_walk.h"
 
 namespace rw {
 

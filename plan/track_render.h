@@ -11,9 +11,9 @@
 #include "design/design_view.h"
 #include "plan/track_colours.h"
 #include "plan/track_path.h"
-#include "plan/track_walk.h"
 #include "platform/indexed_picture.h"
 #include "preview/colour_ramps.h"
+#include "track/track_walk.h"
 
 namespace rw {
 

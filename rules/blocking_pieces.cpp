@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bitset>
 
-#include "plan/track_geometry.h"
 #include "rules/element_ride_type_matrix.h"
 #include "rules/ride_type_table.h"
 #include "rules/track_height_range.h"
+#include "track/track_geometry.h"
 
 namespace rw {
 

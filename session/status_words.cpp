@@ -1,9 +1,9 @@
 #include "session/status_words.h"
 
-#include "plan/track_walk.h"
 #include "platform/path_names.h"
 #include "report/statistics_report.h"
 #include "rules/game_editions.h"
+#include "track/track_walk.h"
 
 namespace rw {
 

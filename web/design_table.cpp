@@ -18,12 +18,12 @@
 #include "platform/file_io.h"
 #include "platform/path_names.h"
 #include "plan/plan_picture.h"
-#include "plan/track_walk.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
 #include "rules/game_editions.h"
 #include "rules/ride_names.h"
 #include "design/design_file.h"
+#include "track/track_walk.h"
 #include "web/web_values.h"
 
 namespace rw::web {

@@ -12,11 +12,11 @@
 #include "platform/path_names.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
 #include "preview/game_palette.h"
 #include "preview/preview_image.h"
 #include "session/design_document.h"
 #include "session/status_words.h"
+#include "track/track_walk.h"
 #include "web/web_values.h"
 
 namespace rw::web {

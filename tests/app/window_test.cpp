@@ -29,7 +29,6 @@
 #include "app/preview_view.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
-#include "plan/track_walk.h"
 #include "preview/preview_image.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
@@ -37,6 +36,7 @@
 #include "support/test_support.h"
 #include "support/track_files.h"
 #include "support/transparent_picture.h"
+#include "track/track_walk.h"
 
 using rw::test::Bytes;
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "plan/track_geometry.h"
-#include "plan/track_geometry_table.h"
+#include "track/track_geometry.h"
+#include "track/track_geometry_table.h"
 
 namespace rw {
 namespace {

@@ -1,10 +1,10 @@
-#include "plan/track_walk.h"
+#include "track/track_walk.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "plan/track_geometry.h"
+#include "track/track_geometry.h"
 
 namespace rw {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "plan/track_walk.h"
+#include "track/track_walk.h"
 #include "design/design_file.h"
 #include "support/test_support.h"
 #include "transforms/track_mirror.h"

@@ -1,6 +1,6 @@
-#include "plan/track_geometry.h"
+#include "track/track_geometry.h"
 
-#include "plan/track_geometry_table.h"
+#include "track/track_geometry_table.h"
 
 namespace rw {
 
