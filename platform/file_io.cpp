@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/atomic_write_system.h"
 #include "platform/file_reasons.h"
 
 namespace rw {
@@ -103,12 +104,6 @@ int track(const std::string& path) noexcept
     return -1;
 }
 
-void untrack(int slot) noexcept
-{
-    if (slot >= 0)
-        slots[slot].state.store(Free, std::memory_order_release);
-}
-
 void removeTemporariesAndDie(int signal)
 {
     removeLiveTemporaryFiles();
@@ -121,35 +116,7 @@ void removeTemporariesAndDie(int signal)
     ::raise(signal);
 }
 
-// Holds SIGINT and SIGTERM off in this thread while a temporary file exists
-// but is not in the table yet, and while targets are being replaced.
-class HeldSignals {
-public:
-    HeldSignals()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
 // ---- Names beside the target ----------------------------------------------
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Short on purpose: a name derived from the target's would not fit beside a
 // target whose own name is near the 255-byte limit.
@@ -191,108 +158,29 @@ std::string resolvedTarget(const std::string& path)
     return path;
 }
 
-// A hidden file being written beside its target: removed unless it was
-// renamed into place.
-class Temporary {
-public:
-    Temporary() = default;
-    ~Temporary() { discard(); }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-
-    // Mode 0666 lets the umask (and a default ACL) give it the permissions
-    // any new file gets in that folder; O_EXCL never takes over a file that
-    // is already there. Returns 0 or the system's error.
-    int create(const std::string& folder)
-    {
-        for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-            std::string candidate = hiddenNameIn(folder);
-            const HeldSignals held;
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST)
-                    continue;
-                return errno;
-            }
-            fd_ = fd;
-            path_ = std::move(candidate);
-            slot_ = track(path_);
-            return 0;
+// Mode 0666 lets the umask (and a default ACL) give it the permissions any
+// new file gets in that folder; O_EXCL never takes over a file that is
+// already there. The file is in the signal handler's table before a signal
+// can come. Returns its descriptor, or -1 with the system's error in error.
+int createTemporary(const std::string& folder, atomic_write::Temporary& temporary, int& error)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder);
+        const atomic_write::HeldSignals held;
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = errno;
+            return -1;
         }
-        return EEXIST;
+        temporary.path = std::move(candidate);
+        temporary.slot = track(temporary.path);
+        return fd;
     }
-
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-
-    // Returns 0 or the system's error; the descriptor is gone either way.
-    int close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        // After EINTR the descriptor is released all the same, and the data
-        // has been flushed already.
-        if (::close(fd) != 0 && errno != EINTR)
-            return errno;
-        return 0;
-    }
-
-    void renamedIntoPlace()
-    {
-        path_.clear();
-        untrack(slot_);
-        slot_ = -1;
-    }
-
-    void discard() noexcept
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-        path_.clear();
-        untrack(slot_);
-        slot_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-    std::string path_;
-    int slot_ = -1;
-};
-
-// The earlier file of a target, kept while a group of files is replaced.
-// Preferably a second hard link, so the target itself stays in place; where
-// the folder has no hard links, an empty placeholder whose name the old file
-// is moved onto just before its replacement.
-struct Backup {
-    std::string path;
-    bool aside = false;     // a placeholder, not a hard link
-    bool movedOnto = false; // the old file has been moved onto it
-    bool keep = false;      // the earlier content could not be put back: leave it
-
-    Backup() = default;
-    ~Backup()
-    {
-        if (!path.empty() && !keep)
-            ::unlink(path.c_str());
-    }
-    Backup(const Backup&) = delete;
-    Backup& operator=(const Backup&) = delete;
-};
-
-struct Pending {
-    std::string path;   // as given, for messages
-    std::string target; // with symbolic links resolved
-    bool existed = false;
-    bool replaced = false;
-    Temporary temporary;
-    Backup backup;
-
-    FileError failure(int error) const { return failure(systemReason(error)); }
-    FileError failure(std::string reason) const { return FileError(FileError::Kind::Create, path, std::move(reason)); }
-};
+    error = EEXIST;
+    return -1;
+}
 
 // Writes all of bytes to fd, as many calls as it takes. 0, or the errno of
 // the call that failed (EIO for one that wrote nothing).
@@ -310,137 +198,6 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes)
         left -= std::size_t(n);
     }
     return 0;
-}
-
-void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes, Durability durability)
-{
-    p.target = resolvedTarget(p.path);
-    struct stat old {};
-    if (::stat(p.target.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode))
-            throw p.failure(notRegular(old.st_mode));
-        p.existed = true;
-    } else if (errno != ENOENT) {
-        throw p.failure(errno);
-    }
-
-    if (const int error = p.temporary.create(folderOf(p.target)))
-        throw p.failure(error);
-    const int fd = p.temporary.fd();
-
-    if (p.existed) {
-        // The owner goes first, since changing it clears set-user-ID bits
-        // that the mode then puts back. Only the owner or root may give a
-        // file away; for anyone else the new file is simply theirs.
-        struct stat mine {};
-        if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            throw p.failure(errno);
-    }
-
-    if (const int error = writeAll(fd, bytes))
-        throw p.failure(error);
-    if (durability == Durability::Flushed) {
-        int synced;
-        while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
-        }
-        if (synced != 0)
-            throw p.failure(errno);
-    }
-    if (const int error = p.temporary.close())
-        throw p.failure(error);
-}
-
-void takeBackup(Pending& p)
-{
-    const std::string folder = folderOf(p.target);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
-        if (::link(p.target.c_str(), candidate.c_str()) == 0) {
-            p.backup.path = std::move(candidate);
-            return;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            throw p.failure(errno);
-        }
-        ::close(fd);
-        p.backup.path = std::move(candidate);
-        p.backup.aside = true;
-        return;
-    }
-    throw p.failure(EEXIST);
-}
-
-// Returns 0 or the system's error, with the target as it was before.
-int replace(Pending& p, std::string& trouble)
-{
-    if (p.backup.aside) {
-        if (::rename(p.target.c_str(), p.backup.path.c_str()) != 0)
-            return errno;
-        p.backup.movedOnto = true;
-    }
-    if (::rename(p.temporary.path().c_str(), p.target.c_str()) != 0) {
-        const int error = errno;
-        if (p.backup.movedOnto) {
-            if (::rename(p.backup.path.c_str(), p.target.c_str()) == 0) {
-                p.backup.path.clear();
-            } else {
-                p.backup.keep = true;
-                trouble += "; its previous content is kept as " + p.backup.path;
-            }
-        }
-        return error;
-    }
-    p.temporary.renamedIntoPlace();
-    p.replaced = true;
-    return 0;
-}
-
-// Undoes the replacements before the failed one, the latest first. Returns
-// what could not be undone, for the error's reason.
-std::string putBack(std::span<Pending> done)
-{
-    std::string trouble;
-    for (auto p = done.rbegin(); p != done.rend(); ++p) {
-        if (!p->replaced)
-            continue;
-        if (!p->existed) {
-            if (::unlink(p->target.c_str()) != 0)
-                trouble += "; " + p->path + " could not be removed again";
-        } else if (::rename(p->backup.path.c_str(), p->target.c_str()) == 0) {
-            p->backup.path.clear();
-        } else {
-            p->backup.keep = true;
-            trouble += "; the previous " + p->path + " is kept as " + p->backup.path;
-        }
-    }
-    return trouble;
-}
-
-// So that the renames themselves survive a power cut; a folder that cannot
-// be flushed does not make the save a failure.
-void syncFolders(std::span<const Pending> pending)
-{
-    std::vector<std::string> folders;
-    for (const Pending& p : pending) {
-        std::string folder = folderOf(p.target);
-        if (std::find(folders.begin(), folders.end(), folder) != folders.end())
-            continue;
-        const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fd.get() >= 0)
-            ::fsync(fd.get());
-        folders.push_back(std::move(folder));
-    }
 }
 
 } // namespace
@@ -510,12 +267,6 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
     return bytes;
 }
 
-void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability)
-{
-    const FileToWrite one[] = {{path, bytes}};
-    writeFilesAtomically(one, durability);
-}
-
 void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Create, path, std::move(reason)); };
@@ -537,41 +288,6 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
     // again. But a full disk may be told only at close (NFS does so).
     if (::close(fd.release()) != 0 && errno != EINTR)
         throw failure(systemReason(errno));
-}
-
-void writeFilesAtomically(std::span<const FileToWrite> files, Durability durability)
-{
-    // Declared first so that it is released last, after the temporary files
-    // and backups have been cleaned up.
-    std::optional<HeldSignals> held;
-    std::vector<Pending> pending(files.size());
-
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        pending[i].path = files[i].path;
-        writeTemporary(pending[i], files[i].bytes, durability);
-    }
-    if (file_io_hooks::afterTemporariesWritten)
-        file_io_hooks::afterTemporariesWritten();
-
-    held.emplace();
-    // A single file is replaced in one rename and needs nothing to go back to.
-    if (pending.size() > 1) {
-        for (Pending& p : pending) {
-            if (p.existed)
-                takeBackup(p);
-        }
-    }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (file_io_hooks::beforeReplacing)
-            file_io_hooks::beforeReplacing(i);
-        std::string trouble;
-        if (const int error = replace(pending[i], trouble)) {
-            trouble += putBack(std::span(pending).first(i));
-            throw pending[i].failure(systemReason(error) + trouble);
-        }
-    }
-    if (durability == Durability::Flushed)
-        syncFolders(pending);
 }
 
 void removeTemporaryFilesOnSignals()
@@ -601,5 +317,141 @@ void removeLiveTemporaryFiles() noexcept
             ::unlink(slot.path);
     }
 }
+
+// ---- The steps of an atomic write (atomic_write.cpp) ----------------------
+
+namespace atomic_write {
+
+Failure writeTemporary(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability,
+                       Replacement& into)
+{
+    into.target = resolvedTarget(path);
+    struct stat old {};
+    if (::stat(into.target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            return notRegular(old.st_mode);
+        into.existed = true;
+    } else if (errno != ENOENT) {
+        return systemReason(errno);
+    }
+
+    int error = 0;
+    Descriptor fd(createTemporary(folderOf(into.target), into.temporary, error));
+    if (fd.get() < 0)
+        return systemReason(error);
+
+    if (into.existed) {
+        // The owner goes first, since changing it clears set-user-ID bits
+        // that the mode then puts back. Only the owner or root may give a
+        // file away; for anyone else the new file is simply theirs.
+        struct stat mine {};
+        if (::fstat(fd.get(), &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+            [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+        }
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
+            return systemReason(errno);
+    }
+
+    if (const int failed = writeAll(fd.get(), bytes))
+        return systemReason(failed);
+    if (durability == Durability::Flushed) {
+        int synced;
+        while ((synced = ::fsync(fd.get())) != 0 && errno == EINTR) {
+        }
+        if (synced != 0)
+            return systemReason(errno);
+    }
+    // After EINTR the descriptor is released all the same, and the data has
+    // been flushed already.
+    if (::close(fd.release()) != 0 && errno != EINTR)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
+void untrack(int slot) noexcept
+{
+    if (slot >= 0)
+        slots[slot].state.store(Free, std::memory_order_release);
+}
+
+// Preferably a second hard link, so the target itself stays in place; where
+// the folder has no hard links, an empty placeholder.
+Failure keepBackup(const std::string& target, Backup& backup)
+{
+    const std::string folder = folderOf(target);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder);
+        if (::link(target.c_str(), candidate.c_str()) == 0) {
+            backup.path = std::move(candidate);
+            return std::nullopt;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return systemReason(errno);
+        }
+        ::close(fd);
+        backup.path = std::move(candidate);
+        backup.aside = true;
+        return std::nullopt;
+    }
+    return systemReason(EEXIST);
+}
+
+Failure moveOver(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& folder) noexcept
+{
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
+}
+
+// SIGINT and SIGTERM are blocked by the outermost hold and the mask it found
+// is put back when that hold ends.
+namespace {
+thread_local int holds = 0;
+thread_local sigset_t maskBeforeHolding;
+} // namespace
+
+void holdSignals() noexcept
+{
+    if (holds++ > 0)
+        return;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHolding);
+}
+
+void releaseSignals() noexcept
+{
+    if (--holds == 0)
+        pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr);
+}
+
+} // namespace atomic_write
 
 } // namespace rw

@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include "platform/atomic_write_system.h"
 #include "platform/file_reasons.h"
 #include "platform/wide_text.h"
 
@@ -170,33 +171,11 @@ int track(const std::wstring& path) noexcept
     return -1;
 }
 
-void untrack(int slot) noexcept
-{
-    if (slot >= 0)
-        slots[slot].state.store(Free, std::memory_order_release);
-}
-
 // Stands in for blocking SIGINT and SIGTERM: a Ctrl+C (or a closing console)
 // that comes while files are being swapped waits for the swap to end, and
 // once it has come no new swap begins.
 std::atomic<int> holding{0};
 std::atomic<bool> ending{false};
-
-class HeldSignals {
-public:
-    HeldSignals()
-    {
-        holding.fetch_add(1);
-        while (ending.load()) {
-            // The process is being ended; this thread only has to wait for it.
-            holding.fetch_sub(1);
-            Sleep(INFINITE);
-        }
-    }
-    ~HeldSignals() { holding.fetch_sub(1); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-};
 
 BOOL WINAPI removeTemporariesAndEnd(DWORD event)
 {
@@ -219,18 +198,6 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD event)
 }
 
 // ---- Names beside the target ----------------------------------------------
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t at = path.find_last_of("/\\:");
-    if (at == std::string::npos)
-        return ".";
-    // "C:\" and "/" are folders of their own; "C:" alone is the drive's
-    // current folder.
-    if (at == 0 || path[at] == ':' || (at == 2 && path[1] == ':'))
-        return path.substr(0, at + 1);
-    return path.substr(0, at);
-}
 
 std::string hiddenNameIn(const std::string& folder)
 {
@@ -280,96 +247,17 @@ DWORD createFresh(const std::string& folder, std::string& path, std::wstring& wi
     return ERROR_FILE_EXISTS;
 }
 
-class Temporary {
-public:
-    Temporary() = default;
-    ~Temporary() { discard(); }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-
-    DWORD create(const std::string& folder)
-    {
-        const HeldSignals held;
-        if (const DWORD error = createFresh(folder, path_, wide_, handle_))
-            return error;
-        slot_ = track(wide_);
-        return 0;
-    }
-
-    HANDLE handle() const { return handle_.get(); }
-    const std::wstring& path() const { return wide_; }
-
-    DWORD close()
-    {
-        if (!CloseHandle(handle_.release()))
-            return GetLastError();
-        return 0;
-    }
-
-    void renamedIntoPlace()
-    {
-        wide_.clear();
-        path_.clear();
-        untrack(slot_);
-        slot_ = -1;
-    }
-
-    void discard() noexcept
-    {
-        if (handle_.valid())
-            CloseHandle(handle_.release());
-        if (!wide_.empty())
-            DeleteFileW(wide_.c_str());
-        wide_.clear();
-        path_.clear();
-        untrack(slot_);
-        slot_ = -1;
-    }
-
-private:
-    Handle handle_;
-    std::string path_;
-    std::wstring wide_;
-    int slot_ = -1;
-};
-
-// The earlier file of a target, kept while a group of files is replaced: a
-// second hard link where the volume has them (NTFS), or else an empty
-// placeholder the old file is moved onto just before its replacement.
-struct Backup {
-    std::string path;
+// A new temporary file in folder, in the console handler's table before a
+// Ctrl+C can come. Returns 0 or the error.
+DWORD createTemporary(const std::string& folder, atomic_write::Temporary& temporary, Handle& handle)
+{
+    const atomic_write::HeldSignals held;
     std::wstring wide;
-    bool aside = false;
-    bool movedOnto = false;
-    bool keep = false;
-
-    Backup() = default;
-    ~Backup()
-    {
-        if (!wide.empty() && !keep)
-            DeleteFileW(wide.c_str());
-    }
-    Backup(const Backup&) = delete;
-    Backup& operator=(const Backup&) = delete;
-
-    void forget()
-    {
-        path.clear();
-        wide.clear();
-    }
-};
-
-struct Pending {
-    std::string path; // as given, for messages
-    std::wstring target;
-    bool existed = false;
-    bool replaced = false;
-    Temporary temporary;
-    Backup backup;
-
-    FileError failure(DWORD error) const { return failure(systemReason(error)); }
-    FileError failure(std::string reason) const { return FileError(FileError::Kind::Create, path, std::move(reason)); }
-};
+    if (const DWORD error = createFresh(folder, temporary.path, wide, handle))
+        return error;
+    temporary.slot = track(wide);
+    return 0;
+}
 
 DWORD writeAll(HANDLE handle, std::span<const std::uint8_t> bytes)
 {
@@ -386,105 +274,6 @@ DWORD writeAll(HANDLE handle, std::span<const std::uint8_t> bytes)
         left -= written;
     }
     return 0;
-}
-
-void writeTemporary(Pending& p, std::span<const std::uint8_t> bytes, Durability durability)
-{
-    p.target = wideFromUtf8(p.path);
-    {
-        const Handle existing(openToLookAt(p.target));
-        if (existing.valid()) {
-            if (const auto kind = nonRegularKind(existing.get()))
-                throw p.failure(notRegularReason(*kind));
-            p.existed = true;
-        } else {
-            const DWORD error = GetLastError();
-            if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
-                p.existed = true; // a file in use: its replacement will say so
-            else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-                throw p.failure(error);
-        }
-    }
-
-    if (const DWORD error = p.temporary.create(folderOf(p.path)))
-        throw p.failure(error);
-    const HANDLE handle = p.temporary.handle();
-    if (const DWORD error = writeAll(handle, bytes))
-        throw p.failure(error);
-    if (durability == Durability::Flushed && !FlushFileBuffers(handle))
-        throw p.failure(GetLastError());
-    if (const DWORD error = p.temporary.close())
-        throw p.failure(error);
-}
-
-void takeBackup(Pending& p)
-{
-    const std::string folder = folderOf(p.path);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
-        std::wstring wide = wideFromUtf8(candidate);
-        if (CreateHardLinkW(wide.c_str(), p.target.c_str(), nullptr)) {
-            p.backup.path = std::move(candidate);
-            p.backup.wide = std::move(wide);
-            return;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            break;
-    }
-    Handle placeholder;
-    if (const DWORD error = createFresh(folder, p.backup.path, p.backup.wide, placeholder))
-        throw p.failure(error);
-    p.backup.aside = true;
-}
-
-DWORD moveOver(const std::wstring& from, const std::wstring& to)
-{
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return GetLastError();
-}
-
-DWORD replace(Pending& p, std::string& trouble)
-{
-    if (p.backup.aside) {
-        if (const DWORD error = moveOver(p.target, p.backup.wide))
-            return error;
-        p.backup.movedOnto = true;
-    }
-    if (const DWORD error = moveOver(p.temporary.path(), p.target)) {
-        if (p.backup.movedOnto) {
-            if (moveOver(p.backup.wide, p.target) == 0) {
-                p.backup.forget();
-            } else {
-                p.backup.keep = true;
-                trouble += "; its previous content is kept as " + p.backup.path;
-            }
-        }
-        return error;
-    }
-    p.temporary.renamedIntoPlace();
-    p.replaced = true;
-    return 0;
-}
-
-std::string putBack(std::span<Pending> done)
-{
-    std::string trouble;
-    for (auto p = done.rbegin(); p != done.rend(); ++p) {
-        if (!p->replaced)
-            continue;
-        if (!p->existed) {
-            if (!DeleteFileW(p->target.c_str()))
-                trouble += "; " + p->path + " could not be removed again";
-        } else if (moveOver(p->backup.wide, p->target) == 0) {
-            p->backup.forget();
-        } else {
-            p->backup.keep = true;
-            trouble += "; the previous " + p->path + " is kept as " + p->backup.path;
-        }
-    }
-    return trouble;
 }
 
 } // namespace
@@ -535,12 +324,6 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
     return bytes;
 }
 
-void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability)
-{
-    const FileToWrite one[] = {{path, bytes}};
-    writeFilesAtomically(one, durability);
-}
-
 void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Create, path, std::move(reason)); };
@@ -566,36 +349,6 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
         throw failure(systemReason(error));
 }
 
-void writeFilesAtomically(std::span<const FileToWrite> files, Durability durability)
-{
-    std::optional<HeldSignals> held;
-    std::vector<Pending> pending(files.size());
-
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        pending[i].path = files[i].path;
-        writeTemporary(pending[i], files[i].bytes, durability);
-    }
-    if (file_io_hooks::afterTemporariesWritten)
-        file_io_hooks::afterTemporariesWritten();
-
-    held.emplace();
-    if (pending.size() > 1) {
-        for (Pending& p : pending) {
-            if (p.existed)
-                takeBackup(p);
-        }
-    }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (file_io_hooks::beforeReplacing)
-            file_io_hooks::beforeReplacing(i);
-        std::string trouble;
-        if (const DWORD error = replace(pending[i], trouble)) {
-            trouble += putBack(std::span(pending).first(i));
-            throw pending[i].failure(systemReason(error) + trouble);
-        }
-    }
-}
-
 void removeTemporaryFilesOnSignals()
 {
     static std::atomic<bool> installed{false};
@@ -611,5 +364,110 @@ void removeLiveTemporaryFiles() noexcept
             DeleteFileW(slot.path);
     }
 }
+
+// ---- The steps of an atomic write (atomic_write.cpp) ----------------------
+
+namespace atomic_write {
+
+Failure writeTemporary(const std::string& path, std::span<const std::uint8_t> bytes, Durability durability,
+                       Replacement& into)
+{
+    into.target = path;
+    {
+        const Handle existing(openToLookAt(wideFromUtf8(path)));
+        if (existing.valid()) {
+            if (const auto kind = nonRegularKind(existing.get()))
+                return notRegularReason(*kind);
+            into.existed = true;
+        } else {
+            const DWORD error = GetLastError();
+            if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
+                into.existed = true; // a file in use: its replacement will say so
+            else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+                return systemReason(error);
+        }
+    }
+
+    Handle handle;
+    if (const DWORD error = createTemporary(folderOf(path), into.temporary, handle))
+        return systemReason(error);
+    if (const DWORD error = writeAll(handle.get(), bytes))
+        return systemReason(error);
+    if (durability == Durability::Flushed && !FlushFileBuffers(handle.get()))
+        return systemReason(GetLastError());
+    if (!CloseHandle(handle.release()))
+        return systemReason(GetLastError());
+    return std::nullopt;
+}
+
+void untrack(int slot) noexcept
+{
+    if (slot >= 0)
+        slots[slot].state.store(Free, std::memory_order_release);
+}
+
+// A second hard link where the volume has them (NTFS), or else an empty
+// placeholder.
+Failure keepBackup(const std::string& target, Backup& backup)
+{
+    const std::string folder = folderOf(target);
+    const std::wstring wideTarget = wideFromUtf8(target);
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder);
+        if (CreateHardLinkW(wideFromUtf8(candidate).c_str(), wideTarget.c_str(), nullptr)) {
+            backup.path = std::move(candidate);
+            return std::nullopt;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            break;
+    }
+    Handle placeholder;
+    std::wstring wide;
+    if (const DWORD error = createFresh(folder, backup.path, wide, placeholder))
+        return systemReason(error);
+    backup.aside = true;
+    return std::nullopt;
+}
+
+Failure moveOver(const std::string& from, const std::string& to)
+{
+    if (MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    return systemReason(GetLastError());
+}
+
+bool removeFile(const std::string& path) { return DeleteFileW(wideFromUtf8(path).c_str()); }
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t at = path.find_last_of("/\\:");
+    if (at == std::string::npos)
+        return ".";
+    // "C:\" and "/" are folders of their own; "C:" alone is the drive's
+    // current folder.
+    if (at == 0 || path[at] == ':' || (at == 2 && path[1] == ':'))
+        return path.substr(0, at + 1);
+    return path.substr(0, at);
+}
+
+// Nothing to do: MOVEFILE_WRITE_THROUGH returns only once the move is on
+// disk.
+void syncFolder(const std::string&) noexcept {}
+
+void holdSignals() noexcept
+{
+    holding.fetch_add(1);
+    while (ending.load()) {
+        // The process is being ended; this thread only has to wait for it.
+        holding.fetch_sub(1);
+        Sleep(INFINITE);
+    }
+}
+
+void releaseSignals() noexcept { holding.fetch_sub(1); }
+
+} // namespace atomic_write
 
 } // namespace rw

@@ -389,6 +389,59 @@ TEST(FileIo, TheFirstFileIsPutBackWhenTheSecondCannotReplaceItsTarget)
     }
 }
 
+std::string designToBlock;
+
+// As above, and the design just put in place gives way to a folder too, so
+// that it cannot be undone either.
+void blockBothTargets(std::size_t index)
+{
+    if (index != 1)
+        return;
+    fs::create_directory(pathToBlock);
+    fs::remove(designToBlock);
+    fs::create_directory(designToBlock);
+}
+
+TEST(FileIo, WhatCannotBePutBackIsNamedAndAnEarlierFileIsKept)
+{
+    struct HookReset {
+        ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }
+    } reset;
+    file_io_hooks::beforeReplacing = blockBothTargets;
+
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    for (const bool designExists : {true, false}) {
+        const test::TempDir dir;
+        const std::string design = dir.file("loop.TD4");
+        const std::string preview = dir.file("loop.TP4");
+        pathToBlock = preview;
+        designToBlock = design;
+        if (designExists)
+            test::writeFile(design, bytesOf("old design"));
+
+        const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+        const auto failure = failureOf([&] { writeFilesAtomically(files); });
+
+        ASSERT_TRUE(failure) << designExists;
+        EXPECT_EQ(failure->path(), preview);
+        std::vector<std::string> names = listing(dir.path());
+        std::erase(names, "loop.TD4");
+        std::erase(names, "loop.TP4");
+        if (designExists) {
+            // The old design is all that is left of it, under the name given.
+            ASSERT_EQ(names.size(), 1u);
+            EXPECT_EQ(failure->reason(), std::string(std::strerror(EISDIR)) + "; the previous " + design
+                                             + " is kept as " + dir.file(names[0]));
+            EXPECT_EQ(test::readFile(dir.file(names[0])), bytesOf("old design"));
+        } else {
+            EXPECT_EQ(names, std::vector<std::string>{});
+            EXPECT_EQ(failure->reason(), std::string(std::strerror(EISDIR)) + "; " + design
+                                             + " could not be removed again");
+        }
+    }
+}
+
 TEST(FileIo, ExtensionsMatchIgnoringCase)
 {
     const struct {

@@ -162,6 +162,59 @@ TEST(FileIoWindows, TheFirstFileIsPutBackWhenTheSecondCannotReplaceItsTarget)
     }
 }
 
+std::string designToBlock;
+
+// As above, and the design just put in place gives way to a folder too, so
+// that it cannot be undone either.
+void blockBothTargets(std::size_t index)
+{
+    if (index != 1)
+        return;
+    fs::create_directory(nativePath(pathToBlock));
+    fs::remove(nativePath(designToBlock));
+    fs::create_directory(nativePath(designToBlock));
+}
+
+TEST(FileIoWindows, WhatCannotBePutBackIsNamedAndAnEarlierFileIsKept)
+{
+    struct HookReset {
+        ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }
+    } reset;
+    file_io_hooks::beforeReplacing = blockBothTargets;
+
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    for (const bool designExists : {true, false}) {
+        const test::TempDir dir;
+        const std::string design = inside(dir, "loop.TD4");
+        const std::string preview = inside(dir, "loop.TP4");
+        pathToBlock = preview;
+        designToBlock = design;
+        if (designExists)
+            writeFileAtomically(design, bytesOf("old design"));
+
+        const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+        const auto failure = failureOf([&] { writeFilesAtomically(files); });
+
+        ASSERT_TRUE(failure) << designExists;
+        EXPECT_EQ(failure->path(), preview);
+        std::vector<std::string> names = listing(dir.path());
+        std::erase(names, "loop.TD4");
+        std::erase(names, "loop.TP4");
+        // What the system said comes first, in its own words here.
+        const std::string& reason = failure->reason();
+        if (designExists) {
+            ASSERT_EQ(names.size(), 1u);
+            const std::string kept = inside(dir, names[0]);
+            EXPECT_TRUE(reason.ends_with("; the previous " + design + " is kept as " + kept)) << reason;
+            EXPECT_EQ(readFileCapped(kept, MaxInputFileSize), bytesOf("old design"));
+        } else {
+            EXPECT_EQ(names, std::vector<std::string>{});
+            EXPECT_TRUE(reason.ends_with("; " + design + " could not be removed again")) << reason;
+        }
+    }
+}
+
 std::vector<std::string> seenWhileWriting;
 std::vector<std::string> seenAfterRemoving;
 fs::path folderWritten;
