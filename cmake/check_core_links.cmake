@@ -1,0 +1,41 @@
+# ridewright_forbid_links(TARGET library...): stops the configuration when
+# TARGET reaches any of the libraries through the core folders it uses. The
+# include check keeps a folder from naming a header above it; this keeps a
+# folder from pulling in, through one it may use, a library it has no need
+# of (the rules naming a piece must not bring the picture codecs along).
+function(ridewright_reached_links target out)
+  set(reached "")
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(direct ${current} LINK_LIBRARIES)
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(item IN LISTS direct interface)
+      if(NOT item OR item MATCHES "-NOTFOUND$")
+        continue()
+      endif()
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      list(APPEND reached ${item})
+      if(item MATCHES "^ridewright_" AND TARGET ${item})
+        list(APPEND pending ${item})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES reached)
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
+function(ridewright_forbid_links target)
+  ridewright_reached_links(${target} reached)
+  foreach(library IN LISTS ARGN)
+    if(library IN_LIST reached)
+      message(FATAL_ERROR "${target} links ${library} through the folders it uses (${reached}); "
+                          "move what needs ${library} out of the folders below ${target}")
+    endif()
+  endforeach()
+endfunction()
