@@ -69,10 +69,9 @@ val toVal(const Reply& reply)
 val choiceList(const ShownChoices& choices)
 {
     val list = val::array();
-    for (std::size_t i = 0; i < choices.names.size(); ++i) {
+    for (const std::string& name : choices.names) {
         val item = val::object();
-        item.set("code", int(i));
-        item.set("name", choices.names[i]);
+        item.set("name", name);
         list.call<void>("push", item);
     }
     return list;
