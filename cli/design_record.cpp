@@ -6,6 +6,7 @@
 #include "cli/cli_support.h"
 #include "cli/json_writer.h"
 #include "plan/track_walk.h"
+#include "transforms/track_digest.h"
 
 namespace rw::cli {
 
