@@ -9,8 +9,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/design_record.h"
 #include "cli/json_writer.h"
+#include "cli/record_json.h"
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
@@ -18,6 +18,7 @@
 #include "report/design_statistics.h"
 #include "report/statistics_report.h"
 #include "design/design_file.h"
+#include "session/design_record.h"
 #include "session/design_session.h"
 
 namespace rw::cli {
