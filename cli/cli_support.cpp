@@ -16,7 +16,6 @@
 
 #include "cli/ordered_work.h"
 #include "cli/run_state.h"
-#include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
@@ -24,7 +23,6 @@
 #include "platform/native_path.h"
 #include "platform/path_names.h"
 #include "session/design_session.h"
-#include "transforms/track_mirror.h"
 
 namespace rw::cli {
 
@@ -258,41 +256,12 @@ CommandRun::~CommandRun()
     currentRun = outer_;
 }
 
-namespace {
-
-constexpr std::uint64_t FnvOffset = 0xcbf29ce484222325ull;
-constexpr std::uint64_t FnvPrime = 0x100000001b3ull;
-
-} // namespace
-
 std::uint64_t bytesHash(std::span<const std::uint8_t> bytes)
 {
     // The standard library's hash takes eight bytes a step, where a byte at
     // a time cost more than reading the file.
     return std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::uint64_t trackHash(const DesignView& design)
-{
-    std::uint64_t hash = FnvOffset;
-    for (const TrackElement element : design.elements()) {
-        hash = (hash ^ element.code) * FnvPrime;
-        hash = (hash ^ element.flags) * FnvPrime;
-    }
-    return hash;
-}
-
-TrackHashes trackAndMirrorHashes(const DesignView& design)
-{
-    TrackHashes hashes{FnvOffset, FnvOffset};
-    for (const TrackElement element : design.elements()) {
-        hashes.track = (hashes.track ^ element.code) * FnvPrime;
-        hashes.mirror = (hashes.mirror ^ mirrorElementCode(element.code)) * FnvPrime;
-        hashes.track = (hashes.track ^ element.flags) * FnvPrime;
-        hashes.mirror = (hashes.mirror ^ element.flags) * FnvPrime;
-    }
-    return hashes;
 }
 
 } // namespace rw::cli

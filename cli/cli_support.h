@@ -21,7 +21,6 @@ class App;
 
 namespace rw {
 struct OpenResult;
-class DesignView;
 }
 
 namespace rw::cli {
@@ -150,16 +149,6 @@ std::string progressText(std::size_t done, std::size_t total, double seconds);
 // Enough to find copies in a collection (which are then compared byte for
 // byte), no guard against forgery.
 std::uint64_t bytesHash(std::span<const std::uint8_t> bytes);
-// FNV-1a over the track's (code, flags) pairs alone, so that copies under other
-// names or ride types agree. Records show it, so it stays this hash.
-std::uint64_t trackHash(const DesignView& design);
-// trackHash and the hash the track's mirror image would have, in one pass:
-// two chains of multiplications side by side take hardly longer than one.
-struct TrackHashes {
-    std::uint64_t track;
-    std::uint64_t mirror;
-};
-TrackHashes trackAndMirrorHashes(const DesignView& design);
 
 // Commands, one registration function per group.
 void addCodecCommands(CLI::App& app, Runner& selected);

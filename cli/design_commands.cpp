@@ -10,8 +10,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/design_record.h"
 #include "cli/json_writer.h"
+#include "cli/record_json.h"
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
@@ -20,6 +20,7 @@
 #include "report/statistics_report.h"
 #include "design/design_file.h"
 #include "session/design_document.h"
+#include "session/design_record.h"
 
 namespace rw::cli {
 

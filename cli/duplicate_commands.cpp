@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/path_names.h"
 #include "design/design_file.h"
+#include "transforms/track_digest.h"
 
 namespace rw::cli {
 

@@ -7,13 +7,14 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/design_record.h"
 #include "cli/json_writer.h"
 #include "cli/ordered_work.h"
+#include "cli/record_json.h"
 #include "cli/worker_opening.h"
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
 #include "platform/path_names.h"
+#include "session/design_record.h"
 #include "session/design_session.h"
 #include "track/track_walk.h"
 

@@ -14,14 +14,15 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
-#include "cli/design_record.h"
 #include "cli/json_writer.h"
 #include "cli/record_filter.h"
+#include "cli/record_json.h"
 #include "design/design_view.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
 #include "platform/path_names.h"
 #include "design/design_file.h"
+#include "session/design_record.h"
 
 namespace rw::cli {
 

@@ -1,28 +1,31 @@
 // The page's files and its table of many designs. Dropped files are kept in
 // the module's memory file system under their own names, so that the session
-// opens them as the programs open files on disk; each design's row holds what
-// the tool's scan reports of it, read the same way: as stored, before the
-// corrections opening makes.
+// opens them as the programs open files on disk; each design's row holds
+// fields of the design's record (session/design_record.h), the one the
+// tool's scan reports, so the two read a design the same way: as stored,
+// before the corrections opening makes.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
-#include <type_traits>
-#include <variant>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "design/design_file.h"
 #include "design/design_view.h"
+#include "plan/plan_picture.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
-#include "plan/plan_picture.h"
-#include "report/design_statistics.h"
 #include "report/statistics_fields.h"
 #include "rules/game_editions.h"
-#include "rules/ride_names.h"
-#include "design/design_file.h"
+#include "session/design_record.h"
 #include "track/track_walk.h"
 #include "web/web_values.h"
 
@@ -55,26 +58,74 @@ void workIn(const std::string& folder)
     std::filesystem::current_path(folder);
 }
 
-val statistic(const DesignStatistics& statistics, std::string_view key)
+// The table's columns that are fields of the record, under the page's own
+// keys: a code shows as its name.
+struct RecordColumn {
+    const char* key;
+    std::string_view field;
+};
+constexpr RecordColumn RecordColumns[] = {
+    {"layout", "layout"},
+    {"editionId", "edition"},
+    {"rideType", "rideType.name"},
+    {"vehicle", "vehicle.name"},
+    {"mode", "mode.name"},
+    {"maxSpeedMph", "maxSpeedMph"},
+    {"rideLengthFeet", "rideLengthFeet"},
+    {"excitement", "excitement"},
+    {"intensity", "intensity"},
+    {"nausea", "nausea"},
+    {"elements", "elements"},
+    {"closed", "closed"},
+};
+
+const RecordField& recordField(std::string_view key)
 {
-    for (const StatisticsField& field : statisticsFields()) {
-        if (field.key != key)
-            continue;
-        const FieldValue value = field.read(statistics);
-        if (!value.present)
-            return val::null();
-        switch (field.kind) {
-        case FieldKind::Whole:
-            return val(double(value.whole)); // a number, not a BigInt
-        case FieldKind::Decimal:
-            return val(value.decimal);
-        case FieldKind::Text:
-            return val(std::string(value.text));
-        case FieldKind::Flag:
-            return val(value.whole != 0);
-        }
+    const RecordField* field = designRecordField(key);
+    if (!field)
+        throw std::logic_error("the design record has no field " + std::string(key));
+    return *field;
+}
+
+using Column = std::pair<const char*, const RecordField*>;
+
+// Looked up once: every row has the same columns.
+const std::vector<Column>& recordColumns()
+{
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> found;
+        for (const RecordColumn& column : RecordColumns)
+            found.emplace_back(column.key, &recordField(column.field));
+        return found;
+    }();
+    return columns;
+}
+
+val cell(const RecordField& field, const DesignRecord& record)
+{
+    const FieldValue value = recordValue(field, record);
+    if (!value.present)
+        return val::null();
+    switch (field.kind) {
+    case FieldKind::Whole:
+        return val(double(value.whole)); // a number, not a BigInt
+    case FieldKind::Decimal:
+        return val(value.decimal);
+    case FieldKind::Text:
+        return val(std::string(value.text));
+    case FieldKind::Flag:
+        return val(value.whole != 0);
     }
     return val::null();
+}
+
+// The edition's place among the record's editions, oldest first, so that
+// the column sorts by age rather than by name.
+int editionRank(const DesignRecord& record)
+{
+    static const RecordField& edition = recordField("edition");
+    const std::string_view id = recordValue(edition, record).text;
+    return int(std::find(edition.ranks.begin(), edition.ranks.end(), id) - edition.ranks.begin());
 }
 
 val scanFile(const std::string& path)
@@ -97,27 +148,17 @@ val scanFile(const std::string& path)
         return row;
     }
     const DesignView stored(check.design);
-    row.set("layout", stored.isExpansionLayout() ? "expansion" : "original");
-    const EditionJudgement judged = earliestEdition(stored);
-    // Sorted by the edition's age; shown in the status line's words.
-    row.set("edition", int(judged.edition));
-    row.set("editionId", std::string(editionId(judged.edition)));
-    row.set("editionNeeds", std::string(editionNeeds(judged.edition)));
-    row.set("editionWhy", std::string(editionGame(judged.edition)) + "; " + judged.reason);
-    row.set("rideType", rideTypeName(stored.rideType()));
-    row.set("vehicle", vehicleName(stored.vehicleType()));
-    row.set("mode", opModeName(stored.operatingMode()));
-    const DesignStatistics statistics = readStatistics(stored);
-    for (const char* key : {"excitement", "intensity", "nausea", "maxSpeedMph", "rideLengthFeet"})
-        row.set(key, statistic(statistics, key));
-    int elements = 0;
-    for ([[maybe_unused]] const TrackElement element : stored.elements())
-        ++elements;
-    row.set("elements", elements);
-    row.set("preview", fileNamePart(findCompanionPreview(path)));
+    // The walk is the thumbnail's too.
     const TrackWalk walk = walkTrack(stored);
-    row.set("closed", walk.closed);
-    row.set("tiles", std::to_string(walk.width()) + "x" + std::to_string(walk.length()));
+    const DesignRecord record = readDesignRecord(stored, walk);
+    for (const auto& [key, field] : recordColumns())
+        row.set(key, cell(*field, record));
+    row.set("edition", editionRank(record));
+    // Shown in the status line's words.
+    row.set("editionNeeds", std::string(editionNeeds(record.edition.edition)));
+    row.set("editionWhy", std::string(editionGame(record.edition.edition)) + "; " + record.edition.reason);
+    row.set("tiles", std::to_string(record.width) + "x" + std::to_string(record.length));
+    row.set("preview", fileNamePart(findCompanionPreview(path)));
     const RgbPicture plan = drawPlan(walk, ThumbnailWidth, ThumbnailHeight);
     val thumbnail = val::object();
     thumbnail.set("width", plan.width);

@@ -1,13 +1,14 @@
-#include "cli/design_record.h"
+#include "session/design_record.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
-#include "cli/cli_support.h"
-#include "cli/json_writer.h"
 #include "track/track_walk.h"
+#include "transforms/track_digest.h"
 
-namespace rw::cli {
+namespace rw {
 
 namespace {
 
@@ -97,38 +98,16 @@ std::span<const RecordField> designRecordFields()
     return fields;
 }
 
+const RecordField* designRecordField(std::string_view key)
+{
+    const std::span<const RecordField> fields = designRecordFields();
+    const auto found = std::find_if(fields.begin(), fields.end(), [key](const RecordField& f) { return f.key == key; });
+    return found == fields.end() ? nullptr : &*found;
+}
+
 FieldValue recordValue(const RecordField& field, const DesignRecord& record)
 {
     return field.statistic ? field.statistic->read(record.statistics) : field.read(record);
 }
 
-void writeFieldValue(JsonWriter& json, FieldKind kind, const FieldValue& value)
-{
-    if (!value.present) {
-        json.null();
-        return;
-    }
-    switch (kind) {
-    case FieldKind::Whole:
-        json.value(value.whole);
-        return;
-    case FieldKind::Decimal:
-        json.value(value.decimal);
-        return;
-    case FieldKind::Flag:
-        json.value(value.whole != 0);
-        return;
-    case FieldKind::Text:
-        json.value(value.text);
-        return;
-    }
-}
-
-void writeDesignRecord(JsonWriter& json, const DesignRecord* record)
-{
-    writeFields(json, designRecordFields(), [record](const RecordField& field) {
-        return record ? recordValue(field, *record) : FieldValue::absent();
-    });
-}
-
-} // namespace rw::cli
+} // namespace rw
