@@ -49,6 +49,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using rw_fuzz::isReflection;
+using rw_fuzz::Input;
 using rw_fuzz::sameBytes;
 
 // planSave looks beside the design for a preview to replace. A folder that
@@ -64,18 +65,6 @@ constexpr std::string_view Names[] = {
 constexpr std::string_view NameLetters = "Mirox.TD4\\:";
 
 constexpr std::size_t ExpansionBlock = rw::ExpansionTrackDataStart - rw::OriginalTrackDataStart;
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-    std::span<const std::uint8_t> rest() const { return {data_ + at_, size_ - at_}; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 // Everything a front can see of a session.
 struct State {

@@ -31,23 +31,12 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using rw_fuzz::Input;
 using rw_fuzz::sameBytes;
 
 // Save looks beside the design for a preview to replace: a folder that does
 // not exist keeps every run off the disk.
 const std::string Path = "/nonexistent-ridewright-fuzz/loop.TD4";
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
-    std::span<const std::uint8_t> rest() const { return {data_ + at_, size_ - at_}; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 // What a front shows of the document, piece by piece.
 struct Shown {

@@ -5,6 +5,7 @@
 // that broke it as a reproducer.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,20 @@ inline bool isReflection(const rw::IndexedPicture& a, const rw::IndexedPicture& 
                 return false;
     return true;
 }
+
+// An input read a byte at a time, where every byte is optional: past the
+// end each one reads as 0, so no input is too short to mean something.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+    std::span<const std::uint8_t> rest() const { return {data_ + at_, size_ - at_}; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
 
 inline bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
 {
