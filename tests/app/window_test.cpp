@@ -1457,6 +1457,14 @@ private slots:
         dialogs->saveAnswers << path("see.TD4");
         trigger("SaveItem");
         QCOMPARE(rw::test::readFile(dir->file("see.TP4")), rw::test::transparentPicturePreview());
+
+        // What no decoder reads is named, and nothing changes.
+        rw::test::writeFile(dir->file("notes.png"), Bytes{'n', 'o', 't', 'e', 's'});
+        dialogs->take();
+        dialogs->openAnswers << path("notes.png");
+        trigger("ImportPreviewItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path("notes.png") + ".");
+        QVERIFY(!form->isWindowModified());
     }
 
     void deluxeTrainSurvivesMirrorSaveAndReopen()

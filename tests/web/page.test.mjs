@@ -343,6 +343,10 @@ describe('refusals and notices', () => {
     assert.equal(await page.locator('#vehicle-field').isVisible(), false);
     await page.locator('#mirror').click();
     assert.equal(await dialogText(page), 'Sorry... unable to change Mazes');
+    // A file the browser cannot decode is refused in the words the window uses.
+    await page.locator('#picture-input').setInputFiles(file('notes.TD4'));
+    assert.equal(await dialogText(page), 'Cannot read the picture notes.TD4.');
+    assert.equal(await page.locator('#undo').isDisabled(), true);
     await pick(page, file('gen', 'strange.TD4'));
     assert.match(await dialogText(page), /^This design's vehicle \(code 250\) is not one Ridewright knows; saving will store .+ instead\.$/);
     await context.close();
