@@ -40,19 +40,9 @@ inline constexpr std::uint32_t SecondExpansionChecksumConstant = 120001;
 std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> file, std::size_t cap,
                                                           bool* cutShort = nullptr);
 
-// Replaces design with the design encoded in the whole of source (read from
-// its start, whatever its position). Never fails: a file of four bytes or
-// fewer decodes to nothing, the trailer is never checked, and a block that
-// runs past the end of the file is completed with the last byte read.
-void decodeTrackFile(MemoryStream& source, MemoryStream& design);
-
 // The blocks that encode design, without the trailer. The block choice is
 // the game's own, byte for byte.
 std::vector<std::uint8_t> encodeTrackBytes(std::span<const std::uint8_t> design);
-
-// Replaces the content of stream with its encoding (encodeTrackBytes); the
-// position ends behind the last byte.
-void encodeTrackFile(MemoryStream& stream);
 
 // Appends the four-byte trailer the original game expects.
 void appendTrackChecksum(MemoryStream& stream);
