@@ -64,9 +64,6 @@ void reportWritten(const std::string& input, const std::string& output);
 // thread that runs the command.
 void reportNotice(const std::string& path, const std::string& notice);
 
-// -q, --quiet on a command that gives notices.
-void addQuietOption(CLI::App& command);
-
 // One run of a command and all it keeps between files: the files written,
 // the notices seen, the progress line. Made at the start of a run, it stands
 // in for any earlier run's state until it ends; at its end it prints, for
@@ -81,9 +78,16 @@ public:
     struct State;
 
 private:
+    friend void addQuietOption(CLI::App& command, CommandRun& run);
+
     std::unique_ptr<State> state_;
     State* outer_;
 };
+
+// -q, --quiet on a command that gives notices, setting run's flag. The run is
+// named rather than taken to be whichever is under way when the option is
+// added, so that no option can be added before the run it sets exists.
+void addQuietOption(CLI::App& command, CommandRun& run);
 
 // Reports what opening path gave: the refusal on one line, or each notice on
 // a line of its own. Returns whether the design was opened.
@@ -161,12 +165,13 @@ struct TrackHashes {
 };
 TrackHashes trackAndMirrorHashes(const DesignView& design);
 
-// Commands, one registration function per group.
-void addCodecCommands(CLI::App& app, Runner& selected);
-void addChoiceCommands(CLI::App& app, Runner& selected);
-void addDesignCommands(CLI::App& app, Runner& selected);
+// Commands, one registration function per group; a group with commands that
+// give notices takes the run whose --quiet they set.
+void addCodecCommands(CLI::App& app, Runner& selected, CommandRun& run);
+void addChoiceCommands(CLI::App& app, Runner& selected, CommandRun& run);
+void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addPreviewCommands(CLI::App& app, Runner& selected);
-void addPlanCommands(CLI::App& app, Runner& selected);
+void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addScanCommands(CLI::App& app, Runner& selected);
 void addImportCommands(CLI::App& app, Runner& selected);
 void addDuplicateCommands(CLI::App& app, Runner& selected);

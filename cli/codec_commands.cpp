@@ -129,10 +129,10 @@ int runVerify(const std::vector<std::string>& files)
 
 } // namespace
 
-void addCodecCommands(CLI::App& app, Runner& selected)
+void addCodecCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto transfer = [&](const std::string& name, const std::string& description, const std::string& inName,
-                        const std::string& outName, int (*run)(TransferOptions), bool notices) {
+                        const std::string& outName, int (*command)(TransferOptions), bool notices) {
         auto options = std::make_shared<TransferOptions>();
         CLI::App* c = app.add_subcommand(name, description);
         c->add_option(inName, options->inputs,
@@ -141,8 +141,8 @@ void addCodecCommands(CLI::App& app, Runner& selected)
         addOutputOptions(*c, options->out, outName + " to write (a single input)", "Folder to write each result into",
                          "Replace output files that exist");
         if (notices)
-            addQuietOption(*c);
-        c->callback([&selected, options, run] { selected = [options, run] { return run(*options); }; });
+            addQuietOption(*c, run);
+        c->callback([&selected, options, command] { selected = [options, command] { return command(*options); }; });
     };
     transfer("decode",
              "Write the decoded design of a .TD4 file, byte for byte: decode IN.TD4 OUT.bin,\n"
