@@ -91,17 +91,17 @@ void addQuietOption(CLI::App& command, CommandRun& run);
 
 // Reports what opening path gave: the refusal on one line, or each notice on
 // a line of its own. Returns whether the design was opened.
-bool reportOpening(const std::string& path, const OpenResult& result);
+[[nodiscard]] bool reportOpening(const std::string& path, const OpenResult& result);
 
 // Runs body on each path in turn and returns the worst status. Whatever stops
 // one file (it cannot be read, memory runs out, anything thrown) is reported
 // on one line naming that file, and the next file is still done.
-int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body);
+[[nodiscard]] int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body);
 
 namespace detail {
-int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
-                       const std::function<void(const std::string&, std::size_t)>& work,
-                       const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver);
+[[nodiscard]] int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
+                                     const std::function<void(const std::string&, std::size_t)>& work,
+                                     const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver);
 }
 
 // forEachFile for commands that only read: work runs on every core and must
@@ -117,9 +117,10 @@ int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
 // refused is the same as one file after another would give. Their results
 // are pictures, so they keep fewer files ahead (slots).
 template <typename Result>
-int forEachFileInOrderIndexed(const PathList& paths, const std::function<Result(const std::string&)>& work,
-                              const std::function<int(std::size_t, const std::string&, Result&)>& deliver,
-                              std::size_t slots = 256)
+[[nodiscard]] int forEachFileInOrderIndexed(const PathList& paths,
+                                            const std::function<Result(const std::string&)>& work,
+                                            const std::function<int(std::size_t, const std::string&, Result&)>& deliver,
+                                            std::size_t slots = 256)
 {
     // Enough files ahead for the threads never to wait on a slow one, few
     // enough for the memory held to stay small.
@@ -136,8 +137,9 @@ int forEachFileInOrderIndexed(const PathList& paths, const std::function<Result(
 
 // forEachFileInOrderIndexed for a deliver that needs no place.
 template <typename Result>
-int forEachFileInOrder(const PathList& paths, const std::function<Result(const std::string&)>& work,
-                       const std::function<int(const std::string&, Result&)>& deliver, std::size_t slots = 256)
+[[nodiscard]] int forEachFileInOrder(const PathList& paths, const std::function<Result(const std::string&)>& work,
+                                     const std::function<int(const std::string&, Result&)>& deliver,
+                                     std::size_t slots = 256)
 {
     return forEachFileInOrderIndexed<Result>(
         paths, work, [&](std::size_t, const std::string& path, Result& result) { return deliver(path, result); },
@@ -163,7 +165,7 @@ struct TrackHashes {
     std::uint64_t track;
     std::uint64_t mirror;
 };
-TrackHashes trackAndMirrorHashes(const DesignView& design);
+[[nodiscard]] TrackHashes trackAndMirrorHashes(const DesignView& design);
 
 // Commands, one registration function per group; a group with commands that
 // give notices takes the run whose --quiet they set.

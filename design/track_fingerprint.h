@@ -14,6 +14,6 @@
 
 namespace rw {
 
-std::uint32_t trackFingerprint(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::uint32_t trackFingerprint(std::span<const std::uint8_t> bytes);
 
 } // namespace rw

@@ -51,6 +51,15 @@ struct Outcome {
         dialog("information", text);
     }
 
+    // A command the session refused is a dialog with its reason; returns
+    // whether the command was done.
+    bool commandDone(const CommandResult& result)
+    {
+        if (!result.done)
+            dialog("message", result.message);
+        return result.done;
+    }
+
     val toVal() const
     {
         val out = val::object();
@@ -186,15 +195,16 @@ public:
 
     val makeHighSpeed()
     {
-        return edit([this](Outcome&) { session_.makeHighSpeed(); });
+        return edit([this](Outcome& out) { out.commandDone(session_.makeHighSpeed()); });
     }
 
     // Several steps at once (Page Up, Page Down) are one change to undo.
     val stepSpeed(int steps)
     {
-        return edit([this, steps](Outcome&) {
+        return edit([this, steps](Outcome& out) {
             for (int i = 0; i < std::abs(steps); ++i)
-                steps > 0 ? session_.increaseSpeed() : session_.decreaseSpeed();
+                if (!out.commandDone(steps > 0 ? session_.increaseSpeed() : session_.decreaseSpeed()))
+                    return;
         });
     }
 
@@ -215,7 +225,9 @@ public:
                 for (int c = 0; c < 3; ++c)
                     rgb.rgb[i * 3 + std::size_t(c)] = std::uint8_t((pixels[i * 4 + std::size_t(c)] * alpha + 127) / 255);
             }
-            session_.replacePreview(previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{})));
+            const std::vector<std::uint8_t> preview = previewFileFor(previewPictureFrom(rgb, PreviewImportOptions{}));
+            if (!out.commandDone(session_.replacePreview(preview)))
+                return;
             out.status = previewImportedStatus(pictureName);
             out.showPreview = true;
         });
@@ -337,7 +349,7 @@ private:
         if (index < 0 || index >= int(codes.size()))
             return Outcome().toVal();
         const std::uint8_t code = codes[std::size_t(index)];
-        return edit([this, code, command](Outcome&) { (session_.*command)(code); });
+        return edit([this, code, command](Outcome& out) { out.commandDone((session_.*command)(code)); });
     }
 
     val step(void (DesignHistory::*move)(DesignSession&))
