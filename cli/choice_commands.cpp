@@ -106,7 +106,7 @@ int runChoices(const ChoiceOptions& o)
 
 } // namespace
 
-void addChoiceCommands(CLI::App& app, Runner& selected)
+void addChoiceCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto options = std::make_shared<ChoiceOptions>();
     CLI::App* c = app.add_subcommand(
@@ -121,7 +121,7 @@ void addChoiceCommands(CLI::App& app, Runner& selected)
                 "Print one JSON object: rideTypes, vehicles, modes (an entry the design has of its own\n"
                 "marked \"own\": true), flatGround, blocking (the pieces in the way), blockingHeight,\n"
                 "rideType, vehicle, mode (the selected codes, each {code, name})");
-    addQuietOption(*c);
+    addQuietOption(*c, run);
     c->callback([&selected, options] { selected = [options] { return runChoices(*options); }; });
 }
 

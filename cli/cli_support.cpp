@@ -230,9 +230,9 @@ void reportNotice(const std::string& path, const std::string& notice)
     reportError(path, notice);
 }
 
-void addQuietOption(CLI::App& command)
+void addQuietOption(CLI::App& command, CommandRun& run)
 {
-    command.add_flag("-q,--quiet", notices().quiet,
+    command.add_flag("-q,--quiet", run.state_->notices.quiet,
                      "Leave out the notices opening a design gives (an unusual size, a checksum of no\n"
                      "edition, a vehicle replaced); refusals and errors are still printed. Without it a\n"
                      "notice that many designs share is printed for the first and counted at the end");

@@ -63,9 +63,6 @@ void reportWritten(const std::string& input, const std::string& output);
 // thread that runs the command.
 void reportNotice(const std::string& path, const std::string& notice);
 
-// -q, --quiet on a command that gives notices.
-void addQuietOption(CLI::App& command);
-
 // One run of a command and all it keeps between files: the files written,
 // the notices seen, the progress line. Made at the start of a run, it stands
 // in for any earlier run's state until it ends; at its end it prints, for
@@ -80,23 +77,30 @@ public:
     struct State;
 
 private:
+    friend void addQuietOption(CLI::App& command, CommandRun& run);
+
     std::unique_ptr<State> state_;
     State* outer_;
 };
 
+// -q, --quiet on a command that gives notices, setting run's flag. The run is
+// named rather than taken to be whichever is under way when the option is
+// added, so that no option can be added before the run it sets exists.
+void addQuietOption(CLI::App& command, CommandRun& run);
+
 // Reports what opening path gave: the refusal on one line, or each notice on
 // a line of its own. Returns whether the design was opened.
-bool reportOpening(const std::string& path, const OpenResult& result);
+[[nodiscard]] bool reportOpening(const std::string& path, const OpenResult& result);
 
 // Runs body on each path in turn and returns the worst status. Whatever stops
 // one file (it cannot be read, memory runs out, anything thrown) is reported
 // on one line naming that file, and the next file is still done.
-int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body);
+[[nodiscard]] int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body);
 
 namespace detail {
-int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
-                       const std::function<void(const std::string&, std::size_t)>& work,
-                       const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver);
+[[nodiscard]] int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
+                                     const std::function<void(const std::string&, std::size_t)>& work,
+                                     const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver);
 }
 
 // forEachFile for commands that only read: work runs on every core and must
@@ -112,9 +116,10 @@ int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
 // refused is the same as one file after another would give. Their results
 // are pictures, so they keep fewer files ahead (slots).
 template <typename Result>
-int forEachFileInOrderIndexed(const PathList& paths, const std::function<Result(const std::string&)>& work,
-                              const std::function<int(std::size_t, const std::string&, Result&)>& deliver,
-                              std::size_t slots = 256)
+[[nodiscard]] int forEachFileInOrderIndexed(const PathList& paths,
+                                            const std::function<Result(const std::string&)>& work,
+                                            const std::function<int(std::size_t, const std::string&, Result&)>& deliver,
+                                            std::size_t slots = 256)
 {
     // Enough files ahead for the threads never to wait on a slow one, few
     // enough for the memory held to stay small.
@@ -131,8 +136,9 @@ int forEachFileInOrderIndexed(const PathList& paths, const std::function<Result(
 
 // forEachFileInOrderIndexed for a deliver that needs no place.
 template <typename Result>
-int forEachFileInOrder(const PathList& paths, const std::function<Result(const std::string&)>& work,
-                       const std::function<int(const std::string&, Result&)>& deliver, std::size_t slots = 256)
+[[nodiscard]] int forEachFileInOrder(const PathList& paths, const std::function<Result(const std::string&)>& work,
+                                     const std::function<int(const std::string&, Result&)>& deliver,
+                                     std::size_t slots = 256)
 {
     return forEachFileInOrderIndexed<Result>(
         paths, work, [&](std::size_t, const std::string& path, Result& result) { return deliver(path, result); },
@@ -150,12 +156,13 @@ std::string progressText(std::size_t done, std::size_t total, double seconds);
 // byte), no guard against forgery.
 std::uint64_t bytesHash(std::span<const std::uint8_t> bytes);
 
-// Commands, one registration function per group.
-void addCodecCommands(CLI::App& app, Runner& selected);
-void addChoiceCommands(CLI::App& app, Runner& selected);
-void addDesignCommands(CLI::App& app, Runner& selected);
+// Commands, one registration function per group; a group with commands that
+// give notices takes the run whose --quiet they set.
+void addCodecCommands(CLI::App& app, Runner& selected, CommandRun& run);
+void addChoiceCommands(CLI::App& app, Runner& selected, CommandRun& run);
+void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addPreviewCommands(CLI::App& app, Runner& selected);
-void addPlanCommands(CLI::App& app, Runner& selected);
+void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addScanCommands(CLI::App& app, Runner& selected);
 void addImportCommands(CLI::App& app, Runner& selected);
 void addDuplicateCommands(CLI::App& app, Runner& selected);

@@ -89,29 +89,31 @@ Verdict verdictOn(const DesignFileCheck& check)
 {
     // A file without a trailer cannot be anything else, and this says more.
     if (check.checksum == ChecksumEdition::Missing)
-        return {"too short to hold a checksum", true};
+        return {.text = "too short to hold a checksum", .problem = true};
     switch (check.kind) {
     case DesignFileKind::SecondGameDesign:
-        return {"a RollerCoaster Tycoon 2 track design (.TD6), not a design of the first game", true};
+        return {.text = "a RollerCoaster Tycoon 2 track design (.TD6), not a design of the first game",
+                .problem = true};
     case DesignFileKind::LaterFormat:
-        return {"a track design in a later game's format (.TD7), not a design of the first game", true};
+        return {.text = "a track design in a later game's format (.TD7), not a design of the first game",
+                .problem = true};
     case DesignFileKind::NotADesign:
-        return {"not a track design", true};
+        return {.text = "not a track design", .problem = true};
     case DesignFileKind::Design:
         break;
     }
     switch (check.checksum) {
     case ChecksumEdition::Original:
-        return {"checksum OK (checksum of the original game and first expansion pack)", false};
+        return {.text = "checksum OK (checksum of the original game and first expansion pack)", .problem = false};
     case ChecksumEdition::SecondExpansion:
-        return {"checksum OK (checksum of the second expansion pack)", false};
+        return {.text = "checksum OK (checksum of the second expansion pack)", .problem = false};
     case ChecksumEdition::Mismatch:
     case ChecksumEdition::Missing:
         break;
     }
-    return {"checksum mismatch (stored " + hex32(check.storedChecksum) + ", expected "
-                + hex32(check.expectedChecksum) + ")",
-            true};
+    return {.text = "checksum mismatch (stored " + hex32(check.storedChecksum) + ", expected "
+                  + hex32(check.expectedChecksum) + ")",
+            .problem = true};
 }
 
 // One line per file; a file that cannot be read is an error but does not stop
@@ -129,10 +131,10 @@ int runVerify(const std::vector<std::string>& files)
 
 } // namespace
 
-void addCodecCommands(CLI::App& app, Runner& selected)
+void addCodecCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto transfer = [&](const std::string& name, const std::string& description, const std::string& inName,
-                        const std::string& outName, int (*run)(TransferOptions), bool notices) {
+                        const std::string& outName, int (*command)(TransferOptions), bool notices) {
         auto options = std::make_shared<TransferOptions>();
         CLI::App* c = app.add_subcommand(name, description);
         c->add_option(inName, options->inputs,
@@ -141,8 +143,8 @@ void addCodecCommands(CLI::App& app, Runner& selected)
         addOutputOptions(*c, options->out, outName + " to write (a single input)", "Folder to write each result into",
                          "Replace output files that exist");
         if (notices)
-            addQuietOption(*c);
-        c->callback([&selected, options, run] { selected = [options, run] { return run(*options); }; });
+            addQuietOption(*c, run);
+        c->callback([&selected, options, command] { selected = [options, command] { return command(*options); }; });
     };
     transfer("decode",
              "Write the decoded design of a .TD4 file, byte for byte: decode IN.TD4 OUT.bin,\n"

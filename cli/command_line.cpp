@@ -70,12 +70,12 @@ int runCommandLine(int argc, char** argv)
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
 
     Runner selected;
-    const CommandRun run;
-    addCodecCommands(app, selected);
-    addChoiceCommands(app, selected);
-    addDesignCommands(app, selected);
+    CommandRun run;
+    addCodecCommands(app, selected, run);
+    addChoiceCommands(app, selected, run);
+    addDesignCommands(app, selected, run);
     addPreviewCommands(app, selected);
-    addPlanCommands(app, selected);
+    addPlanCommands(app, selected, run);
     addRenderCommands(app, selected);
     addMakePreviewCommands(app, selected);
     addScanCommands(app, selected);

@@ -228,8 +228,9 @@ int highSpeedOne(const std::string& input, const OutputChoice& out)
     return writeDesign(*doc, out);
 }
 
-void addTransform(CLI::App& app, Runner& selected, const std::string& name, const std::string& description,
-                  bool outputOptional, int (*one)(const std::string&, const OutputChoice&))
+void addTransform(CLI::App& app, Runner& selected, CommandRun& run, const std::string& name,
+                  const std::string& description, bool outputOptional,
+                  int (*one)(const std::string&, const OutputChoice&))
 {
     auto options = std::make_shared<TransformOptions>();
     CLI::App* c = app.add_subcommand(name, description);
@@ -238,7 +239,7 @@ void addTransform(CLI::App& app, Runner& selected, const std::string& name, cons
         ->required();
     addOutputOptions(*c, options->out, "Track design file to write (a single design)",
                      "Folder to write each design into", "Replace output files that exist");
-    addQuietOption(*c);
+    addQuietOption(*c, run);
     c->callback([&selected, options, one, outputOptional] {
         selected = [options, one, outputOptional] {
             const PathList inputs = expandInputs(options->inputs);
@@ -250,7 +251,7 @@ void addTransform(CLI::App& app, Runner& selected, const std::string& name, cons
 
 } // namespace
 
-void addDesignCommands(CLI::App& app, Runner& selected)
+void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto info = std::make_shared<InfoOptions>();
     CLI::App* i = app.add_subcommand(
@@ -263,22 +264,22 @@ void addDesignCommands(CLI::App& app, Runner& selected)
                 "{code, name}, the statistics with their units in their keys, the track), its report,\n"
                 "the stored bytes behind the figures (stored) and the notices opening gave, as JSON\n"
                 "(one object a line for several files)");
-    addQuietOption(*i);
+    addQuietOption(*i, run);
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 
-    addTransform(app, selected, "mirror",
+    addTransform(app, selected, run, "mirror",
                  "Write the mirror image of a design, and of its .TP4 preview when it has one;\n"
                  "the two are written together or not at all.\n"
                  "Without -o the name gains or loses the suffix \"Mirror\" (loop.TD4 <-> loopMirror.TD4).\n"
                  "Hedge mazes are refused (exit status 1).",
                  true, mirrorOne);
-    addTransform(app, selected, "convert",
+    addTransform(app, selected, run, "convert",
                  "Write an expansion-pack design in the original game's layout.\n"
                  "A design already in that layout is left alone and nothing is written. A ride type the\n"
                  "original game does not have is refused (exit status 1); a vehicle it does not have is\n"
                  "replaced by the ride's own vehicle of the original game, said on stderr.",
                  false, convertOne);
-    addTransform(app, selected, "high-speed",
+    addTransform(app, selected, run, "high-speed",
                  "Write the design switched to powered launch mode at the highest speed, with its\n"
                  "vehicle corrected for the ride (the window's \"Make High Speed\").\n"
                  "Rides that cannot run powered launch mode are refused (exit status 1).",

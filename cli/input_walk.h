@@ -36,7 +36,7 @@ private:
 
 // Whether a folder named in this run's inputs, or one below it, could not be
 // read; expandInputs has said which and why. The run then ends with Failure.
-bool walkFailedThisRun();
+[[nodiscard]] bool walkFailedThisRun();
 
 // The inputs with each folder replaced by the files in it, walked recursively
 // and sorted so that runs are repeatable. Links to folders are not followed,

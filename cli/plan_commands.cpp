@@ -95,7 +95,7 @@ int runPlan(const PlanOptions& o)
 
 } // namespace
 
-void addPlanCommands(CLI::App& app, Runner& selected)
+void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto options = std::make_shared<PlanOptions>();
     CLI::App* p = app.add_subcommand(
@@ -113,7 +113,7 @@ void addPlanCommands(CLI::App& app, Runner& selected)
                 "Print one JSON object a line: path, output (the picture written), the design's record\n"
                 "as info and scan give it (closed, circuitProblem, tiles, minHeightLandSteps, ...) and\n"
                 "summary, the words of the line printed without --json");
-    addQuietOption(*p);
+    addQuietOption(*p, run);
     p->callback([&selected, options] { selected = [options] { return runPlan(*options); }; });
 }
 

@@ -98,8 +98,11 @@ struct ScanField {
     FieldValue (*read)(const ScanRecord&);
 };
 
-FieldValue text(const char* t) { return t ? FieldValue{true, 0, 0, t} : FieldValue::absent(); }
-FieldValue text(const std::string& t) { return t.empty() ? FieldValue::absent() : FieldValue{true, 0, 0, t}; }
+FieldValue text(const char* t) { return t ? FieldValue{.present = true, .text = t} : FieldValue::absent(); }
+FieldValue text(const std::string& t)
+{
+    return t.empty() ? FieldValue::absent() : FieldValue{.present = true, .text = t};
+}
 
 // Every field of a record, in the order of its JSON members and its CSV
 // columns: the file's, the design's record, then what lies beside it.

@@ -40,7 +40,7 @@ enum class ChecksumEdition {
     Missing,         // a file too short to hold one
 };
 
-struct DesignFileCheck {
+struct [[nodiscard]] DesignFileCheck {
     DesignFileKind kind = DesignFileKind::NotADesign;
     ChecksumEdition checksum = ChecksumEdition::Missing;
     std::uint32_t storedChecksum = 0;
@@ -55,8 +55,8 @@ struct DesignFileCheck {
 DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file);
 
 // The checksum trailer alone: which edition wrote it.
-ChecksumEdition checksumEdition(std::span<const std::uint8_t> file, std::uint32_t* stored = nullptr,
-                                std::uint32_t* expected = nullptr);
+[[nodiscard]] ChecksumEdition checksumEdition(std::span<const std::uint8_t> file, std::uint32_t* stored = nullptr,
+                                              std::uint32_t* expected = nullptr);
 
 // The kind as records name it: "design", "rct2-design" or "not-a-design"
 // (a later format is not a design this program knows either).
@@ -67,13 +67,13 @@ std::string refusalText(DesignFileKind kind, const std::string& name);
 
 // The notices opening such a file gives: an unusual size, a checksum that
 // matches no edition. Empty when there is nothing to say.
-std::vector<std::string> fileNotices(const DesignFileCheck& check, const std::string& name);
+[[nodiscard]] std::vector<std::string> fileNotices(const DesignFileCheck& check, const std::string& name);
 
 // A file read for the design it holds, as every front reads one: checked,
 // refused in the player's words, or kept as stored with the notices opening
 // it gives. The one sequence that opening, decoding, scanning and looking for
 // duplicates share.
-struct StoredDesign {
+struct [[nodiscard]] StoredDesign {
     DesignFileCheck check;              // the design itself is check.design
     std::string refusal;                // set when check.kind is not Design
     std::vector<std::string> notices;   // fileNotices(), for a design

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -130,12 +129,6 @@ std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::u
     return out;
 }
 
-void decodeTrackFile(MemoryStream& source, MemoryStream& design)
-{
-    design.buffer() = *decodeTrackBytes(source.bytes(), std::numeric_limits<std::size_t>::max());
-    design.setPosition(design.size());
-}
-
 namespace {
 
 constexpr std::uint64_t EveryByte = 0x0101010101010101u;
@@ -239,12 +232,6 @@ std::vector<std::uint8_t> encodeTrackBytes(std::span<const std::uint8_t> bytes)
         at = end;
     }
     return std::vector<std::uint8_t>(scratch.get(), to);
-}
-
-void encodeTrackFile(MemoryStream& stream)
-{
-    stream.buffer() = encodeTrackBytes(stream.bytes());
-    stream.setPosition(stream.size());
 }
 
 std::uint32_t trackChecksum(std::span<const std::uint8_t> encoded, std::uint32_t constant)

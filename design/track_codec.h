@@ -37,32 +37,22 @@ inline constexpr std::uint32_t SecondExpansionChecksumConstant = 120001;
 // byte read. With cutShort, a design that decodes says there whether such a
 // block was met: the game never writes one, so it marks a file that is not
 // whole or was never a design.
-std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> file, std::size_t cap,
-                                                          bool* cutShort = nullptr);
-
-// Replaces design with the design encoded in the whole of source (read from
-// its start, whatever its position). Never fails: a file of four bytes or
-// fewer decodes to nothing, the trailer is never checked, and a block that
-// runs past the end of the file is completed with the last byte read.
-void decodeTrackFile(MemoryStream& source, MemoryStream& design);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> decodeTrackBytes(std::span<const std::uint8_t> file,
+                                                                        std::size_t cap, bool* cutShort = nullptr);
 
 // The blocks that encode design, without the trailer. The block choice is
 // the game's own, byte for byte.
-std::vector<std::uint8_t> encodeTrackBytes(std::span<const std::uint8_t> design);
-
-// Replaces the content of stream with its encoding (encodeTrackBytes); the
-// position ends behind the last byte.
-void encodeTrackFile(MemoryStream& stream);
+[[nodiscard]] std::vector<std::uint8_t> encodeTrackBytes(std::span<const std::uint8_t> design);
 
 // Appends the four-byte trailer the original game expects.
 void appendTrackChecksum(MemoryStream& stream);
 
 // The whole .TD4 file image of a decoded design: its encoding and the
 // trailer the original game expects. This is what every save writes.
-std::vector<std::uint8_t> encodeDesignFile(std::span<const std::uint8_t> design);
+[[nodiscard]] std::vector<std::uint8_t> encodeDesignFile(std::span<const std::uint8_t> design);
 
 // The trailer value for the given encoded bytes and edition constant.
-std::uint32_t trackChecksum(std::span<const std::uint8_t> encoded,
-                            std::uint32_t constant = OriginalChecksumConstant);
+[[nodiscard]] std::uint32_t trackChecksum(std::span<const std::uint8_t> encoded,
+                                          std::uint32_t constant = OriginalChecksumConstant);
 
 } // namespace rw

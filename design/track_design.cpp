@@ -16,13 +16,10 @@ void writeDesignByte(MemoryStream& design, std::size_t offset, std::uint8_t valu
     design.write(&value, 1);
 }
 
-std::uint8_t getRideType(MemoryStream& design) { return readDesignByte(design, offset::RideType); }
 void setRideType(MemoryStream& design, std::uint8_t value) { writeDesignByte(design, offset::RideType, value); }
 
-std::uint8_t getVehicleType(MemoryStream& design) { return readDesignByte(design, offset::VehicleType); }
 void setVehicleType(MemoryStream& design, std::uint8_t value) { writeDesignByte(design, offset::VehicleType, value); }
 
-std::uint8_t getOperatingMode(MemoryStream& design) { return readDesignByte(design, offset::OperatingMode); }
 void setOperatingMode(MemoryStream& design, std::uint8_t value) { writeDesignByte(design, offset::OperatingMode, value); }
 
 std::uint8_t getSpeedSetting(MemoryStream& design) { return readDesignByte(design, offset::SpeedSetting); }

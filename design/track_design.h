@@ -58,11 +58,10 @@ std::uint8_t readDesignByte(MemoryStream& design, std::size_t offset);
 // Sets the position to offset and writes one byte; the position ends just behind it.
 void writeDesignByte(MemoryStream& design, std::size_t offset, std::uint8_t value);
 
-std::uint8_t getRideType(MemoryStream& design);
+// Fields are read through a DesignView, which moves no position. The speed
+// steps read the speed and write it back in place, so it keeps a stream read.
 void setRideType(MemoryStream& design, std::uint8_t value);
-std::uint8_t getVehicleType(MemoryStream& design);
 void setVehicleType(MemoryStream& design, std::uint8_t value);
-std::uint8_t getOperatingMode(MemoryStream& design);
 void setOperatingMode(MemoryStream& design, std::uint8_t value);
 std::uint8_t getSpeedSetting(MemoryStream& design);
 void setSpeedSetting(MemoryStream& design, std::uint8_t value);

@@ -125,10 +125,4 @@ std::uint32_t trackFingerprint(std::span<const std::uint8_t> d)
     return crc ^ tail;
 }
 
-std::uint32_t trackFingerprint(MemoryStream& design)
-{
-    design.setPosition(design.size());
-    return trackFingerprint(design.bytes());
-}
-
 } // namespace rw

@@ -12,13 +12,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/memory_stream.h"
-
 namespace rw {
 
-// Reads the whole design; moves its position and changes nothing else.
-std::uint32_t trackFingerprint(MemoryStream& design);
-
-std::uint32_t trackFingerprint(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::uint32_t trackFingerprint(std::span<const std::uint8_t> bytes);
 
 } // namespace rw

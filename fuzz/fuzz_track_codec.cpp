@@ -1,6 +1,7 @@
 // Any bytes as a .TD4 file image. The decoder stops at its cap and nowhere
-// else, and tells a block cut short by the end of the data; what it decodes
-// survives saving and reading back byte for byte, the
+// else, tells a block cut short by the end of the data, and gives what a
+// decoding a byte at a time, written here from the format's description,
+// gives; what it decodes survives saving and reading back byte for byte, the
 // saved file's trailer is the one the original game accepts, and the file
 // check that decides what opens sees the same design the decoder does.
 
@@ -83,6 +84,37 @@ Bytes gameEncoding(const Bytes& in)
         run(value, length);
     else if (!pending.empty())
         literal(pending, pending.size());
+    return out;
+}
+
+// The container decoded as design/track_codec.h describes it, one byte at a
+// time and with none of the codec's wide copies: every block in turn up to
+// the trailer, a block that runs past the end of the file completed with the
+// last byte read. The codec writes most blocks with copies wider than they
+// are and relies on the blocks after them to overwrite the excess, which
+// this has no part in.
+Bytes plainDecoding(std::span<const std::uint8_t> file)
+{
+    Bytes out;
+    if (file.size() <= TrailerSize)
+        return out;
+    const std::size_t body = file.size() - TrailerSize;
+    std::uint8_t last = 0;
+    const auto read = [&](std::size_t at) {
+        if (at < file.size())
+            last = file[at];
+        return last;
+    };
+    std::size_t at = 0;
+    while (at < body) {
+        const auto control = std::int8_t(read(at++));
+        if (control >= 0) {
+            for (int k = 0; k <= control; ++k)
+                out.push_back(read(at++));
+        } else {
+            out.insert(out.end(), std::size_t(1 - control), read(at++));
+        }
+    }
     return out;
 }
 
@@ -172,11 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decoded->empty())
         RW_REQUIRE(!rw::decodeTrackBytes(file, decoded->size() - 1));
 
-    // The stream form reads the same design.
-    rw::MemoryStream source(Bytes(file.begin(), file.end()));
-    rw::MemoryStream streamed;
-    rw::decodeTrackFile(source, streamed);
-    RW_REQUIRE(sameBytes(streamed.bytes(), *decoded));
+    // Byte for byte what the format's description gives.
+    RW_REQUIRE(sameBytes(plainDecoding(file), *decoded));
 
     // What opens is exactly what decodes, and only a first-game design opens.
     // Nothing with a block cut short by the end of the data opens. Another
@@ -209,11 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RW_REQUIRE(reread && *reread == *decoded);
     requireWholeBlocks(saved);
 
-    // The stream encoder and its trailer write the same file, of the very
-    // blocks the game would choose.
-    rw::MemoryStream work(*decoded);
-    rw::encodeTrackFile(work);
-    RW_REQUIRE(sameBytes(work.bytes(), gameEncoding(*decoded)));
+    // The saved file is the very blocks the game would choose, followed by
+    // their trailer.
+    const Bytes blocks = rw::encodeTrackBytes(*decoded);
+    RW_REQUIRE(sameBytes(blocks, gameEncoding(*decoded)));
+    rw::MemoryStream work(blocks);
     rw::appendTrackChecksum(work);
     RW_REQUIRE(sameBytes(work.bytes(), saved));
 

@@ -17,7 +17,7 @@ namespace rw {
 // A file that could not be read or written. Carries what the user needs to
 // hear: which file, whether it was being opened or created, and the system's
 // reason.
-class FileError : public std::runtime_error {
+class [[nodiscard]] FileError : public std::runtime_error {
 public:
     enum class Kind { Open, Create };
 
@@ -48,7 +48,7 @@ inline constexpr std::size_t MaxPictureFileSize = std::size_t(64) << 20;
 // refused before any of it is read, and one that grows past cap while it is
 // being read is refused too; no more than cap + 1 bytes are ever held.
 // Throws FileError (Open).
-std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap);
+[[nodiscard]] std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t cap);
 
 // The refusal readFileCapped gives a file of size bytes over cap, for a front
 // that learns a file's size before it has the file (a browser's).

@@ -18,6 +18,6 @@ void loadPreviewImage(std::span<const std::uint8_t> preview, IndexedPicture& pic
 
 // The .TP4 file image to write for the raw preview bytes (always 52,000
 // bytes); the caller writes it.
-std::vector<std::uint8_t> savePreviewImage(std::span<const std::uint8_t> preview);
+[[nodiscard]] std::vector<std::uint8_t> savePreviewImage(std::span<const std::uint8_t> preview);
 
 } // namespace rw

@@ -40,17 +40,17 @@ RgbImage composedOverBlack(RgbaImage&& image);
 // composedOverBlack composes them. Throws std::runtime_error
 // naming the reason when the bytes are not a PNG this can decode, or the
 // picture is too large to hold.
-RgbImage readPng(std::span<const std::uint8_t> file);
+[[nodiscard]] RgbImage readPng(std::span<const std::uint8_t> file);
 
 // Decodes a JPEG (greyscale or colour; not CMYK) to RGB. A file cut short
 // gives what it holds, the rest grey. Throws std::runtime_error naming the
 // reason when the bytes are not a JPEG this can decode, or the picture is
 // too large to hold.
-RgbImage readJpeg(std::span<const std::uint8_t> file);
+[[nodiscard]] RgbImage readJpeg(std::span<const std::uint8_t> file);
 
 // readPng or readJpeg, as the file's first bytes say. Throws
 // std::runtime_error for anything else.
-RgbImage readPicture(std::span<const std::uint8_t> file);
+[[nodiscard]] RgbImage readPicture(std::span<const std::uint8_t> file);
 
 enum class PreviewFitting {
     Fit,  // the whole picture, centred, with black bands on two sides
@@ -72,17 +72,18 @@ std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint
 
 // The 254 x 200 preview picture of image, in canonical palette indexes.
 // Throws std::invalid_argument for an empty image.
-IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOptions& options);
+[[nodiscard]] IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOptions& options);
 
 // The 52,000-byte .TP4 file image a save writes for a 254 x 200 picture.
 // Throws std::invalid_argument for a picture of another size.
-std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture);
+[[nodiscard]] std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture);
 
 // The one step from decoded pixels to a preview, for every front:
 // composedOverBlack, then previewPictureFrom.
 IndexedPicture previewPictureFrom(RgbaImage&& image, const PreviewImportOptions& options);
 
 // readPicture, previewPictureFrom and previewFileFor in one.
-std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture, const PreviewImportOptions& options);
+[[nodiscard]] std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture,
+                                                    const PreviewImportOptions& options);
 
 } // namespace rw

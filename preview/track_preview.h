@@ -17,7 +17,7 @@ public:
     TrackPreview() = default;
     // Any bytes load: a short file's missing bytes are completed as the
     // picture loader completes them.
-    static TrackPreview fromFile(std::span<const std::uint8_t> file);
+    [[nodiscard]] static TrackPreview fromFile(std::span<const std::uint8_t> file);
 
     IndexedPicture picture() const;
     // Left for right, both segments' headers rewritten in their usual form.

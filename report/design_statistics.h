@@ -70,6 +70,6 @@ struct DesignStatistics {
 
 // Every field is read from the design at its offset; a design cut short
 // reads its missing fields as 0.
-DesignStatistics readStatistics(DesignView design);
+[[nodiscard]] DesignStatistics readStatistics(DesignView design);
 
 } // namespace rw

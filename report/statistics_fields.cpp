@@ -12,9 +12,9 @@ namespace {
 using Speed = DesignStatistics::SpeedMeaning;
 using S = const DesignStatistics&;
 
-FieldValue whole(long long value) { return {true, value, 0, {}}; }
-FieldValue decimal(double value) { return {true, 0, value, {}}; }
-FieldValue text(std::string_view value) { return {true, 0, 0, value}; }
+FieldValue whole(long long value) { return {.present = true, .whole = value}; }
+FieldValue decimal(double value) { return {.present = true, .decimal = value}; }
+FieldValue text(std::string_view value) { return {.present = true, .text = value}; }
 FieldValue speed(S s, Speed meaning) { return s.speedMeaning() == meaning ? whole(s.speedShown()) : FieldValue::absent(); }
 
 constexpr auto W = FieldKind::Whole;

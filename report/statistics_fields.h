@@ -45,14 +45,15 @@ enum class FieldKind {
 };
 
 // One field's value for one design. Text refers to static text, so reading
-// a design's fields allocates nothing.
+// a design's fields allocates nothing. Every member has a default written
+// out, so that a value names only what it has: {.present = true, .whole = 3}.
 struct FieldValue {
-    bool present = true; // false: a figure this design does not have (laps on a coaster)
-    long long whole = 0; // Whole, and Flag as 0 or 1
-    double decimal = 0;  // Decimal
-    std::string_view text;
+    bool present = true;    // false: a figure this design does not have (laps on a coaster)
+    long long whole = 0;    // Whole, and Flag as 0 or 1
+    double decimal = 0;     // Decimal
+    std::string_view text{};
 
-    static FieldValue absent() { return {false, 0, 0, {}}; }
+    static FieldValue absent() { return {.present = false}; }
 };
 
 struct StatisticsField {

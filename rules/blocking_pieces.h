@@ -35,7 +35,7 @@ struct BlockingPieces {
 // pieces in the way are those the design's own ride type refuses, or, for a
 // ride type the list does not offer, those refused by the ride type that
 // takes most of the track (the earlier in the list on a tie).
-BlockingPieces findBlockingPieces(DesignView design);
+[[nodiscard]] BlockingPieces findBlockingPieces(DesignView design);
 
 // The sentences that follow "This ride can not be built on flat ground.":
 // "Pieces 3-4 (right large half loop up, right large half loop down) are

@@ -107,7 +107,8 @@ std::string_view editionNeeds(GameEdition edition) { return wordsOf(edition).nee
 
 EditionJudgement earliestEdition(DesignView design)
 {
-    EditionJudgement judged{GameEdition::Original, "it uses only the original game's ride type, vehicle and layout"};
+    EditionJudgement judged{.edition = GameEdition::Original,
+                            .reason = "it uses only the original game's ride type, vehicle and layout"};
     const auto consider = [&](std::optional<GameEdition> edition, const std::string& what) {
         if (edition && *edition > judged.edition)
             judged = {*edition, what + " came with " + std::string(editionPackName(*edition))};

@@ -53,7 +53,7 @@ struct EditionJudgement {
 // The earliest edition that loads the design: its ride type first, then its
 // vehicle (a maze has none), then its layout, the latest of them deciding.
 // Codes no edition has are not judged; opening names them.
-EditionJudgement earliestEdition(DesignView design);
+[[nodiscard]] EditionJudgement earliestEdition(DesignView design);
 
 // The vehicle the original game would give a ride of this type, among the
 // codes offered: the first one the original game made for it, else the first

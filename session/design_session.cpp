@@ -27,7 +27,7 @@ const char* const MazeRefusal = "Sorry... unable to change Mazes";
 const char* const NoDesignOpen = "No design is open";
 const char* const NoTrackToDraw = "A maze has no track to draw";
 
-CommandResult refused(std::string why) { return {false, std::move(why), NothingChanged, {}}; }
+CommandResult refused(std::string why) { return {.done = false, .message = std::move(why)}; }
 
 // Opening replaces only what no edition of the game has, and the player
 // hears of each replacement: the file said something this program cannot
@@ -61,14 +61,13 @@ std::string rideTypeWords(std::uint8_t code)
 DesignToOpen designToOpen(const std::string& path)
 {
     if (!isPreviewFileName(path))
-        return {path, {}, {}};
+        return {.path = path};
     std::string design = findCompanionDesign(path);
     if (design.empty())
-        return {{},
-                fileNamePart(path) + " is a preview picture; the design " + fileNamePart(companionDesignName(path))
-                    + " is not beside it.",
-                path};
-    return {std::move(design), {}, path};
+        return {.refusal = fileNamePart(path) + " is a preview picture; the design "
+                         + fileNamePart(companionDesignName(path)) + " is not beside it.",
+                .preview = path};
+    return {.path = std::move(design), .preview = path};
 }
 
 OpenResult DesignSession::openFile(const std::string& requested)
@@ -88,7 +87,7 @@ OpenResult DesignSession::openFile(const std::string& requested)
     const std::string companion = target.preview.empty() ? findCompanionPreview(path) : target.preview;
     if (!companion.empty()) {
         try {
-            preview = PreviewSource{companion, readFileCapped(companion, MaxInputFileSize)};
+            preview = PreviewSource{.path = companion, .bytes = readFileCapped(companion, MaxInputFileSize)};
         } catch (const FileError& e) {
             previewProblem = std::string(e.what()) + ": " + e.reason() + ". The design opens without its preview.";
         }
@@ -190,7 +189,7 @@ CommandResult DesignSession::replacePreview(std::span<const std::uint8_t> previe
         return refused(NoDesignOpen);
     preview_ = TrackPreview::fromFile(previewFile);
     previewReplaced_ = true;
-    return {true, {}, PreviewChanged, {}};
+    return {.done = true, .changes = PreviewChanged};
 }
 
 CommandResult DesignSession::drawPreviewFromTrack(int view)
@@ -225,10 +224,10 @@ CommandResult DesignSession::chooseRideType(std::uint8_t code)
     // Picking the ride type the design has changes nothing: the rules would
     // only drop the design's own vehicle and mode.
     if (code == design().rideType())
-        return {true, {}, NothingChanged, {}};
+        return {.done = true, .changes = NothingChanged};
     setRideType(design_, code);
     applyVehicleAndModeRules(design_, lists_);
-    return {true, {}, DesignChanged | VehicleListChanged | ModeListChanged, {}};
+    return {.done = true, .changes = DesignChanged | VehicleListChanged | ModeListChanged};
 }
 
 CommandResult DesignSession::chooseVehicle(std::uint8_t code)
@@ -237,7 +236,7 @@ CommandResult DesignSession::chooseVehicle(std::uint8_t code)
         return refused(vehicleName(code) + " is not offered for this ride");
     setVehicleType(design_, code);
     applyModeRule(design_, lists_);
-    return {true, {}, DesignChanged | ModeListChanged, {}};
+    return {.done = true, .changes = DesignChanged | ModeListChanged};
 }
 
 CommandResult DesignSession::chooseMode(std::uint8_t code)
@@ -245,7 +244,7 @@ CommandResult DesignSession::chooseMode(std::uint8_t code)
     if (!loaded_ || !isListed(lists_.modes, code))
         return refused(opModeName(code) + " is not offered for this ride");
     setOperatingMode(design_, code);
-    return {true, {}, DesignChanged, {}};
+    return {.done = true, .changes = DesignChanged};
 }
 
 CommandResult DesignSession::mirror()
@@ -263,7 +262,9 @@ CommandResult DesignSession::mirror()
         preview_->mirror();
         changes |= PreviewChanged;
     }
-    return {true, renamed.undone ? "Mirror version undone" : "Mirror version done", changes, {}};
+    return {.done = true,
+            .message = renamed.undone ? "Mirror version undone" : "Mirror version done",
+            .changes = changes};
 }
 
 CommandResult DesignSession::convertToOriginal()
@@ -277,7 +278,7 @@ CommandResult DesignSession::convertToOriginal()
     const std::uint8_t rideType = design().rideType();
     if (rideTypeEdition(rideType) != GameEdition::Original)
         return refused("The original game has no " + rideTypeWords(rideType) + "; this design cannot be converted.");
-    CommandResult result{true, {}, DesignChanged, {}};
+    CommandResult result{.done = true, .changes = DesignChanged};
     const std::uint8_t vehicle = design().vehicleType();
     const auto edition = vehicleEdition(vehicle);
     if (!isMaze() && edition != GameEdition::Original) {
@@ -312,7 +313,7 @@ CommandResult DesignSession::stepSpeed(void (*step)(MemoryStream&))
     const std::uint8_t before = design().speedSetting();
     step(design_);
     // At either end of the range the step changes nothing, and says so.
-    return {true, {}, design().speedSetting() != before ? DesignChanged : NothingChanged, {}};
+    return {.done = true, .changes = design().speedSetting() != before ? DesignChanged : NothingChanged};
 }
 
 CommandResult DesignSession::makeHighSpeed()
@@ -322,7 +323,7 @@ CommandResult DesignSession::makeHighSpeed()
     rw::makeHighSpeed(design_);
     // The mode list stays as it is; only the vehicle is put right for the ride.
     applyVehicleRule(design_, lists_);
-    return {true, {}, DesignChanged | VehicleListChanged, {}};
+    return {.done = true, .changes = DesignChanged | VehicleListChanged};
 }
 
 std::vector<std::uint8_t> DesignSession::designFile() const { return encodeDesignFile(design_.bytes()); }

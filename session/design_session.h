@@ -32,17 +32,20 @@ enum Change : unsigned {
     EverythingChanged = 0x3Fu,
 };
 
-struct CommandResult {
+// Results are written with the members they set named, {.done = true,
+// .changes = DesignChanged}; every member has a default written out, so the
+// compiler takes the rest as meant to be left so.
+struct [[nodiscard]] CommandResult {
     bool done = true;
     // Refused: why, in the player's words. Done: the status line's text, or empty.
-    std::string message;
+    std::string message{};
     unsigned changes = NothingChanged;
     // Done, but with something the player must be told at once (a value the
     // command had to replace); empty when there is nothing to say.
-    std::string notice;
+    std::string notice{};
 };
 
-struct OpenResult {
+struct [[nodiscard]] OpenResult {
     bool opened = false;
     // Refused: one sentence naming the file.
     std::string refusal;
@@ -60,15 +63,15 @@ struct OpenResult {
 // The design a path stands for: the path itself, or for a preview picture
 // (.TP4) the design beside it (its .TD4 in any letter case). A preview with no
 // design beside it gives an empty path and the refusal to show.
-struct DesignToOpen {
-    std::string path;
-    std::string refusal;
-    std::string preview; // the preview picture the path named, if it named one
+struct [[nodiscard]] DesignToOpen {
+    std::string path{};
+    std::string refusal{};
+    std::string preview{}; // the preview picture the path named, if it named one
 };
 DesignToOpen designToOpen(const std::string& path);
 
 // The files a save writes, decided before anything is written.
-struct SavePlan {
+struct [[nodiscard]] SavePlan {
     std::string designPath;
     std::vector<std::uint8_t> designFile;
     // Set when the preview is to be written too (after a mirroring).
@@ -82,7 +85,7 @@ struct SavePlan {
 // for the player and, for a design, the design as opening corrects it and
 // the lists it offers. A front that only reports on a file (its notices, its
 // stored figures) stops here; DesignSession::open goes on to keep it.
-struct OpenedFile {
+struct [[nodiscard]] OpenedFile {
     OpenResult result;
     MemoryStream design;
     ChoiceLists lists;
@@ -97,7 +100,7 @@ OpenResult checkForOpening(const std::string& path, std::span<const std::uint8_t
 // Opening's notices about codes no edition of the game has (a ride type
 // kept, a vehicle or mode that saving replaces, and with what), worked out
 // from the vehicle and mode rules alone.
-std::vector<std::string> unknownCodeNotices(DesignView stored);
+[[nodiscard]] std::vector<std::string> unknownCodeNotices(DesignView stored);
 
 struct PreviewSource {
     std::string path;
@@ -129,7 +132,7 @@ public:
     // The same as the file image a save writes, without decoding it.
     std::span<const std::uint8_t> previewFileImage() const;
     bool isMirrored() const { return mirrored_; }
-    bool isModified() const;
+    [[nodiscard]] bool isModified() const;
 
     // The rules that decide what a front offers.
     bool isMaze() const;
@@ -157,14 +160,14 @@ public:
     CommandResult drawPreviewFromTrack(int view);
 
     // The same design, name, preview and state: what undo compares.
-    bool sameAs(const DesignSession& other) const;
+    [[nodiscard]] bool sameAs(const DesignSession& other) const;
 
     // The files saving under path writes, and after they are written, the
     // session's part of it: the new name, nothing unsaved, not mirrored.
     SavePlan planSave(const std::string& path) const;
     void markSaved(const std::string& path);
     // The .TD4 file image of the design as it stands.
-    std::vector<std::uint8_t> designFile() const;
+    [[nodiscard]] std::vector<std::uint8_t> designFile() const;
 
 private:
     CommandResult stepSpeed(void (*step)(MemoryStream&));

@@ -63,13 +63,13 @@ struct ChoiceLists {
 // What the player is told when no ride type accepts the track: "This ride
 // can not be built on flat ground." and the lines that say why. Empty when
 // some ride type does.
-std::vector<std::string> flatGroundNotice(const ChoiceLists& lists);
+[[nodiscard]] std::vector<std::string> flatGroundNotice(const ChoiceLists& lists);
 // The same for a design that is not being opened: the ride type list alone.
-std::vector<std::string> flatGroundNotice(DesignView design);
+[[nodiscard]] std::vector<std::string> flatGroundNotice(DesignView design);
 
 // Ride types, then vehicles, then modes, each on the design as the step
 // before left it. Corrects in place only the codes no edition has.
-ChoiceLists applyOpeningRules(MemoryStream& design);
+[[nodiscard]] ChoiceLists applyOpeningRules(MemoryStream& design);
 
 // The vehicle and mode steps of opening alone, with the design's own
 // entries: which ride types the track allows has no say in them, so a front

@@ -22,8 +22,8 @@ Size fittedSize(long w, long h, int size)
     size = std::clamp(size, 1, MaxThumbnailSize);
     // Rounded to nearest: 254 x 200 at 128 gives 128 x 101, not 100.
     const long larger = std::max(w, h);
-    return {w >= h ? size : int(std::max(1L, (w * size * 2 + larger) / (larger * 2))),
-            h >= w ? size : int(std::max(1L, (h * size * 2 + larger) / (larger * 2)))};
+    return {.width = w >= h ? size : int(std::max(1L, (w * size * 2 + larger) / (larger * 2))),
+            .height = h >= w ? size : int(std::max(1L, (h * size * 2 + larger) / (larger * 2)))};
 }
 
 } // namespace

@@ -23,7 +23,7 @@ std::uint64_t trackHash(const DesignView& design)
 
 TrackHashes trackAndMirrorHashes(const DesignView& design)
 {
-    TrackHashes hashes{FnvOffset, FnvOffset};
+    TrackHashes hashes{.track = FnvOffset, .mirror = FnvOffset};
     for (const TrackElement element : design.elements()) {
         hashes.track = (hashes.track ^ element.code) * FnvPrime;
         hashes.mirror = (hashes.mirror ^ mirrorElementCode(element.code)) * FnvPrime;

@@ -13,7 +13,7 @@ namespace rw {
 
 // FNV-1a over the track's (code, flags) pairs alone, so that copies under
 // other names or ride types agree. Records show it, so it stays this hash.
-std::uint64_t trackHash(const DesignView& design);
+[[nodiscard]] std::uint64_t trackHash(const DesignView& design);
 
 // trackHash and the hash the track's mirror image would have, in one pass:
 // two chains of multiplications side by side take hardly longer than one.
@@ -21,6 +21,6 @@ struct TrackHashes {
     std::uint64_t track;
     std::uint64_t mirror;
 };
-TrackHashes trackAndMirrorHashes(const DesignView& design);
+[[nodiscard]] TrackHashes trackAndMirrorHashes(const DesignView& design);
 
 } // namespace rw

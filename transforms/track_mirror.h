@@ -21,6 +21,6 @@ struct MirroredName {
 
 // loop.TD4 <-> loopMirror.TD4. The file-name part of a path starts after its
 // last "/", "\" or ":".
-MirroredName mirrorFileName(const std::string& name);
+[[nodiscard]] MirroredName mirrorFileName(const std::string& name);
 
 } // namespace rw

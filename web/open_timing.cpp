@@ -26,8 +26,10 @@ int main(int argc, char** argv)
     if (!session.open(path, file).opened)
         return 1;
     const auto start = std::chrono::steady_clock::now();
+    // Every open is checked: one that stopped at a refusal would time less work.
     for (int i = 0; i < count; ++i)
-        session.open(path, file);
+        if (!session.open(path, file).opened)
+            return 1;
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     std::printf("%.2f\n", spent.count() / count);
     return 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "cli_runner.h"
@@ -24,6 +25,17 @@ std::string withoutNewline(std::string line)
 // it gives the size notice, the same words for every design of its size.
 const Bytes Small = test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {16, 0});
 const Bytes Smaller = test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {});
+
+// The commands that give notices over many files, run on all of them.
+const std::vector<std::string> ManyFileCommands[] = {
+    {"info"}, {"info", "--json"}, {"decode", "-d", "../out"}, {"plan", "-d", "../out"},
+    {"mirror", "-d", "../out"}, {"high-speed", "-d", "../out"}, {"convert", "-d", "../out"},
+};
+// And the one that opens a single design.
+const char* const SingleFileCommand = "choices";
+
+const std::string RefusedX = "ridewright-cli: x.TD4: x.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
+                             "Ridewright edits designs of the first game (.TD4).";
 
 class Notices : public ::testing::Test {
 protected:
@@ -49,15 +61,10 @@ protected:
 TEST_F(Notices, ANoticeManyDesignsShareIsPrintedOnceAndCountedAndQuietDropsThem)
 {
     const std::vector<std::string> inputs = {"a.TD4", "b.TD4", "c.TD4", "d.TD4", "x.TD4", "y.TD4"};
-    const std::vector<std::string> commands[] = {
-        {"info"}, {"info", "--json"}, {"decode", "-d", "../out"}, {"plan", "-d", "../out"},
-        {"mirror", "-d", "../out"}, {"high-speed", "-d", "../out"}, {"convert", "-d", "../out"},
-    };
-    const std::string refusedX = "ridewright-cli: x.TD4: x.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
-                                 "Ridewright edits designs of the first game (.TD4).";
+    const std::string& refusedX = RefusedX;
     const std::string refusedY = "ridewright-cli: y.TD4: y.TD4 is a RollerCoaster Tycoon 2 track design (.TD6). "
                                  "Ridewright edits designs of the first game (.TD4).";
-    for (const auto& command : commands) {
+    for (const auto& command : ManyFileCommands) {
         for (const bool quiet : {false, true}) {
             SCOPED_TRACE(command[0] + (command.size() > 1 ? " " + command[1] : "") + (quiet ? " -q" : ""));
             fs::remove_all(dir.file("out"));
@@ -79,6 +86,56 @@ TEST_F(Notices, ANoticeManyDesignsShareIsPrintedOnceAndCountedAndQuietDropsThem)
             EXPECT_EQ(linesOf(r.err), expected);
         }
     }
+}
+
+TEST_F(Notices, QuietDropsTheNoticeOfASingleDesignButNotItsRefusal)
+{
+    for (const char* quiet : {"", "-q", "--quiet"}) {
+        SCOPED_TRACE(quiet);
+        std::vector<std::string> args = {SingleFileCommand, "a.TD4"};
+        if (*quiet)
+            args.push_back(quiet);
+        const auto opened = test::runCli(args, dir.file("many"));
+        EXPECT_EQ(opened.status, 0);
+        EXPECT_EQ(opened.err, *quiet ? "" : test::sizeNotice("a.TD4", Small));
+        EXPECT_FALSE(opened.out.empty());
+
+        args[1] = "x.TD4";
+        const auto refused = test::runCli(args, dir.file("many"));
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(linesOf(refused.err), std::vector<std::string>{RefusedX});
+    }
+}
+
+// Every command whose help offers --quiet is one the tests above run with it,
+// so that a command whose flag never reaches the run it is meant to quieten
+// cannot go unseen.
+TEST(QuietOption, EveryCommandThatOffersItIsCheckedAbove)
+{
+    std::set<std::string> checked = {SingleFileCommand};
+    for (const auto& command : ManyFileCommands)
+        checked.insert(command[0]);
+
+    const auto help = test::runCli({"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    std::set<std::string> offering;
+    std::size_t commands = 0;
+    bool listed = false;
+    for (const std::string& line : linesOf(help.out)) {
+        listed = listed || line.starts_with("Subcommands:");
+        // A command's line starts two spaces in; its description's further
+        // lines start further in.
+        if (!listed || line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
+            continue;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        ++commands;
+        const auto own = test::runCli({name, "--help"});
+        ASSERT_EQ(own.status, 0) << name << ": " << own.err;
+        if (own.out.find("--quiet") != std::string::npos)
+            offering.insert(name);
+    }
+    EXPECT_GT(commands, checked.size());
+    EXPECT_EQ(offering, checked);
 }
 
 // Notices in other words are each printed in their turn, and with nothing

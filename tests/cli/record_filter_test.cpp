@@ -37,7 +37,7 @@ struct Row {
             {true, 0, excitement, {}},
             {true, closed, 0, {}},
             {true, 0, 0, edition},
-            laps ? FieldValue{true, *laps, 0, {}} : FieldValue::absent(),
+            laps ? FieldValue{.present = true, .whole = *laps} : FieldValue::absent(),
         };
         return filterValue(Fields[field], values[field]);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "design/track_codec.h"
@@ -14,21 +15,13 @@ using test::toHex;
 
 Bytes contents(const MemoryStream& s) { return Bytes(s.bytes().begin(), s.bytes().end()); }
 
-// What Save does: encode a copy of the design, then append the trailer.
-Bytes save(const Bytes& design)
-{
-    MemoryStream work(design);
-    encodeTrackFile(work);
-    appendTrackChecksum(work);
-    return contents(work);
-}
+// What Save writes: the blocks and the trailer.
+Bytes save(const Bytes& design) { return encodeDesignFile(design); }
 
-Bytes open(const Bytes& file)
+// Whatever the file decodes to, however large.
+Bytes open(std::span<const std::uint8_t> file)
 {
-    MemoryStream source(file);
-    MemoryStream design(Bytes{0xEE, 0xEE}); // decoding must replace, not append
-    decodeTrackFile(source, design);
-    return contents(design);
+    return *decodeTrackBytes(file, std::numeric_limits<std::size_t>::max());
 }
 
 Bytes repeat(std::uint8_t value, std::size_t n) { return Bytes(n, value); }
@@ -70,15 +63,17 @@ TEST(TrackCodec, WorkedExamples)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryStream stream(c.decoded);
-        encodeTrackFile(stream);
-        EXPECT_EQ(toHex(contents(stream)), toHex(c.encoded));
-        EXPECT_EQ(stream.position(), stream.size());
+        EXPECT_EQ(toHex(encodeTrackBytes(c.decoded)), toHex(c.encoded));
         if (!c.trailer.empty()) {
-            appendTrackChecksum(stream);
             Bytes file = c.encoded;
             file.insert(file.end(), c.trailer.begin(), c.trailer.end());
+            EXPECT_EQ(toHex(save(c.decoded)), toHex(file));
+            // A stream made of the blocks stands at its start; the trailer
+            // still goes behind them, not over them.
+            MemoryStream stream(c.encoded);
+            appendTrackChecksum(stream);
             EXPECT_EQ(toHex(contents(stream)), toHex(file));
+            EXPECT_EQ(stream.position(), stream.size());
         }
         Bytes file = c.encoded;
         file.insert(file.end(), 4, 0xAA);
@@ -212,9 +207,7 @@ TEST(TrackCodec, RealDesignSavedByTheGame)
     EXPECT_EQ(design[7], 0x04);
 
     const Bytes encodedByGame(file.begin(), file.end() - 4);
-    MemoryStream stream(design);
-    encodeTrackFile(stream);
-    EXPECT_EQ(toHex(contents(stream)), toHex(encodedByGame));
+    EXPECT_EQ(toHex(encodeTrackBytes(design)), toHex(encodedByGame));
 
     const std::uint32_t stored = file[file.size() - 4] | file[file.size() - 3] << 8
                                | file[file.size() - 2] << 16 | std::uint32_t(file[file.size() - 1]) << 24;
@@ -222,13 +215,13 @@ TEST(TrackCodec, RealDesignSavedByTheGame)
     EXPECT_NE(stored, trackChecksum(encodedByGame, OriginalChecksumConstant));
 }
 
+// A file held in a stream is decoded from its bytes, all of them.
 TEST(TrackCodec, DecodeReadsTheSourceFromItsStartWhateverItsPosition)
 {
     MemoryStream source(hex("02 61 62 63 00 00 00 00"));
     source.setPosition(5);
-    MemoryStream design;
-    decodeTrackFile(source, design);
-    EXPECT_EQ(contents(design), hex("61 62 63"));
+    EXPECT_EQ(open(source.bytes()), hex("61 62 63"));
+    EXPECT_EQ(source.position(), 5u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "design/design_view.h"
 #include "design/track_design.h"
 #include "support/test_support.h"
 
@@ -25,44 +26,60 @@ TEST(TrackDesign, TrackDataStartFollowsTheExpansionBitAndLeavesThePositionAtEigh
         Bytes b(64, 0);
         b[7] = c.flags;
         MemoryStream design(b);
+        // The view gives the same start and leaves the position alone.
+        EXPECT_EQ(DesignView(design).trackDataStart(), std::size_t(c.start)) << "flags " << int(c.flags);
+        EXPECT_EQ(design.position(), 0u);
         EXPECT_EQ(trackDataStart(design), c.start) << "flags " << int(c.flags);
         EXPECT_EQ(design.position(), 8u);
     }
 }
 
+// Each field is read through the view, which never moves the position, and
+// written in place, which leaves the position behind the byte. The speed,
+// which the speed steps read from the stream, keeps its stream read too.
 TEST(TrackDesign, AccessorsTouchOnlyTheirByteAndLeaveThePositionBehindIt)
 {
     struct Field {
         std::size_t offset;
-        std::uint8_t (*get)(MemoryStream&);
+        std::uint8_t (DesignView::*view)() const;
         void (*set)(MemoryStream&, std::uint8_t);
+        std::uint8_t (*get)(MemoryStream&); // the stream read, where there is one
     };
     const Field fields[] = {
-        {0, getRideType, setRideType},
-        {1, getVehicleType, setVehicleType},
-        {6, getOperatingMode, setOperatingMode},
-        {40, getSpeedSetting, setSpeedSetting},
+        {0, &DesignView::rideType, setRideType, nullptr},
+        {1, &DesignView::vehicleType, setVehicleType, nullptr},
+        {6, &DesignView::operatingMode, setOperatingMode, nullptr},
+        {40, &DesignView::speedSetting, setSpeedSetting, getSpeedSetting},
     };
     const Bytes original = numbered(300);
     for (const Field& f : fields) {
+        SCOPED_TRACE(f.offset);
         MemoryStream design(original);
-        EXPECT_EQ(f.get(design), original[f.offset]);
-        EXPECT_EQ(design.position(), f.offset + 1);
+        design.setPosition(5);
+        EXPECT_EQ((DesignView(design).*f.view)(), original[f.offset]);
+        EXPECT_EQ(design.position(), 5u);
+        if (f.get) {
+            EXPECT_EQ(f.get(design), original[f.offset]);
+            EXPECT_EQ(design.position(), f.offset + 1);
+        }
 
         f.set(design, 20);
         EXPECT_EQ(design.position(), f.offset + 1);
-        EXPECT_EQ(f.get(design), 20);
+        EXPECT_EQ((DesignView(design).*f.view)(), 20);
+        if (f.get) {
+            EXPECT_EQ(f.get(design), 20);
+        }
 
         Bytes expected = original;
         expected[f.offset] = 20;
-        EXPECT_EQ(Bytes(design.bytes().begin(), design.bytes().end()), expected) << "offset " << f.offset;
+        EXPECT_EQ(Bytes(design.bytes().begin(), design.bytes().end()), expected);
     }
 }
 
 TEST(TrackDesign, ShortDesignsReadZeroAndGrowWhenWritten)
 {
     MemoryStream empty;
-    EXPECT_EQ(getRideType(empty), 0);
+    EXPECT_EQ(DesignView(empty).rideType(), 0);
     EXPECT_EQ(getSpeedSetting(empty), 0);
     EXPECT_EQ(trackDataStart(empty), 56);
     EXPECT_EQ(empty.size(), 0u);
@@ -82,6 +99,7 @@ TEST(TrackDesign, RideLengthIsLittleEndian)
     b[43] = 0x52;
     b[44] = 0x01;
     MemoryStream design(b);
+    EXPECT_EQ(DesignView(design).word(offset::RideLength), 338);
     EXPECT_EQ(readDesignByte(design, offset::RideLength) | readDesignByte(design, offset::RideLength + 1) << 8, 338);
 }
 

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "design/design_view.h"
 #include "design/track_fingerprint.h"
 #include "support/test_support.h"
 
@@ -85,14 +86,17 @@ TEST(TrackFingerprint, EverySingleByteChangeIsSeenAndUndoingItRestoresTheValue)
     }
 }
 
+// The session fingerprints the design it holds in a stream through its view:
+// the whole design, whatever the position, with nothing moved or changed.
 TEST(TrackFingerprint, StreamFormIgnoresThePositionAndChangesNoByte)
 {
     const Bytes d = hex("31 32 33 34 35 36 37 38 39");
     MemoryStream design(d);
     design.setPosition(3);
-    EXPECT_EQ(trackFingerprint(design), 0x304BEB56u);
-    EXPECT_EQ(trackFingerprint(design), 0x304BEB56u);
+    EXPECT_EQ(trackFingerprint(DesignView(design).bytes()), 0x304BEB56u);
+    EXPECT_EQ(trackFingerprint(DesignView(design).bytes()), 0x304BEB56u);
     EXPECT_EQ(Bytes(design.bytes().begin(), design.bytes().end()), d);
+    EXPECT_EQ(design.position(), 3u);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(FileIo, ReadingStopsAtTheCapWhenTheSizeIsNotKnownInAdvance)
     EXPECT_GT(whole.size(), 4096u);
     EXPECT_EQ(whole.back(), '\n');
 
-    const auto failure = failureOf([] { readFileCapped("/proc/self/smaps", 16); });
+    const auto failure = failureOf([] { (void)readFileCapped("/proc/self/smaps", 16); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->reason(), "File too large (more than 16 bytes; at most 16 are read)");
 }
@@ -104,7 +104,7 @@ TEST(FileIo, RefusesAFileOverTheCapBeforeReadingIt)
     test::writeFile(path, {});
     ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 30), 0);
 
-    const auto failure = failureOf([&] { readFileCapped(path, MaxInputFileSize); });
+    const auto failure = failureOf([&] { (void)readFileCapped(path, MaxInputFileSize); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->kind(), FileError::Kind::Open);
     EXPECT_EQ(failure->path(), path);
@@ -142,7 +142,7 @@ TEST(FileIo, RefusesWhatIsNotARegularFileWithoutWaiting)
     };
     const auto start = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
-        const auto failure = failureOf([&] { readFileCapped(c.path, MaxInputFileSize); });
+        const auto failure = failureOf([&] { (void)readFileCapped(c.path, MaxInputFileSize); });
         if (!failure) {
             ADD_FAILURE() << c.path << " was read";
             continue;

@@ -353,7 +353,7 @@ TEST(ReadPng, AHeaderClaimingMorePixelsThanTheFileCanHoldIsRefusedAtOnce)
     putBigEndian(20, 5792);
     putBigEndian(29, std::uint32_t(crc32(0, png.data() + 12, 17)));
     try {
-        readPng(png);
+        (void)readPng(png);
         FAIL() << "a " << png.size() << "-byte file read as 5792 x 5792 pixels";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("5792 x 5792 pixels cannot come from"), std::string::npos) << e.what();

@@ -351,7 +351,7 @@ TEST(DesignSessionSave, ThePreviewGoesWithTheDesignOnlyAfterMirroringAndReplaces
     ASSERT_TRUE(session.hasPreview());
     EXPECT_FALSE(session.planSave(dir.file("copy.TD4")).previewPath);
 
-    session.mirror();
+    ASSERT_TRUE(session.mirror().done);
     const SavePlan mirrored = session.planSave(dir.file("loopMirror.TD4"));
     ASSERT_TRUE(mirrored.previewPath);
     EXPECT_EQ(*mirrored.previewPath, dir.file("loopMirror.tP4")) << "the preview there, in its own letter case";

@@ -301,9 +301,12 @@ TEST(RideRulesAlone, AnEmptyDesignIsReadAsZerosAndGrowsOnlyByTheCorrections)
     EXPECT_EQ(design.size(), 0u);
 
     // Ride type 0, vehicle 0 and Normal Mode are all the game's: kept, and
-    // written back as the rules write them.
-    applyOpeningRules(design);
+    // written back as the rules write them, and offered.
+    const ChoiceLists lists = applyOpeningRules(design);
     EXPECT_EQ(contentOf(design), (Bytes{0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(isListed(lists.rideTypes, 0));
+    EXPECT_TRUE(isListed(lists.vehicles, 0));
+    EXPECT_TRUE(isListed(lists.modes, 0));
 }
 
 } // namespace

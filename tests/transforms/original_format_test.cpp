@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "design/track_codec.h"
-#include "design/track_design.h"
+#include "design/design_view.h"
 #include "report/statistics_report.h"
 #include "support/test_support.h"
+#include "support/track_files.h"
 #include "transforms/original_format.h"
 #include "transforms/track_mirror.h"
 
@@ -95,15 +95,13 @@ TEST(ConvertToOriginalFormat, LeavesAnOriginalDesignAloneAndRunsOnlyOnce)
 
 TEST(ConvertToOriginalFormat, AGameDesignKeepsItsTrackAndReportsTheOriginalFormat)
 {
-    MemoryStream file(test::readTestData("wooden-simple.TD4"));
-    MemoryStream design;
-    decodeTrackFile(file, design);
-    ASSERT_EQ(trackDataStart(design), 196);
+    MemoryStream design(test::decodeDesign(test::readTestData("wooden-simple.TD4")));
+    ASSERT_EQ(DesignView(design).trackDataStart(), 196u);
     const Bytes old = contents(design);
     EXPECT_EQ(buildStatisticsReport(design)[0], "File Format = 1st Expansion pack (AA/CF)");
 
     convertToOriginalFormat(design);
-    EXPECT_EQ(trackDataStart(design), 56);
+    EXPECT_EQ(DesignView(design).trackDataStart(), 56u);
     const Bytes now = contents(design);
     // The element list, end marker included, now starts at 56.
     std::size_t n = 0;
