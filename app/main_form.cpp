@@ -772,27 +772,27 @@ namespace {
 // named like a design, or like the preview picture that stands for one), or
 // why it opens nothing, for the status line.
 struct Dropped {
-    std::string path;
-    QString refusal;
+    std::string path{};
+    QString refusal{};
 };
 
 Dropped droppedDesign(const QList<QUrl>& urls)
 {
     if (urls.size() != 1)
-        return {{}, QStringLiteral("Drop one track design at a time")};
+        return {.refusal = QStringLiteral("Drop one track design at a time")};
     const QUrl& url = urls.front();
     if (!url.isLocalFile())
-        return {{}, url.fileName() + QStringLiteral(" is not a file on this computer")};
+        return {.refusal = url.fileName() + QStringLiteral(" is not a file on this computer")};
     std::string path = localPath(url);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     const QString name = shownName(path);
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
-        return {{}, name + QStringLiteral(" is a folder; drop one of its track designs (.TD4 or .TP4)")};
+        return {.refusal = name + QStringLiteral(" is a folder; drop one of its track designs (.TD4 or .TP4)")};
     if (isDesignFileName(path) || isPreviewFileName(path))
-        return {path, {}};
-    return {{}, name + QStringLiteral(" is not a track design Ridewright opens (.TD4 or .TP4)")};
+        return {.path = path};
+    return {.refusal = name + QStringLiteral(" is not a track design Ridewright opens (.TD4 or .TP4)")};
 }
 
 } // namespace

@@ -14,8 +14,8 @@ namespace {
 
 using R = const DesignRecord&;
 
-FieldValue whole(long long value) { return {true, value, 0, {}}; }
-FieldValue text(std::string_view value) { return {true, 0, 0, value}; }
+FieldValue whole(long long value) { return {.whole = value}; }
+FieldValue text(std::string_view value) { return {.text = value}; }
 
 const std::array<std::string_view, 3> EditionRanks = {
     editionId(GameEdition::Original), editionId(GameEdition::AddedAttractions), editionId(GameEdition::LoopyLandscapes)};
@@ -42,9 +42,9 @@ std::vector<RecordField> recordFields()
         RecordField{"tiles.width", FieldKind::Whole, nullptr, [](R r) { return whole(r.width); }, {}, {}},
         RecordField{"tiles.length", FieldKind::Whole, nullptr, [](R r) { return whole(r.length); }, {}, {}},
         RecordField{"minHeightLandSteps", FieldKind::Decimal, nullptr,
-                    [](R r) { return FieldValue{true, 0, r.minHeight / 16.0, {}}; }, {}, {}},
+                    [](R r) { return FieldValue{.decimal = r.minHeight / 16.0}; }, {}, {}},
         RecordField{"maxHeightLandSteps", FieldKind::Decimal, nullptr,
-                    [](R r) { return FieldValue{true, 0, r.maxHeight / 16.0, {}}; }, {}, {}},
+                    [](R r) { return FieldValue{.decimal = r.maxHeight / 16.0}; }, {}, {}},
     };
     fields.insert(fields.end(), own.begin(), own.end());
     return fields;
