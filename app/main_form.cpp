@@ -692,7 +692,6 @@ void MainForm::command(const std::function<void()>& body)
 
 void MainForm::setStatusText(const QString& text)
 {
-    ++messagesShown_;
     statusLine()->showMessage(text);
 }
 

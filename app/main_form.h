@@ -163,7 +163,6 @@ private:
     QString applicationHint_;
     bool centred_ = false;
     bool statsFontChosen_ = false;
-    int messagesShown_ = 0; // counts the status line's messages, to tell whether a command set one
 
     QFrame* speedPanel_ = nullptr;
     QToolButton* openBtn_ = nullptr;

@@ -81,7 +81,7 @@ TEST(FileIoWindows, RefusesWhatIsNotARegularFileWithoutReadingIt)
         {inside(dir, "missing.TD4"), "No such file or directory"},
     };
     for (const auto& c : cases) {
-        const auto failure = failureOf([&] { readFileCapped(c.path, MaxInputFileSize); });
+        const auto failure = failureOf([&] { (void)readFileCapped(c.path, MaxInputFileSize); });
         ASSERT_TRUE(failure) << c.path;
         EXPECT_EQ(failure->kind(), FileError::Kind::Open);
         EXPECT_EQ(failure->path(), c.path);
@@ -107,7 +107,7 @@ TEST(FileIoWindows, RefusesAFileOverTheCapBeforeReadingIt)
     const std::string path = inside(dir, "big.TD4");
     writeFileAtomically(path, Bytes(2000, 7));
     EXPECT_EQ(readFileCapped(path, 2000).size(), 2000u);
-    const auto failure = failureOf([&] { readFileCapped(path, 1999); });
+    const auto failure = failureOf([&] { (void)readFileCapped(path, 1999); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->reason(), "File too large (2,000 bytes; at most 1,999 are read)");
 }
