@@ -9,6 +9,7 @@
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
+#include "preview/track_preview.h"
 #include "rules/ride_names.h"
 #include "session/status_words.h"
 
@@ -92,6 +93,17 @@ Reply guarded(const std::function<void(Reply&)>& body)
 }
 
 namespace {
+
+// Whether the preview file at path shows picture; a file that cannot be
+// read or is no preview does not.
+bool holdsPicture(const std::string& path, const IndexedPicture& picture)
+{
+    try {
+        return TrackPreview::fromFile(readFileCapped(path, MaxInputFileSize)).picture() == picture;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 ShownChoices shown(std::span<const std::uint8_t> choices, std::uint8_t current, bool ownFirst,
                    std::string (*name)(unsigned))
@@ -336,16 +348,21 @@ Reply DesignDocument::save(const std::string& path)
     if (plan->previewPath && plan->previewExists) {
         reply.question = "Overwrite " + fileNamePart(*plan->previewPath) + " ?";
         pending_ = [this, planned = std::move(*plan)](bool replace) mutable {
-            if (!replace)
-                planned.previewPath.reset();
-            return finishSave(std::move(planned));
+            if (replace)
+                return finishSave(std::move(planned));
+            std::optional<std::string> kept = std::move(planned.previewPath);
+            planned.previewPath.reset();
+            // Kept, a preview that already shows the same picture loses nothing.
+            if (holdsPicture(*kept, session_.previewPicture()))
+                kept.reset();
+            return finishSave(std::move(planned), std::move(kept));
         };
         return reply;
     }
     return finishSave(std::move(*plan));
 }
 
-Reply DesignDocument::finishSave(SavePlan plan)
+Reply DesignDocument::finishSave(SavePlan plan, std::optional<std::string> keptPreview)
 {
     return guarded([&](Reply& reply) {
         if (plan.previewPath) {
@@ -354,11 +371,17 @@ Reply DesignDocument::finishSave(SavePlan plan)
         } else {
             writeFileAtomically(plan.designPath, plan.designFile);
         }
-        session_.markSaved(plan.designPath);
+        // What was not written stays a change to save, and the status line
+        // says the preview was left out rather than that all was saved.
+        if (keptPreview)
+            session_.markSavedWithoutPreview(plan.designPath);
+        else
+            session_.markSaved(plan.designPath);
         history_.clear();
         // A saved mirror image is the design now: nothing left to undo.
         reply.refresh(NameChanged | DesignChanged);
-        reply.status(savedStatus(session_.fileName()));
+        reply.status(keptPreview ? savedWithoutPreviewStatus(session_.fileName(), *keptPreview)
+                                 : savedStatus(session_.fileName()));
     });
 }
 

@@ -138,7 +138,9 @@ private:
     Reply edit(Body&& body);
     Reply choose(std::span<const std::uint8_t> list, int index, CommandResult (DesignSession::*command)(std::uint8_t));
     Reply step(void (DesignHistory::*move)(DesignSession&));
-    Reply finishSave(SavePlan plan);
+    // keptPreview: the preview beside the design the player would not have
+    // replaced, which the plan no longer writes.
+    Reply finishSave(SavePlan plan, std::optional<std::string> keptPreview = std::nullopt);
 
     DesignSession session_;
     DesignHistory history_;

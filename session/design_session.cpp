@@ -352,4 +352,10 @@ void DesignSession::markSaved(const std::string& path)
     savedFingerprint_ = trackFingerprint(design_.bytes());
 }
 
+void DesignSession::markSavedWithoutPreview(const std::string& path)
+{
+    markSaved(path);
+    previewReplaced_ = preview_.has_value();
+}
+
 } // namespace rw

@@ -166,6 +166,10 @@ public:
     // session's part of it: the new name, nothing unsaved, not mirrored.
     SavePlan planSave(const std::string& path) const;
     void markSaved(const std::string& path);
+    // The same when the player kept the preview already beside the design:
+    // the design is saved, but the preview it has now is not, so that stays
+    // a change the next save writes and closing asks about.
+    void markSavedWithoutPreview(const std::string& path);
     // The .TD4 file image of the design as it stands.
     [[nodiscard]] std::vector<std::uint8_t> designFile() const;
 

@@ -25,6 +25,12 @@ std::string convertedStatus(const DesignSession& session)
 
 std::string savedStatus(const std::string& path) { return fileNamePart(path) + " saved"; }
 
+std::string savedWithoutPreviewStatus(const std::string& path, const std::string& keptPreview)
+{
+    return fileNamePart(path) + " saved without its preview picture; " + fileNamePart(keptPreview)
+         + " kept as it was";
+}
+
 std::string previewImportedStatus(const std::string& picturePath)
 {
     return "Preview picture imported from " + fileNamePart(picturePath);

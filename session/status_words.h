@@ -23,6 +23,10 @@ std::string convertedStatus(const DesignSession& session);
 // "loop.TD4 saved", for a design or an exported picture.
 std::string savedStatus(const std::string& path);
 
+// "loop.TD4 saved without its preview picture; loop.TP4 kept as it was",
+// when the player would not have the preview beside it replaced.
+std::string savedWithoutPreviewStatus(const std::string& path, const std::string& keptPreview);
+
 // "Preview picture imported from photo.png"
 std::string previewImportedStatus(const std::string& picturePath);
 

@@ -1444,6 +1444,39 @@ private slots:
         QVERIFY(!form->isWindowModified());
     }
 
+    // No to replacing the preview beside the design saves the design alone:
+    // the picture that was not written is still unsaved, and closing asks.
+    void aPreviewLeftUnwrittenStaysUnsaved()
+    {
+        const Bytes theirs = makePreview();
+        rw::test::writeFile(dir->file("raptor.TP4"), theirs);
+        open(writeDesign("raptor.TD4", {}));
+        QFile::copy(QString::fromStdString(rw::test::testDataPath("transparent.png")), path("new.png"));
+        dialogs->openAnswers << path("new.png");
+        trigger("ImportPreviewItem");
+        dialogs->take();
+        dialogs->saveAnswers << path("raptor.TD4");
+        dialogs->yesNoAnswers << false;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("question: Overwrite raptor.TP4 ?"));
+        QCOMPARE(rw::test::readFile(dir->file("raptor.TP4")), theirs);
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("raptor.TD4 saved without its preview picture; raptor.TP4 kept as it was"));
+        QVERIFY(form->isWindowModified());
+        dialogs->yesNoAnswers << false;
+        QVERIFY(!form->close());
+        QCOMPARE(dialogs->take(), QStringList{QStringLiteral("question: Abandon changes to raptor.TD4 ?")});
+
+        // Saved again with Yes, the picture is written and nothing is left.
+        dialogs->saveAnswers << path("raptor.TD4");
+        dialogs->yesNoAnswers << true;
+        trigger("SaveItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("question: Overwrite raptor.TP4 ?"));
+        QCOMPARE(rw::test::readFile(dir->file("raptor.TP4")), rw::test::transparentPicturePreview());
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(closesWithoutAsking());
+    }
+
     // Qt's decoder gives the picture's alpha, which the core lays over black
     // as the tool and the page do: a transparent corner is black, not the
     // white its pixels hold.

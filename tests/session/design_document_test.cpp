@@ -184,10 +184,17 @@ TEST_F(DesignDocumentTest, APreviewThatWouldReplaceAFileIsAskedAboutAndTheAnswer
 
         const Reply saved = doc.answer(replace);
         EXPECT_TRUE(saved.done);
-        EXPECT_EQ(stepsOf(saved).back(), "status:loopMirror.TD4 saved");
+        EXPECT_EQ(stepsOf(saved).back(),
+                  replace ? "status:loopMirror.TD4 saved"
+                          : "status:loopMirror.TD4 saved without its preview picture; loopMirror.TP4 kept as it was");
         EXPECT_TRUE(std::filesystem::exists(dir.file("loopMirror.TD4")));
         EXPECT_EQ(test::readFile(dir.file("loopMirror.TP4")) == Bytes(52000, 7), !replace);
-        EXPECT_FALSE(doc.session().isModified());
+        // The preview that was not written is still a change to save, and
+        // the next save asks about it again.
+        EXPECT_EQ(doc.session().isModified(), !replace);
+        EXPECT_EQ(doc.abandonQuestion().has_value(), !replace);
+        EXPECT_EQ(doc.save(dir.file("loopMirror.TD4")).question.has_value(), !replace);
+        (void)doc.answer(false);
         EXPECT_FALSE(doc.canUndo());
         // An answer with no question waiting does nothing.
         EXPECT_TRUE(stepsOf(doc.answer(true)).empty());
