@@ -1,4 +1,4 @@
-// Figures for the README's benchmark section: the page's download sizes,
+// Figures for the benchmark page (docs/benchmarks.md): the page's download sizes,
 // its time to first interaction in Chromium, and the time to open a design
 // in the page, in WebAssembly under node, and natively. Not a test.
 //   node measure.mjs BUILD-WEB NATIVE-BUILD
