@@ -164,7 +164,7 @@ bool reportReply(const std::string& input, const Reply& reply)
     return reply.done;
 }
 
-int mirrorOne(const std::string& input, const OutputChoice& out)
+int mirrorOne(const std::string& input, const OutputTargets& out)
 {
     std::optional<DesignDocument> doc = openDocument(input);
     if (!doc)
@@ -177,9 +177,8 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
     // The session has renamed the design (loop.TD4 <-> loopMirror.TD4), and
     // its plan puts the preview over one that exists in any letter case.
     const DesignSession& session = doc->session();
-    const std::string output = !out.output.empty() ? out.output
-                             : !out.folder.empty() ? outputPath(out, fileNamePart(session.fileName()))
-                                                   : session.fileName();
+    const std::string output =
+        out.besideInput() ? session.fileName() : out.path(input, fileNamePart(session.fileName()));
     const SavePlan plan = session.planSave(output);
     std::vector<FileToWrite> files = {{plan.designPath, plan.designFile}};
     if (plan.previewPath) {
@@ -187,7 +186,7 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
             throw CliError(output, "The mirrored preview would be written over the design");
         files.push_back({*plan.previewPath, plan.previewFile});
     }
-    writeOutputs(files, out.force);
+    writeOutputs(files, out.force());
 
     reportWritten(source, plan.designPath);
     if (plan.previewPath)
@@ -196,17 +195,17 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
 }
 
 // Writes the document's design under its own name into the output choice.
-int writeDesign(const DesignDocument& doc, const OutputChoice& out)
+int writeDesign(const std::string& input, const DesignDocument& doc, const OutputTargets& out)
 {
     const DesignSession& session = doc.session();
     // Under the design's name, also when the input named its preview.
-    const std::string output = outputPath(out, fileNamePart(session.fileName()));
-    writeOutput(output, session.designFile(), out.force);
+    const std::string output = out.path(input, fileNamePart(session.fileName()));
+    writeOutput(output, session.designFile(), out.force());
     reportWritten(session.fileName(), output);
     return Success;
 }
 
-int convertOne(const std::string& input, const OutputChoice& out)
+int convertOne(const std::string& input, const OutputTargets& out)
 {
     std::optional<DesignDocument> doc = openDocument(input);
     if (!doc)
@@ -217,20 +216,20 @@ int convertOne(const std::string& input, const OutputChoice& out)
     }
     if (!reportReply(input, doc->convertToOriginal()))
         return Problem;
-    return writeDesign(*doc, out);
+    return writeDesign(input, *doc, out);
 }
 
-int highSpeedOne(const std::string& input, const OutputChoice& out)
+int highSpeedOne(const std::string& input, const OutputTargets& out)
 {
     std::optional<DesignDocument> doc = openDocument(input);
     if (!doc || !reportReply(input, doc->makeHighSpeed()))
         return Problem;
-    return writeDesign(*doc, out);
+    return writeDesign(input, *doc, out);
 }
 
 void addTransform(CLI::App& app, Runner& selected, CommandRun& run, const std::string& name,
                   const std::string& description, bool outputOptional,
-                  int (*one)(const std::string&, const OutputChoice&))
+                  int (*one)(const std::string&, const OutputTargets&))
 {
     auto options = std::make_shared<TransformOptions>();
     CLI::App* c = app.add_subcommand(name, description);
@@ -243,8 +242,8 @@ void addTransform(CLI::App& app, Runner& selected, CommandRun& run, const std::s
     c->callback([&selected, options, one, outputOptional] {
         selected = [options, one, outputOptional] {
             const PathList inputs = expandInputs(options->inputs);
-            checkOutputChoice(options->out, inputs.size(), outputOptional);
-            return forEachFile(inputs, [&](const std::string& input) { return one(input, options->out); });
+            const OutputTargets targets(options->out, inputs, outputOptional);
+            return forEachFile(inputs, [&](const std::string& input) { return one(input, targets); });
         };
     });
 }

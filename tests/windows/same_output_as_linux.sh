@@ -18,6 +18,8 @@ inputs=$work/inputs
 mkdir -p "$inputs/designs/sub" "$inputs/designs/Schöne Bahn ループ" "$inputs/pictures" "$inputs/out"
 cp "$data/wooden-simple.TD4" "$inputs/designs/"
 cp "$data/wooden-simple.TD4" "$inputs/designs/Schöne Bahn ループ/Ärger.td4"
+# One name in two folders: under -d each keeps its folder.
+cp "$data/wooden-simple.TD4" "$inputs/designs/Schöne Bahn ループ/Wooden-Simple.td4"
 (
   cd "$inputs/designs"
   "$linux_cli" mirror wooden-simple.TD4 -o sub/mirrored.TD4 >/dev/null
