@@ -1,10 +1,11 @@
-// info, mirror, convert and high-speed: the design document's commands, as
-// the window runs them, run on files.
+// info, mirror, convert, high-speed and set: the design document's commands,
+// as the window runs them, run on files.
 
 #include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -227,6 +228,66 @@ int highSpeedOne(const std::string& input, const OutputTargets& out)
     return writeDesign(input, *doc, out);
 }
 
+struct SetOptions {
+    std::vector<std::string> inputs;
+    OutputChoice out;
+    std::optional<std::string> rideType, vehicle, mode;
+    std::optional<int> speedMph;
+};
+
+// The window's order: each list is filled from the choice before it, and the
+// speed field is there only for the mode chosen last.
+int setOne(const std::string& input, const SetOptions& o, const OutputTargets& out)
+{
+    std::optional<DesignDocument> doc = openDocument(input);
+    if (!doc)
+        return Problem;
+    const std::pair<ChoiceList, const std::optional<std::string>*> choices[] = {
+        {ChoiceList::RideTypes, &o.rideType}, {ChoiceList::Vehicles, &o.vehicle}, {ChoiceList::Modes, &o.mode}};
+    for (const auto& [list, value] : choices)
+        if (*value && !reportReply(input, doc->chooseNamed(list, **value)))
+            return Problem;
+    if (o.speedMph && !reportReply(input, doc->setSpeedMph(*o.speedMph)))
+        return Problem;
+    return writeDesign(input, *doc, out);
+}
+
+void addSetCommand(CLI::App& app, Runner& selected, CommandRun& run)
+{
+    auto options = std::make_shared<SetOptions>();
+    CLI::App* c = app.add_subcommand(
+        "set", "Write each design with the ride type, vehicle, operating mode or speed given, chosen\n"
+               "as the window's lists and speed field choose them: in that order, each list as the\n"
+               "choice before it leaves it (see the choices command). An entry is given by its whole\n"
+               "name, in any letter case, or by its code. A value the list does not offer is refused\n"
+               "(exit status 1), naming it and the entries the list offers, and so is --speed on a\n"
+               "mode with no speed field (only Powered Launch Mode, Upward Launch Mode, Station to\n"
+               "Station Mode and Downward Launch Mode have one, and a Hedge Maze never) or a speed\n"
+               "the field never shows. Nothing is written for a refused design. The design alone is\n"
+               "written, without its preview.");
+    c->add_option("IN.TD4", options->inputs,
+                  "Track designs to read, or folders of them (a .TP4 stands for the design beside it)")
+        ->required();
+    c->add_option("--ride-type", options->rideType, "Ride type, by NAME or CODE");
+    c->add_option("--vehicle", options->vehicle, "Vehicle, by NAME or CODE");
+    c->add_option("--mode", options->mode, "Operating mode, by NAME or CODE");
+    c->add_option("--speed", options->speedMph,
+                  "Speed in mph as the speed field shows it (a speed byte times 2.25, rounded:\n"
+                  "0, 2, 4, 7, 9, 11, 14, ... 574)");
+    addOutputOptions(*c, options->out, "Track design file to write (a single design)",
+                     "Folder to write each design into", "Replace output files that exist");
+    addQuietOption(*c, run);
+    c->callback([&selected, options] {
+        selected = [options] {
+            if (!options->rideType && !options->vehicle && !options->mode && !options->speedMph)
+                throw CliError("set", "give --ride-type, --vehicle, --mode or --speed");
+            const PathList inputs = expandInputs(options->inputs);
+            const OutputTargets targets(options->out, inputs);
+            return forEachFile(inputs, [&](const std::string& input) { return setOne(input, *options, targets); });
+        };
+    });
+}
+
 void addTransform(CLI::App& app, Runner& selected, CommandRun& run, const std::string& name,
                   const std::string& description, bool outputOptional,
                   int (*one)(const std::string&, const OutputTargets&))
@@ -283,6 +344,7 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                  "vehicle corrected for the ride (the window's \"Make High Speed\").\n"
                  "Rides that cannot run powered launch mode are refused (exit status 1).",
                  false, highSpeedOne);
+    addSetCommand(app, selected, run);
 }
 
 } // namespace rw::cli
