@@ -31,9 +31,7 @@ PathList transferInputs(TransferOptions& o)
         o.out.output = o.inputs[1];
         return {o.inputs[0]};
     }
-    PathList inputs = expandInputs(o.inputs);
-    checkOutputChoice(o.out, inputs.size());
-    return inputs;
+    return expandInputs(o.inputs);
 }
 
 // Byte for byte as stored, so no opening rule runs here; the file must still
@@ -55,8 +53,9 @@ int decodeOne(const std::string& input, const std::string& output, bool force)
 int runDecode(TransferOptions o)
 {
     const PathList inputs = transferInputs(o);
+    const OutputTargets targets(o.out, inputs);
     return forEachFile(inputs, [&](const std::string& input) {
-        return decodeOne(input, outputPath(o.out, withoutExtension(fileNamePart(input)) + ".bin"), o.out.force);
+        return decodeOne(input, targets.path(input, withoutExtension(fileNamePart(input)) + ".bin"), targets.force());
     });
 }
 
@@ -64,9 +63,10 @@ int runDecode(TransferOptions o)
 int runEncode(TransferOptions o)
 {
     const PathList inputs = transferInputs(o);
+    const OutputTargets targets(o.out, inputs);
     return forEachFile(inputs, [&](const std::string& input) {
-        const std::string output = outputPath(o.out, withoutExtension(fileNamePart(input)) + ".TD4");
-        writeOutput(output, encodeDesignFile(readFileCapped(input, MaxInputFileSize)), o.out.force);
+        const std::string output = targets.path(input, withoutExtension(fileNamePart(input)) + ".TD4");
+        writeOutput(output, encodeDesignFile(readFileCapped(input, MaxInputFileSize)), targets.force());
         reportWritten(input, output);
         return int(Success);
     });

@@ -1,10 +1,11 @@
-// info, mirror, convert and high-speed: the design document's commands, as
-// the window runs them, run on files.
+// info, mirror, convert, high-speed and set: the design document's commands,
+// as the window runs them, run on files.
 
 #include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -164,7 +165,7 @@ bool reportReply(const std::string& input, const Reply& reply)
     return reply.done;
 }
 
-int mirrorOne(const std::string& input, const OutputChoice& out)
+int mirrorOne(const std::string& input, const OutputTargets& out)
 {
     std::optional<DesignDocument> doc = openDocument(input);
     if (!doc)
@@ -177,9 +178,8 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
     // The session has renamed the design (loop.TD4 <-> loopMirror.TD4), and
     // its plan puts the preview over one that exists in any letter case.
     const DesignSession& session = doc->session();
-    const std::string output = !out.output.empty() ? out.output
-                             : !out.folder.empty() ? outputPath(out, fileNamePart(session.fileName()))
-                                                   : session.fileName();
+    const std::string output =
+        out.besideInput() ? session.fileName() : out.path(input, fileNamePart(session.fileName()));
     const SavePlan plan = session.planSave(output);
     std::vector<FileToWrite> files = {{plan.designPath, plan.designFile}};
     if (plan.previewPath) {
@@ -187,7 +187,7 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
             throw CliError(output, "The mirrored preview would be written over the design");
         files.push_back({*plan.previewPath, plan.previewFile});
     }
-    writeOutputs(files, out.force);
+    writeOutputs(files, out.force());
 
     reportWritten(source, plan.designPath);
     if (plan.previewPath)
@@ -196,17 +196,17 @@ int mirrorOne(const std::string& input, const OutputChoice& out)
 }
 
 // Writes the document's design under its own name into the output choice.
-int writeDesign(const DesignDocument& doc, const OutputChoice& out)
+int writeDesign(const std::string& input, const DesignDocument& doc, const OutputTargets& out)
 {
     const DesignSession& session = doc.session();
     // Under the design's name, also when the input named its preview.
-    const std::string output = outputPath(out, fileNamePart(session.fileName()));
-    writeOutput(output, session.designFile(), out.force);
+    const std::string output = out.path(input, fileNamePart(session.fileName()));
+    writeOutput(output, session.designFile(), out.force());
     reportWritten(session.fileName(), output);
     return Success;
 }
 
-int convertOne(const std::string& input, const OutputChoice& out)
+int convertOne(const std::string& input, const OutputTargets& out)
 {
     std::optional<DesignDocument> doc = openDocument(input);
     if (!doc)
@@ -217,20 +217,80 @@ int convertOne(const std::string& input, const OutputChoice& out)
     }
     if (!reportReply(input, doc->convertToOriginal()))
         return Problem;
-    return writeDesign(*doc, out);
+    return writeDesign(input, *doc, out);
 }
 
-int highSpeedOne(const std::string& input, const OutputChoice& out)
+int highSpeedOne(const std::string& input, const OutputTargets& out)
 {
     std::optional<DesignDocument> doc = openDocument(input);
     if (!doc || !reportReply(input, doc->makeHighSpeed()))
         return Problem;
-    return writeDesign(*doc, out);
+    return writeDesign(input, *doc, out);
+}
+
+struct SetOptions {
+    std::vector<std::string> inputs;
+    OutputChoice out;
+    std::optional<std::string> rideType, vehicle, mode;
+    std::optional<int> speedMph;
+};
+
+// The window's order: each list is filled from the choice before it, and the
+// speed field is there only for the mode chosen last.
+int setOne(const std::string& input, const SetOptions& o, const OutputTargets& out)
+{
+    std::optional<DesignDocument> doc = openDocument(input);
+    if (!doc)
+        return Problem;
+    const std::pair<ChoiceList, const std::optional<std::string>*> choices[] = {
+        {ChoiceList::RideTypes, &o.rideType}, {ChoiceList::Vehicles, &o.vehicle}, {ChoiceList::Modes, &o.mode}};
+    for (const auto& [list, value] : choices)
+        if (*value && !reportReply(input, doc->chooseNamed(list, **value)))
+            return Problem;
+    if (o.speedMph && !reportReply(input, doc->setSpeedMph(*o.speedMph)))
+        return Problem;
+    return writeDesign(input, *doc, out);
+}
+
+void addSetCommand(CLI::App& app, Runner& selected, CommandRun& run)
+{
+    auto options = std::make_shared<SetOptions>();
+    CLI::App* c = app.add_subcommand(
+        "set", "Write each design with the ride type, vehicle, operating mode or speed given, chosen\n"
+               "as the window's lists and speed field choose them: in that order, each list as the\n"
+               "choice before it leaves it (see the choices command). An entry is given by its whole\n"
+               "name, in any letter case, or by its code. A value the list does not offer is refused\n"
+               "(exit status 1), naming it and the entries the list offers, and so is --speed on a\n"
+               "mode with no speed field (only Powered Launch Mode, Upward Launch Mode, Station to\n"
+               "Station Mode and Downward Launch Mode have one, and a Hedge Maze never) or a speed\n"
+               "the field never shows. Nothing is written for a refused design. The design alone is\n"
+               "written, without its preview.");
+    c->add_option("IN.TD4", options->inputs,
+                  "Track designs to read, or folders of them (a .TP4 stands for the design beside it)")
+        ->required();
+    c->add_option("--ride-type", options->rideType, "Ride type, by NAME or CODE");
+    c->add_option("--vehicle", options->vehicle, "Vehicle, by NAME or CODE");
+    c->add_option("--mode", options->mode, "Operating mode, by NAME or CODE");
+    c->add_option("--speed", options->speedMph,
+                  "Speed in mph as the speed field shows it (a speed byte times 2.25, rounded:\n"
+                  "0, 2, 4, 7, 9, 11, 14, ... 574)");
+    addOutputOptions(*c, options->out, "Track design file to write (a single design)",
+                     "Folder to write each design into", "Replace output files that exist");
+    addQuietOption(*c, run);
+    c->callback([&selected, options] {
+        selected = [options] {
+            if (!options->rideType && !options->vehicle && !options->mode && !options->speedMph)
+                throw CliError("set", "give --ride-type, --vehicle, --mode or --speed");
+            const PathList inputs = expandInputs(options->inputs);
+            const OutputTargets targets(options->out, inputs);
+            return forEachFile(inputs, [&](const std::string& input) { return setOne(input, *options, targets); });
+        };
+    });
 }
 
 void addTransform(CLI::App& app, Runner& selected, CommandRun& run, const std::string& name,
                   const std::string& description, bool outputOptional,
-                  int (*one)(const std::string&, const OutputChoice&))
+                  int (*one)(const std::string&, const OutputTargets&))
 {
     auto options = std::make_shared<TransformOptions>();
     CLI::App* c = app.add_subcommand(name, description);
@@ -243,8 +303,8 @@ void addTransform(CLI::App& app, Runner& selected, CommandRun& run, const std::s
     c->callback([&selected, options, one, outputOptional] {
         selected = [options, one, outputOptional] {
             const PathList inputs = expandInputs(options->inputs);
-            checkOutputChoice(options->out, inputs.size(), outputOptional);
-            return forEachFile(inputs, [&](const std::string& input) { return one(input, options->out); });
+            const OutputTargets targets(options->out, inputs, outputOptional);
+            return forEachFile(inputs, [&](const std::string& input) { return one(input, targets); });
         };
     });
 }
@@ -284,6 +344,7 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                  "vehicle corrected for the ride (the window's \"Make High Speed\").\n"
                  "Rides that cannot run powered launch mode are refused (exit status 1).",
                  false, highSpeedOne);
+    addSetCommand(app, selected, run);
 }
 
 } // namespace rw::cli

@@ -27,13 +27,13 @@ struct ImportOptions {
 int runImport(const ImportOptions& o)
 {
     const PathList inputs = expandInputs(o.inputs, FolderFiles::Pictures);
-    checkOutputChoice(o.out, inputs.size());
+    const OutputTargets targets(o.out, inputs);
     PreviewImportOptions options;
     options.fitting = o.fill ? PreviewFitting::Fill : PreviewFitting::Fit;
     options.dither = o.dither;
     return forEachFile(inputs, [&](const std::string& path) {
-        const std::string output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".TP4");
-        checkCanWrite(output, o.out.force);
+        const std::string output = targets.path(path, withoutExtension(fileNamePart(path)) + ".TP4");
+        checkCanWrite(output, targets.force());
         const std::vector<std::uint8_t> file = readFileCapped(path, MaxPictureFileSize);
         std::vector<std::uint8_t> preview;
         // A file that was read but is no picture this can decode is refused,
@@ -44,7 +44,7 @@ int runImport(const ImportOptions& o)
             reportError(path, e.what());
             return int(Problem);
         }
-        writeOutput(output, preview, o.out.force, Durability::Unflushed);
+        writeOutput(output, preview, targets.force(), Durability::Unflushed);
         reportWritten(path, output);
         return int(Success);
     });

@@ -74,7 +74,7 @@ PathList expandInputs(const std::vector<std::string>& paths, FolderFiles files, 
                 if (files == FolderFiles::Pictures ? isPictureFileName(name)
                                                    : isDesignFileName(name)
                                                          || (preview && files == FolderFiles::DesignsAndPreviews))
-                    expanded.add(walkedPath(it->path(), path));
+                    expanded.add(walkedPath(it->path(), path), path.size());
             }
             if (error) {
                 reportUnreadableFolder(walkedPath(folder, path), error);

@@ -24,7 +24,7 @@ struct MakePreviewOptions {
 int runMakePreview(const MakePreviewOptions& o)
 {
     const PathList inputs = expandInputs(o.inputs);
-    checkOutputChoice(o.out, inputs.size(), true);
+    const OutputTargets targets(o.out, inputs, true);
     // Drawn on every core; where each goes is decided at its turn, in input
     // order, since an earlier design of the run may have written it.
     struct Drawn {
@@ -56,17 +56,16 @@ int runMakePreview(const MakePreviewOptions& o)
             // A preview already there in any letter case is the one the
             // game and the window would show, so that is the one replaced,
             // and only when asked.
-            const std::string target =
-                o.out.folder.empty() ? d.design : pathInFolder(o.out.folder, fileNamePart(d.design));
+            const std::string target = targets.besideInput() ? d.design : targets.path(path, fileNamePart(d.design));
             const std::string existing = findCompanionPreview(target);
             const std::string output = existing.empty() ? companionPreviewName(target) : existing;
-            checkCanWrite(output, o.out.force);
+            checkCanWrite(output, targets.force());
             d.opened.rethrowDrawingFailure();
             if (!d.drawn.done) {
                 reportError(path, d.drawn.message);
                 return int(Problem);
             }
-            writeOutput(output, d.preview, o.out.force, Durability::Unflushed);
+            writeOutput(output, d.preview, targets.force(), Durability::Unflushed);
             reportWritten(path, output);
             return int(Success);
         },
@@ -83,7 +82,7 @@ void addMakePreviewCommands(CLI::App& app, Runner& selected)
                         "draws it at 254 x 200: NAME.TP4 beside NAME.TD4, or in DIR with -d.\n"
                         "A preview that exists (in any letter case) is replaced only with --force.");
     m->add_option("IN", options->inputs, "Track designs (.TD4) or folders of them")->required();
-    m->add_option("-d,--directory", options->out.folder, "Folder to write NAME.TP4 into (made if missing)");
+    m->add_option("-d,--directory", options->out.folder, std::string("Folder to write NAME.TP4 into") + KeptFoldersHelp);
     m->add_flag("-f,--force", options->out.force, "Replace .TP4 files that exist");
     m->add_option("--view", options->view, "Which of the four views, a quarter turn apart (default 0)")
         ->check(CLI::Range(0, 3));

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/output_folders.h"
 #include "cli/run_state.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
@@ -12,8 +13,16 @@
 
 namespace rw::cli {
 
-void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional)
+namespace {
+
+std::string folderKey(const std::filesystem::path& folder) { return utf8Path(folder.lexically_normal()); }
+
+} // namespace
+
+OutputTargets::OutputTargets(const OutputChoice& choice, const PathList& inputs, bool outputOptional)
+    : choice_(choice)
 {
+    const std::size_t inputCount = inputs.size();
     if (!choice.output.empty() && inputCount != 1)
         throw CliError(choice.output, "-o takes a single input; use -d DIR for several");
     if (choice.output.empty() && choice.folder.empty() && !outputOptional)
@@ -27,20 +36,31 @@ void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool 
     std::filesystem::create_directories(nativePath(choice.folder), error);
     if (!std::filesystem::is_directory(nativePath(choice.folder)))
         throw CliError(choice.folder, error ? error.message() : "Not a folder");
+    kept_ = keptFolders(inputs);
+    for (const auto& [input, folders] : kept_)
+        detail::run().foldersToMake.insert(folderKey(nativePath(pathInFolder(choice.folder, folders))));
 }
 
-std::string outputPath(const OutputChoice& choice, const std::string& name)
+std::string OutputTargets::path(const std::string& input, const std::string& name) const
 {
-    if (!choice.output.empty())
-        return choice.output;
-    return pathInFolder(choice.folder, name);
+    if (!choice_.output.empty())
+        return choice_.output;
+    const auto kept = kept_.find(input);
+    return pathInFolder(kept == kept_.end() ? choice_.folder : pathInFolder(choice_.folder, kept->second), name);
 }
+
+const char* const KeptFoldersHelp =
+    " (made if missing).\n"
+    "Where inputs in different folders share a name (letter case and extension aside),\n"
+    "each goes into DIR/SUB instead, SUB being its folders: below the folder named, for a\n"
+    "file found in one; as written before its name, for a file named itself (without a\n"
+    "leading / or drive, . or ..)";
 
 void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
                       const std::string& force)
 {
     CLI::Option* out = command.add_option("-o,--output", choice.output, output);
-    CLI::Option* dir = command.add_option("-d,--directory", choice.folder, folder + " (made if missing)");
+    CLI::Option* dir = command.add_option("-d,--directory", choice.folder, folder + KeptFoldersHelp);
     out->excludes(dir);
     command.add_flag("-f,--force", choice.force, force);
 }
@@ -70,6 +90,18 @@ void writeOutputs(std::span<const FileToWrite> files, bool force, Durability dur
 {
     for (const FileToWrite& file : files)
         checkCanWrite(file.path, force);
+    // A folder below -d's that none of this run's files has needed yet. One
+    // that cannot be made is said by the write, naming the file.
+    auto& toMake = detail::run().foldersToMake;
+    for (const FileToWrite& file : files) {
+        if (toMake.empty())
+            break;
+        const std::filesystem::path folder = nativePath(file.path).parent_path();
+        if (toMake.erase(folderKey(folder)) != 0) {
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+        }
+    }
     writeFilesAtomically(files, durability);
     for (const FileToWrite& file : files)
         writtenThisRun().insert(writtenKey(file.path));

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 
+#include "cli/path_list.h"
 #include "platform/file_io.h"
 
 namespace CLI {
@@ -23,12 +25,33 @@ struct OutputChoice {
     std::string folder;
     bool force = false;
 };
-// Throws CliError when -o is given with other than one input, or when
-// neither is given and the command needs one of them. Then makes -d's
-// folder, with its parents, when it is missing; throws CliError when it
-// cannot.
-void checkOutputChoice(const OutputChoice& choice, std::size_t inputCount, bool outputOptional = false);
-std::string outputPath(const OutputChoice& choice, const std::string& name);
+
+// The choice made for this run's inputs. Under -d each result goes into DIR
+// under its name, or into DIR/SUB where another input in another folder has
+// the same name, SUB being the input's folders (keptFolders).
+class OutputTargets {
+public:
+    // Throws CliError when -o is given with other than one input, or when
+    // neither is given and the command needs one of them. Then makes -d's
+    // folder, with its parents, when it is missing; throws CliError when it
+    // cannot. The folders below it are made as the first file is written
+    // into each, so that inputs that are all refused leave none behind.
+    OutputTargets(const OutputChoice& choice, const PathList& inputs, bool outputOptional = false);
+
+    bool force() const { return choice_.force; }
+    // Neither -o nor -d: the command writes beside its input.
+    bool besideInput() const { return choice_.output.empty() && choice_.folder.empty(); }
+    // -o, or name in the folder -d gives input; name alone with neither.
+    std::string path(const std::string& input, const std::string& name) const;
+
+private:
+    OutputChoice choice_;
+    std::unordered_map<std::string, std::string> kept_;
+};
+
+// What -d's help adds to what the folder is for: where inputs of one name go.
+extern const char* const KeptFoldersHelp;
+
 // -o, -d and -f on command, into choice; what describes the file written.
 void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string& output, const std::string& folder,
                       const std::string& force);

@@ -13,7 +13,7 @@ PathList::PathList(std::initializer_list<std::string_view> paths)
         add(path);
 }
 
-void PathList::add(std::string_view path)
+void PathList::add(std::string_view path, std::size_t walkedLength)
 {
     // Split after the last separator; where exactly does not matter, as the
     // two parts are only ever joined again. A walk gives a folder's files
@@ -23,8 +23,11 @@ void PathList::add(std::string_view path)
     const std::string_view name = path.substr(split);
     if (path.size() + 2 > std::numeric_limits<std::uint32_t>::max() - text_.size())
         throw std::length_error("Too many paths to hold");
-    if (folders_.empty() || std::string_view(text_).substr(folders_.back().offset, folders_.back().length) != folder) {
-        folders_.push_back({std::uint32_t(text_.size()), std::uint32_t(folder.size())});
+    // A file named itself beside one a walk found, in the same folder, is
+    // still a file named itself.
+    if (folders_.empty() || folders_.back().walked != walkedLength
+        || std::string_view(text_).substr(folders_.back().offset, folders_.back().length) != folder) {
+        folders_.push_back({std::uint32_t(text_.size()), std::uint32_t(folder.size()), std::uint32_t(walkedLength)});
         text_.append(folder);
     }
     entries_.push_back({std::uint32_t(folders_.size() - 1), std::uint32_t(text_.size())});

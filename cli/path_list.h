@@ -3,7 +3,9 @@
 // The paths of a run, held compactly: each folder's part once, then each
 // file's name, all in one block of text, with eight bytes a path to join
 // them. A walk of 100,000 designs holds its paths in about 3 MB, where a
-// string a path (most too long to fit inside one) took 8 MB.
+// string a path (most too long to fit inside one) took 8 MB. Each folder's
+// part also keeps how much of it is the folder the user named, when a walk
+// of that folder found its files.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +21,14 @@ public:
     PathList() = default;
     PathList(std::initializer_list<std::string_view> paths);
 
-    // A path holds no NUL: the names are kept NUL-ended.
-    void add(std::string_view path);
+    // A path holds no NUL: the names are kept NUL-ended. walkedLength: the
+    // length of the folder, as the user wrote it, whose walk found path;
+    // 0 for a path the user named itself.
+    void add(std::string_view path, std::size_t walkedLength = 0);
 
     std::size_t size() const { return entries_.size(); }
     std::string operator[](std::size_t index) const;
+    std::size_t walkedLength(std::size_t index) const { return folders_[entries_[index].folder].walked; }
 
     // Whether path a comes before path b, byte by byte, without joining
     // either.
@@ -40,6 +45,7 @@ private:
     struct Folder {
         std::uint32_t offset;
         std::uint32_t length;
+        std::uint32_t walked;
     };
     std::string_view folderOf(const Entry& e) const;
     std::string_view nameOf(const Entry& e) const;

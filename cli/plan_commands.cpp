@@ -64,7 +64,7 @@ struct Drawn {
 int runPlan(const PlanOptions& o)
 {
     const PathList inputs = expandInputs(o.inputs);
-    checkOutputChoice(o.out, inputs.size());
+    const OutputTargets targets(o.out, inputs);
     const int width = o.size ? o.size : DefaultWidth;
     const int height = o.size ? o.size : DefaultHeight;
 
@@ -72,7 +72,7 @@ int runPlan(const PlanOptions& o)
         inputs,
         [&](const std::string& path) {
             Drawn d;
-            d.output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
+            d.output = targets.path(path, withoutExtension(fileNamePart(path)) + ".png");
             // Only the JSON record reports the design as stored.
             d.opened = WorkerOpening::open(path, o.json, [&](const DesignSession& session) {
                 d.walk = walkTrack(session.design());
@@ -82,7 +82,7 @@ int runPlan(const PlanOptions& o)
             return d;
         },
         [&](const std::string& path, Drawn& d) {
-            if (!d.opened.writeDrawn(path, d.output, d.png, o.out.force))
+            if (!d.opened.writeDrawn(path, d.output, d.png, targets.force()))
                 return int(Problem);
             if (o.json)
                 std::cout << describe(path, d.output, DesignView(d.opened.opening.storedDesign), d.walk) << '\n';

@@ -24,7 +24,7 @@ struct PreviewOptions {
     OutputChoice out;
 };
 
-int previewOne(const std::string& input, const OutputChoice& out)
+int previewOne(const std::string& input, const OutputTargets& out)
 {
     std::string previewPath = input;
     if (isDesignFileName(input)) {
@@ -32,11 +32,11 @@ int previewOne(const std::string& input, const OutputChoice& out)
         if (previewPath.empty())
             throw CliError(input, "No preview (.TP4) beside this design");
     }
-    const std::string output = outputPath(out, withoutExtension(fileNamePart(input)) + ".png");
-    checkCanWrite(output, out.force);
+    const std::string output = out.path(input, withoutExtension(fileNamePart(input)) + ".png");
+    checkCanWrite(output, out.force());
 
     const TrackPreview preview = TrackPreview::fromFile(readFileCapped(previewPath, MaxInputFileSize));
-    writeOutput(output, encodePalettePng(preview.picture()), out.force, Durability::Unflushed);
+    writeOutput(output, encodePalettePng(preview.picture()), out.force(), Durability::Unflushed);
     reportWritten(previewPath, output);
     return Success;
 }
@@ -60,10 +60,10 @@ int runPreview(const PreviewOptions& o)
             if (!companion.empty() && given.count(companion) != 0)
                 continue;
         }
-        inputs.add(input);
+        inputs.add(input, found.walkedLength(i));
     }
-    checkOutputChoice(o.out, inputs.size());
-    return forEachFile(inputs, [&](const std::string& input) { return previewOne(input, o.out); });
+    const OutputTargets targets(o.out, inputs);
+    return forEachFile(inputs, [&](const std::string& input) { return previewOne(input, targets); });
 }
 
 } // namespace

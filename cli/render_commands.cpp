@@ -51,7 +51,7 @@ std::string checkSize(const std::string& text)
 int runRender(const RenderOptions& o)
 {
     const PathList inputs = expandInputs(o.inputs);
-    checkOutputChoice(o.out, inputs.size());
+    const OutputTargets targets(o.out, inputs);
     const std::size_t x = o.size.find('x');
     const int width = std::stoi(o.size.substr(0, x));
     const int height = std::stoi(o.size.substr(x + 1));
@@ -69,7 +69,7 @@ int runRender(const RenderOptions& o)
         inputs,
         [&](const std::string& path) {
             Drawn d;
-            d.output = outputPath(o.out, withoutExtension(fileNamePart(path)) + ".png");
+            d.output = targets.path(path, withoutExtension(fileNamePart(path)) + ".png");
             d.opened = WorkerOpening::open(path, false, [&](const DesignSession& session) {
                 const DesignView design(session.design());
                 d.png = encodePalettePng(renderTrack(design, width, height, o.view));
@@ -80,7 +80,7 @@ int runRender(const RenderOptions& o)
             return d;
         },
         [&](const std::string& path, Drawn& d) {
-            if (!d.opened.writeDrawn(path, d.output, d.png, o.out.force))
+            if (!d.opened.writeDrawn(path, d.output, d.png, targets.force()))
                 return int(Problem);
             if (d.openEnded) {
                 std::cout << path << ": " << *d.openEnded << '\n';

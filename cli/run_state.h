@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/cli_support.h"
@@ -92,6 +93,9 @@ struct CommandRun::State {
     // names. Two paths that meet on one hash (about one run in 10^9 at that
     // size) make the second a refusal, never a file written over.
     detail::HashSet written;
+    // The folders below -d's that inputs of one name need and no file has
+    // been written into yet.
+    std::unordered_set<std::string> foldersToMake;
     // Set while a progress line stands on the terminal, so that an error
     // line first wipes it instead of being glued to its end.
     bool progressShown = false;

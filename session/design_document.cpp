@@ -215,6 +215,48 @@ Reply DesignDocument::chooseModeAt(int index)
     return choose(session_.choices().modes, index, &DesignSession::chooseMode);
 }
 
+namespace {
+
+Reply refusal(std::string why)
+{
+    Reply reply;
+    reply.done = false;
+    reply.box(BoxKind::Message, std::move(why));
+    return reply;
+}
+
+} // namespace
+
+Reply DesignDocument::chooseNamed(ChoiceList list, std::string_view nameOrCode)
+{
+    if (!session_.isLoaded())
+        return {};
+    const NamedEntry entry = findNamedEntry(session_.choices(), list, nameOrCode);
+    if (entry.index < 0)
+        return refusal(entry.refusal);
+    switch (list) {
+    case ChoiceList::RideTypes:
+        return chooseRideTypeAt(entry.index);
+    case ChoiceList::Vehicles:
+        return chooseVehicleAt(entry.index);
+    case ChoiceList::Modes:
+        break;
+    }
+    return chooseModeAt(entry.index);
+}
+
+Reply DesignDocument::setSpeedMph(int mph)
+{
+    if (!session_.isLoaded())
+        return {};
+    if (!session_.showsSpeed())
+        return refusal(noSpeedSetting(session_.design()));
+    const SpeedByte target = speedByteShowing(mph);
+    if (!target.byte)
+        return refusal(target.refusal);
+    return stepSpeed(int(*target.byte) - int(session_.design().speedSetting()));
+}
+
 Reply DesignDocument::mirror()
 {
     return edit([&](Reply& reply) {

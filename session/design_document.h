@@ -10,11 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "preview/preview_import.h"
 #include "session/design_history.h"
 #include "session/design_session.h"
+#include "session/named_choices.h"
 
 namespace rw {
 
@@ -101,6 +103,13 @@ public:
     Reply chooseRideTypeAt(int index);
     Reply chooseVehicleAt(int index);
     Reply chooseModeAt(int index);
+    // The entry of a list given by its name or code (findNamedEntry), chosen
+    // as the At commands choose it; one the list lacks is refused, naming it
+    // and what the list offers.
+    Reply chooseNamed(ChoiceList list, std::string_view nameOrCode);
+    // The speed stepped, as one change, to the byte the speed field shows
+    // as mph. Refused where the field is not shown, or never shows mph.
+    Reply setSpeedMph(int mph);
     Reply mirror();
     Reply convertToOriginal();
     Reply makeHighSpeed();

@@ -172,12 +172,14 @@ TEST_F(BatchCommands, AFailingFileIsOneLineTheOthersAreWrittenAndTheWorstStatusW
     EXPECT_TRUE(fs::exists(dir.file("out/fast.td4")));
 }
 
-// in/loop.TD4 and in/sub/loop.TD4 both land on out/loop.*: the first is
-// written, and the second, even with --force, is refused rather than
-// silently written over it.
+// in/loop.TD4 and other/loop.TD4 are both at the top of the folders named,
+// so their folders do not tell them apart and both land on out/loop.*: the
+// first is written, and the second, even with --force, is refused rather
+// than silently written over it.
 TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
 {
-    writeDesign("in/sub/loop.TD4", FastDesign);
+    fs::create_directory(dir.path() / "other");
+    writeDesign("other/loop.TD4", FastDesign);
     const struct {
         const char* command;
         const char* output;
@@ -186,7 +188,7 @@ TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
         SCOPED_TRACE(c.command);
         fs::remove_all(dir.path() / "out");
         fs::create_directory(dir.path() / "out");
-        const auto r = run({c.command, "in", "-d", "out", "--force"});
+        const auto r = run({c.command, "in", "other", "-d", "out", "--force"});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(std::string("ridewright-cli: out/") + c.output
                              + ": Already written from another input of the same name; not replaced\n"),
@@ -197,6 +199,82 @@ TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
         EXPECT_EQ(test::readFile(dir.file(std::string("out/") + c.output)), test::readFile(dir.file("single")));
         fs::remove(dir.file("single"));
     }
+}
+
+// Inputs of one name from different folders keep those folders below -d's,
+// found by a walk (below the folder named) or named themselves (as written);
+// every other input still goes into -d's folder itself.
+TEST_F(BatchCommands, InputsOfOneNameKeepTheirFoldersBelowTheDirectory)
+{
+    fs::create_directories(dir.path() / "in" / "sub" / "deeper");
+    writeDesign("in/sub/loop.TD4", FastDesign);
+    // Another letter case is the same name to the game's system.
+    writeDesign("in/sub/deeper/Loop.td4", LoopDesign);
+    test::writeFile(dir.file("in/loop.TP4"), test::samplePreviewFile());
+    test::writeFile(dir.file("in/sub/loop.TP4"), test::samplePreviewFile());
+    test::writeFile(dir.file("in/photo.png"), encodePalettePng(IndexedPicture(20, 10)));
+    test::writeFile(dir.file("in/sub/photo.png"), encodePalettePng(IndexedPicture(20, 10)));
+    const std::string absolute = (dir.path() / "in" / "loop.TD4").string();
+    const std::string absoluteFolders = (dir.path() / "in").relative_path().generic_string();
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"decode", "in"}, {"fast.bin", "game.bin", "loop.bin", "sub/deeper/Loop.bin", "sub/loop.bin"}},
+        {{"mirror", "in"},
+         {"fastMirror.td4", "gameMirror.TD4", "loopMirror.TD4", "loopMirror.TP4", "sub/deeper/LoopMirror.td4",
+          "sub/loopMirror.TD4", "sub/loopMirror.TP4"}},
+        {{"plan", "in"}, {"fast.png", "game.png", "loop.png", "sub/deeper/Loop.png", "sub/loop.png"}},
+        {{"render", "in"}, {"fast.png", "game.png", "loop.png", "sub/deeper/Loop.png", "sub/loop.png"}},
+        {{"make-preview", "in/sub/deeper", "in/loop.TD4", "--force"}, {"Loop.TP4", "in/loop.TP4"}},
+        // The designs without a preview are errors; the previews are drawn.
+        {{"preview", "in"}, {"loop.png", "sub/loop.png"}},
+        {{"import-preview", "in"}, {"photo.TP4", "sub/photo.TP4"}},
+        // Named themselves: the folders as written, "." and ".." left out.
+        {{"decode", "in/loop.TD4", "./in/sub/../sub/loop.TD4", "in/sub/fast.td4"},
+         {"fast.bin", "in/loop.bin", "in/sub/loop.bin"}},
+        {{"decode", absolute, "in/sub/loop.TD4"}, {absoluteFolders + "/loop.bin", "in/sub/loop.bin"}},
+        // Both kinds at once: in/sub/loop.TD4 is at the top of the walk.
+        {{"decode", "in/sub", "in/loop.TD4"}, {"deeper/Loop.bin", "fast.bin", "in/loop.bin", "loop.bin"}},
+#ifdef _WIN32
+        {{"decode", "in\\sub", "in\\loop.TD4"}, {"deeper/Loop.bin", "fast.bin", "in/loop.bin", "loop.bin"}},
+        // A folder named with its separator; the same design found and named.
+        {{"decode", "in\\", "in\\sub\\loop.TD4"},
+         {"fast.bin", "game.bin", "in/sub/loop.bin", "loop.bin", "sub/deeper/Loop.bin", "sub/loop.bin"}},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        fs::remove_all(dir.path() / "out");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-d", "out"});
+        const auto r = run(args);
+        EXPECT_LE(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.find("Already written"), std::string::npos) << r.err;
+        std::vector<std::string> written = c.written;
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(filesUnder(dir.path() / "out"), written);
+    }
+
+    // What is said is where it went.
+    const auto r = run({"decode", "in/sub", "in/loop.TD4", "-d", "said", "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "in/sub/deeper/Loop.td4 -> said/deeper/Loop.bin\nin/sub/fast.td4 -> said/fast.bin\n"
+                     "in/sub/loop.TD4 -> said/loop.bin\nin/loop.TD4 -> said/in/loop.bin\n");
+}
+
+// A folder below -d's is made by the first file written into it: one whose
+// inputs were all refused is not left behind empty.
+TEST_F(BatchCommands, AFolderBelowTheDirectoryIsMadeOnlyForAFileWritten)
+{
+    fs::create_directories(dir.path() / "in" / "maze");
+    writeDesign("in/sub/loop.TD4", FastDesign);
+    writeDesign("in/maze/loop.TD4", test::gameSized(test::smallDesign({{0, 20}}, {16, 0})));
+    const auto r = run({"mirror", "in", "-d", "out"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "ridewright-cli: in/maze/loop.TD4: Sorry... unable to change Mazes\n");
+    EXPECT_TRUE(fs::exists(dir.file("out/sub/loopMirror.TD4")));
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "maze"));
 }
 
 // The commands that draw a picture a design do so on every core; what they

@@ -488,6 +488,149 @@ TEST_F(DesignCommands, HighSpeedIsRefusedWhereTheRideCannotRunPoweredLaunch)
     }
 }
 
+// The entries of one of the choices command's lists, as a refusal names them:
+// "0 Roller Coaster Train, 1 ...".
+std::string listedEntries(const std::string& choicesOut, const std::string& list)
+{
+    std::string entries;
+    bool in = false;
+    for (const std::string& line : test::linesOf(choicesOut)) {
+        if (!line.starts_with("  ") && !line.starts_with("* ")) {
+            in = line == list + ":";
+            continue;
+        }
+        if (in)
+            entries += (entries.empty() ? "" : ", ") + line.substr(2);
+    }
+    return entries;
+}
+
+// A flat track that many ride types take, vehicle 2 and Continuous Circuit
+// Mode, speed byte 10.
+const Bytes FlatDesign = test::gameSized(test::smallDesign({{0, 0}, {1, 2}, {6, 1}, {40, 10}}, {0, 0}));
+
+TEST_F(DesignCommands, SetChoosesAsTheWindowsListsDoRideTypeFirst)
+{
+    const struct {
+        std::vector<std::string> options;
+        std::uint8_t rideType, vehicle, mode, speed;
+    } cases[] = {
+        // The ride type comes first whatever the order given, and its list
+        // of vehicles is the one the vehicle is looked up in; golf also
+        // takes its own mode.
+        {{"--vehicle", "golfers", "--ride-type", "MINIATURE golf"}, 67, 68, 1, 10},
+        {{"--ride-type", "67"}, 67, 68, 1, 10},
+        {{"--mode", "Powered Launch Mode", "--speed", "14"}, 0, 2, 3, 6},
+        {{"--speed", "574", "--mode", "3"}, 0, 2, 3, 255},
+        {{"--mode", "3", "--speed", "0"}, 0, 2, 3, 0},
+        {{"--vehicle", "0"}, 0, 0, 1, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+        writeDesign("flat.TD4", FlatDesign);
+        std::vector<std::string> args = {"set", "flat.TD4", "-o", "out.TD4", "--force"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "flat.TD4 -> out.TD4\n");
+        Bytes expected = FlatDesign;
+        expected[0] = c.rideType;
+        expected[1] = c.vehicle;
+        expected[6] = c.mode;
+        expected[40] = c.speed;
+        EXPECT_EQ(test::readDesign(dir.file("out.TD4")), expected);
+    }
+}
+
+TEST_F(DesignCommands, SetRefusesWhatTheListsDoNotOfferNamingWhatTheyDo)
+{
+    writeDesign("flat.TD4", FlatDesign);
+    const auto lists = run({"choices", "flat.TD4"});
+    ASSERT_EQ(lists.status, 0) << lists.err;
+    const std::string rideTypes = listedEntries(lists.out, "Ride types");
+    const std::string vehicles = listedEntries(lists.out, "Vehicles");
+    ASSERT_NE(vehicles.find("2 Wooden Roller Coaster Train"), std::string::npos) << vehicles;
+
+    const std::string noSpeed = "Continuous Circuit Mode shows no speed; the speed is set only in Powered Launch "
+                                "Mode, Upward Launch Mode, Station to Station Mode and Downward Launch Mode";
+    const struct {
+        std::vector<std::string> options;
+        std::string refusal;
+    } cases[] = {
+        {{"--vehicle", "golfers"}, "Vehicle \"golfers\" is not offered for this ride; the list offers " + vehicles},
+        {{"--ride-type", "Hedge Maze"},
+         "Ride type \"Hedge Maze\" is not offered for this track; the list offers " + rideTypes},
+        {{"--ride-type", "20"}, "Ride type 20 (Hedge Maze) is not offered for this track; the list offers " + rideTypes},
+        // A name is the whole name; a number past the codes is no code.
+        {{"--ride-type", "Wooden Roller"}, "Ride type \"Wooden Roller\" is not offered for this track; the list offers "
+                                               + rideTypes},
+        {{"--ride-type", "300"}, "Ride type \"300\" is not offered for this track; the list offers " + rideTypes},
+        // The mode list is the one golf leaves.
+        {{"--mode", "3", "--ride-type", "67"},
+         "Operating mode 3 (Powered Launch Mode) is not offered for this ride; the list offers 1 Continuous Circuit "
+         "Mode"},
+        {{"--vehicle", "roller coaster TRAIN"},
+         "Vehicle \"roller coaster TRAIN\" is more than one entry of the list (0, 31, 55, 56); give the code of the "
+         "one meant"},
+        {{"--speed", "14"}, noSpeed},
+        {{"--speed", "14", "--mode", "1"}, noSpeed},
+        {{"--mode", "3", "--speed", "3"}, "The speed field never shows 3 mph; the nearest it shows are 2 and 4 mph"},
+        {{"--mode", "3", "--speed", "575"}, "The speed field never shows 575 mph; the nearest it shows is 574 mph"},
+    };
+    const auto before = folderListing(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+        std::vector<std::string> args = {"set", "flat.TD4", "-d", "out"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "ridewright-cli: flat.TD4: " + c.refusal + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(fs::is_empty(dir.file("out")));
+    }
+    fs::remove(dir.file("out"));
+    EXPECT_EQ(folderListing(dir.path()), before);
+
+    // A maze has no speed, whatever its mode.
+    writeDesign("maze.TD4", test::gameSized(test::smallDesign({{0, 20}, {6, 3}}, {})));
+    const auto maze = run({"set", "maze.TD4", "-o", "out.TD4", "--speed", "0"});
+    EXPECT_EQ(maze.status, 1);
+    EXPECT_EQ(maze.err, "ridewright-cli: maze.TD4: A Hedge Maze has no speed to set\n");
+    EXPECT_FALSE(fs::exists(dir.file("out.TD4")));
+}
+
+TEST_F(DesignCommands, SetNamesItsOutputsAsTheOtherCommandsDo)
+{
+    writeDesign("flat.TD4", FlatDesign);
+    writeDesign("other.TD4", FlatDesign);
+    auto r = run({"set", "flat.TD4", "other.TD4", "-d", "out", "--mode", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "flat.TD4 -> out/flat.TD4\nother.TD4 -> out/other.TD4\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } refused[] = {
+        {{"set", "flat.TD4", "-d", "out", "--mode", "3"},
+         "ridewright-cli: out/flat.TD4: File exists (use --force to replace it)\n"},
+        {{"set", "flat.TD4", "-o", "x.TD4"}, "ridewright-cli: set: give --ride-type, --vehicle, --mode or --speed\n"},
+        {{"set", "flat.TD4", "--mode", "3"}, "ridewright-cli: -o: give -o OUT or -d DIR\n"},
+        {{"set", "flat.TD4", "other.TD4", "-o", "x.TD4", "--mode", "3"},
+         "ridewright-cli: x.TD4: -o takes a single input; use -d DIR for several\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.err);
+        r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(fs::exists(dir.file("x.TD4")));
+    }
+    r = run({"set", "flat.TD4", "-d", "out", "--mode", "3", "--speed", "7", "-f"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::readDesign(dir.file("out/flat.TD4"))[40], 3);
+}
+
 TEST_F(DesignCommands, HelpListsTheCommands)
 {
     const auto r = run({"--help"});

@@ -33,6 +33,7 @@ const std::vector<std::vector<std::string>> OpeningCommands = {
     {"mirror", "IN", "-o", "out.TD4"},
     {"convert", "IN", "-o", "out.TD4"},
     {"high-speed", "IN", "-o", "out.TD4"},
+    {"set", "IN", "--mode", "1", "-o", "out.TD4"},
 };
 
 std::vector<std::string> withInput(std::vector<std::string> args, const std::string& input)
@@ -221,6 +222,7 @@ TEST_F(FileChecks, NoticesGoToStderrAndLeaveTheStatusAlone)
         {"info", "IN"},
         {"mirror", "IN", "-o", "out.TD4", "--force"},
         {"high-speed", "IN", "-o", "out.TD4", "--force"},
+        {"set", "IN", "--mode", "1", "-o", "out.TD4", "--force"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

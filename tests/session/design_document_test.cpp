@@ -2,10 +2,12 @@
 // reply holds and in which order, what becomes a step to undo, and the
 // question a save asks before it writes.
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "rules/ride_names.h"
 #include "session/design_document.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -163,6 +165,111 @@ TEST_F(DesignDocumentTest, ARefusedCommandSaysWhyAndLeavesNothingToUndo)
     }
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(doc.session().isModified());
+}
+
+// An entry given in words is the same command as the entry picked: the same
+// reply, the same design, one step to undo.
+TEST_F(DesignDocumentTest, AnEntryGivenByNameOrCodeIsTheEntryPicked)
+{
+    const struct {
+        ChoiceList list;
+        const char* value;
+        std::uint8_t code;
+    } cases[] = {
+        {ChoiceList::RideTypes, "wooden TWISTER roller coaster", 52},
+        {ChoiceList::RideTypes, "52", 52},
+        {ChoiceList::RideTypes, "052", 52},
+        {ChoiceList::Vehicles, "steam train", 13},
+        {ChoiceList::Modes, "Powered Launch Mode", 3},
+        {ChoiceList::Modes, "3", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);
+        DesignDocument picked;
+        ASSERT_TRUE(picked.openFile(dir.file("loop.TD4")).done);
+        const ShownChoices shown = c.list == ChoiceList::RideTypes ? picked.rideTypeChoices()
+                                 : c.list == ChoiceList::Vehicles  ? picked.vehicleChoices()
+                                                                   : picked.modeChoices();
+        const auto at = std::find(shown.names.begin(), shown.names.end(),
+                                  c.list == ChoiceList::RideTypes  ? rideTypeName(c.code)
+                                  : c.list == ChoiceList::Vehicles ? vehicleName(c.code)
+                                                                   : opModeName(c.code));
+        ASSERT_NE(at, shown.names.end());
+        const int index = int(at - shown.names.begin());
+        const Reply expected = c.list == ChoiceList::RideTypes ? picked.chooseRideTypeAt(index)
+                             : c.list == ChoiceList::Vehicles  ? picked.chooseVehicleAt(index)
+                                                               : picked.chooseModeAt(index);
+
+        const Reply reply = doc.chooseNamed(c.list, c.value);
+        EXPECT_TRUE(reply.done);
+        EXPECT_EQ(stepsOf(reply), stepsOf(expected));
+        EXPECT_TRUE(doc.session().sameAs(picked.session()));
+        const auto bytes = doc.session().design().bytes();
+        EXPECT_EQ(bytes[c.list == ChoiceList::RideTypes ? 0 : c.list == ChoiceList::Vehicles ? 1 : 6], c.code);
+        EXPECT_TRUE(doc.canUndo());
+    }
+
+    // Refused: a message box and nothing to undo.
+    ASSERT_TRUE(doc.openFile(dir.file("loop.TD4")).done);
+    const Reply refused = doc.chooseNamed(ChoiceList::Modes, "Powered Launch");
+    EXPECT_FALSE(refused.done);
+    ASSERT_EQ(refused.steps.size(), 1u);
+    EXPECT_EQ(refused.steps[0].box, BoxKind::Message);
+    EXPECT_TRUE(refused.steps[0].text.starts_with(
+        "Operating mode \"Powered Launch\" is not offered for this ride; the list offers 1 Continuous Circuit Mode"))
+        << refused.steps[0].text;
+    EXPECT_FALSE(doc.canUndo());
+}
+
+TEST_F(DesignDocumentTest, ASpeedInMphIsOneChangeWhereTheFieldShowsIt)
+{
+    ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);
+    const Reply hidden = doc.setSpeedMph(14);
+    EXPECT_FALSE(hidden.done);
+    EXPECT_EQ(stepsOf(hidden), (std::vector<std::string>{
+                                   "box:message:Continuous Circuit Mode shows no speed; the speed is set only in "
+                                   "Powered Launch Mode, Upward Launch Mode, Station to Station Mode and Downward "
+                                   "Launch Mode"}));
+
+    ASSERT_TRUE(doc.chooseNamed(ChoiceList::Modes, "3").done);
+    const struct {
+        int mph;
+        int byte; // -1: refused
+        const char* refusal;
+    } cases[] = {
+        {14, 6, ""},
+        {0, 0, ""},
+        {574, 255, ""},
+        {2, 1, ""},
+        {4, 2, ""}, // 4.5 goes to the even 4
+        {3, -1, "The speed field never shows 3 mph; the nearest it shows are 2 and 4 mph"},
+        {575, -1, "The speed field never shows 575 mph; the nearest it shows is 574 mph"},
+        {-1, -1, "The speed field never shows -1 mph; the nearest it shows is 0 mph"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mph);
+        const std::uint8_t before = doc.session().design().speedSetting();
+        const Reply reply = doc.setSpeedMph(c.mph);
+        if (c.byte < 0) {
+            EXPECT_FALSE(reply.done);
+            EXPECT_EQ(stepsOf(reply), std::vector<std::string>{std::string("box:message:") + c.refusal});
+            EXPECT_EQ(doc.session().design().speedSetting(), before);
+            continue;
+        }
+        EXPECT_TRUE(reply.done);
+        EXPECT_EQ(doc.session().design().speedSetting(), c.byte);
+        EXPECT_EQ(doc.session().speedMph(), c.mph);
+        // However far it went, one step back undoes it.
+        if (before != c.byte) {
+            ASSERT_TRUE(doc.undo().done);
+            EXPECT_EQ(doc.session().design().speedSetting(), before);
+            ASSERT_TRUE(doc.redo().done);
+        }
+    }
+
+    ASSERT_TRUE(doc.openFile(put("maze.TD4", designFile(20, 0, 3, {0, 0}))).done);
+    EXPECT_EQ(stepsOf(doc.setSpeedMph(14)), std::vector<std::string>{"box:message:A Hedge Maze has no speed to set"});
 }
 
 TEST_F(DesignDocumentTest, APreviewThatWouldReplaceAFileIsAskedAboutAndTheAnswerFinishesTheSave)

@@ -18,6 +18,8 @@ inputs=$work/inputs
 mkdir -p "$inputs/designs/sub" "$inputs/designs/Schöne Bahn ループ" "$inputs/pictures" "$inputs/out"
 cp "$data/wooden-simple.TD4" "$inputs/designs/"
 cp "$data/wooden-simple.TD4" "$inputs/designs/Schöne Bahn ループ/Ärger.td4"
+# One name in two folders: under -d each keeps its folder.
+cp "$data/wooden-simple.TD4" "$inputs/designs/Schöne Bahn ループ/Wooden-Simple.td4"
 (
   cd "$inputs/designs"
   "$linux_cli" mirror wooden-simple.TD4 -o sub/mirrored.TD4 >/dev/null
@@ -46,6 +48,9 @@ cases=(
   "mirror designs/wooden-simple.TD4"
   "convert designs/sub/fast.TD4 -o out/old.TD4"
   "high-speed designs -d out"
+  "set designs -d out --mode 3 --speed 14"
+  "set designs/sub/fast.TD4 -o out/slow.TD4 --speed 7"
+  "set designs/wooden-simple.TD4 -o out/x.TD4 --vehicle Golfers"
   "preview designs -d out"
   "plan designs -d out"
   "render designs/sub/fast.TD4 -o out/fast.png --size 320x240 --view 1"
