@@ -224,6 +224,11 @@ private slots:
         QCOMPARE(rideTypes->count(), 37);
         QCOMPARE(rideTypes->currentText(), QStringLiteral("Wooden Roller Coaster"));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 64);
+        // The trains the game names alike are told apart where they stand
+        // in one list, each by the ride it was made for.
+        const QStringList vehicleNames = items(child<QComboBox>("VehicleTypeComboBox"));
+        QCOMPARE(QSet<QString>(vehicleNames.begin(), vehicleNames.end()).size(), vehicleNames.size());
+        QVERIFY(vehicleNames.contains(QStringLiteral("Roller Coaster Train (Steel Corkscrew Roller Coaster)")));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentIndex(), 0);
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Ferris Wheel (this design's)"));
         QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
@@ -242,7 +247,8 @@ private slots:
                                                         "instead."));
         QCOMPARE(caption(), QStringLiteral("Ridewright - reserved.TD4"));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
-        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Roller Coaster Train"));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(),
+                 QStringLiteral("Roller Coaster Train (Steel Roller Coaster)"));
         design = designOf(*form);
         QCOMPARE(design[1], std::uint8_t(0));
         QVERIFY(child<QWidget>("SaveBtn")->isEnabled());
@@ -1478,19 +1484,22 @@ private slots:
         QComboBox* vehicles = child<QComboBox>("VehicleTypeComboBox");
         QCOMPARE(vehicles->currentIndex(), 0);
         QCOMPARE(vehicles->currentText(), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
-        // The closed box is narrower than the entry: the name gives way, the
-        // mark stays in view.
-        const QString mark = QStringLiteral(" (this design's)");
-        const QString shown = rw::ChoiceComboBox::fitted(vehicles->currentText(), mark, vehicles->fontMetrics(), 200);
-        QVERIFY2(shown.endsWith(mark) && shown.size() < vehicles->currentText().size(), qPrintable(shown));
-        QVERIFY(vehicles->fontMetrics().horizontalAdvance(shown) <= 200);
-        QCOMPARE(rw::ChoiceComboBox::fitted(QStringLiteral("Steam Train"), mark, vehicles->fontMetrics(), 200),
-                 QStringLiteral("Steam Train"));
+        // The closed box is narrower than the entry: the name stays whole,
+        // the mark gives way, and the tooltip has the whole entry.
+        auto* closed = static_cast<rw::ChoiceComboBox*>(vehicles);
+        const QString shown = closed->shownText();
+        QVERIFY2(shown.startsWith(QStringLiteral("4-Across Inverted Coaster Train (")), qPrintable(shown));
+        QVERIFY2(shown.size() < vehicles->currentText().size(), qPrintable(shown));
+        QCOMPARE(vehicles->toolTip(), vehicles->currentText());
 
         // Another train and back again: the own entry stays to be picked.
         vehicles->setCurrentIndex(1);
         emit vehicles->activated(1);
         QCOMPARE(designOf(*form)[1], std::uint8_t(0));
+        // A train whose entry fits has nothing to add in a tooltip.
+        pick("VehicleTypeComboBox", QStringLiteral("Steam Train"));
+        QCOMPARE(closed->shownText(), QStringLiteral("Steam Train"));
+        QCOMPARE(vehicles->toolTip(), QString());
         QCOMPARE(vehicles->itemText(0), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
         vehicles->setCurrentIndex(0);
         emit vehicles->activated(0);
