@@ -1,19 +1,36 @@
 #include "app/choice_combo_box.h"
 
+#include <QEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
-#include "session/opening_rules.h"
-
 namespace rw {
 
-QString ChoiceComboBox::fitted(const QString& text, const QString& mark, const QFontMetrics& metrics, int width)
+namespace {
+
+// A few pixels of the field go to the label's own margins.
+constexpr int LabelMargins = 6;
+
+} // namespace
+
+ChoiceComboBox::ChoiceComboBox(QWidget* parent) : QComboBox(parent)
 {
-    if (metrics.horizontalAdvance(text) <= width || !text.endsWith(mark))
-        return text;
-    const QString name = text.left(text.size() - mark.size());
-    return metrics.elidedText(name, Qt::ElideRight, width - metrics.horizontalAdvance(mark)) + mark;
+    connect(this, &QComboBox::currentTextChanged, this, [this] { updateToolTip(); });
+}
+
+QString ChoiceComboBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - LabelMargins);
+}
+
+void ChoiceComboBox::updateToolTip()
+{
+    const QString whole = currentText();
+    setToolTip(shownText() == whole ? QString() : whole);
 }
 
 void ChoiceComboBox::paintEvent(QPaintEvent*)
@@ -23,12 +40,21 @@ void ChoiceComboBox::paintEvent(QPaintEvent*)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // A few pixels of the field go to the label's own margins.
-    constexpr int Margins = 6;
-    option.currentText = fitted(option.currentText, QString::fromUtf8(OwnEntryMark.data(), int(OwnEntryMark.size())),
-                                fontMetrics(), field.width() - Margins);
+    option.currentText = shownText();
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void ChoiceComboBox::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    updateToolTip();
+}
+
+void ChoiceComboBox::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateToolTip();
 }
 
 namespace {

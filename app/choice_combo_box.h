@@ -5,17 +5,18 @@
 
 namespace rw {
 
-// A drop-down list whose closed box keeps a trailing mark in view: the
-// design's own entry ends in "(this design's)", and a long name would push
-// the mark out of the box, where it matters most. The name is shortened
-// instead; the open list shows every entry whole.
+// A drop-down list whose closed box shows as much of the chosen entry as it
+// has room for, from its start: the name the rules give stays whole as long
+// as it can, and a trailing mark such as "(this design's)" gives way first.
+// What the closed box cannot show is in its tooltip; the open list shows
+// every entry whole.
 class ChoiceComboBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit ChoiceComboBox(QWidget* parent = nullptr);
 
-    // The text to show in width pixels: the whole text when it fits, else
-    // the name shortened in front of the mark.
-    static QString fitted(const QString& text, const QString& mark, const QFontMetrics& metrics, int width);
+    // What the closed box shows of the chosen entry: all of it when it
+    // fits, else its start, cut at the end.
+    QString shownText() const;
 
     // Opens the list with rows of one height, as the game's lists have
     // them. Set here, at the first opening, rather than when the box is
@@ -25,8 +26,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The tooltip holds the whole entry while the box shows only part of it.
+    void updateToolTip();
+
     bool rowsSet_ = false;
 };
 

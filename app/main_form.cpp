@@ -45,6 +45,7 @@
 #include "app/local_paths.h"
 #include "app/preview_view.h"
 #include "app/spin_button.h"
+#include "app/status_line.h"
 #include "platform/file_io.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
@@ -455,14 +456,14 @@ void MainForm::createControls()
     tp4Image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     tp4Image_->hide();
 
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->setFixedHeight(19);
-    circuitLabel_ = new QLabel(statusBar());
+    statusLine_ = new StatusLine(this);
+    setStatusBar(statusLine_);
+    statusLine_->setObjectName(QStringLiteral("StatusBar"));
+    statusLine_->setSizeGripEnabled(false);
+    statusLine_->setFixedHeight(19);
+    circuitLabel_ = statusLine_->field();
     circuitLabel_->setObjectName(QStringLiteral("CircuitLabel"));
-    circuitLabel_->setToolTip(QStringLiteral("Heights in land steps, up (+) and down (-) from the start"));
-    statusBar()->addPermanentWidget(circuitLabel_);
-    circuitLabel_->hide();
+    statusLine_->setFieldHint(QStringLiteral("Heights in land steps, up (+) and down (-) from the start"));
 
     speedPanel_->setFocusPolicy(Qt::TabFocus);
     setTabOrder(speedPanel_, rideTypeComboBox_);
@@ -568,8 +569,8 @@ void MainForm::showPicture()
     const TrackWalk walk = walkTrack(doc_.session().design());
     tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan(walk) : shownTrack()));
     if (doc_.session().isLoaded()) {
-        statusLine(); // the circuit field, in the status line, takes its face
-        circuitLabel_->setText(QString::fromStdString(circuitStatus(walk)));
+        // The circuit field, in the status line, takes the line's face.
+        statusLine()->setFieldText(QString::fromStdString(circuitStatus(walk)));
     }
 }
 
@@ -695,18 +696,18 @@ void MainForm::setStatusText(const QString& text)
     statusLine()->showMessage(text);
 }
 
-QStatusBar* MainForm::statusLine()
+StatusLine* MainForm::statusLine()
 {
     // The status line's own face is set when it first has something to
     // say: the line is empty when the window first shows, and loading a
     // second face for it was a twentieth of the start.
     if (!statusFontSet_) {
-        statusBar()->setFont(namedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+        statusLine_->setFont(namedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                                         QStringLiteral("DejaVu Sans")},
                                        QFont::SansSerif, 11));
         statusFontSet_ = true;
     }
-    return statusBar();
+    return statusLine_;
 }
 
 void MainForm::setCaption()

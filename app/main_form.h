@@ -27,6 +27,7 @@ namespace rw {
 
 class Dialogs;
 class SpinButton;
+class StatusLine;
 struct TrackWalk;
 
 // The program's one working window. Commands go to the design document,
@@ -129,7 +130,7 @@ private:
 
     void setStatusText(const QString& text);
     // The status line, with its face set.
-    QStatusBar* statusLine();
+    StatusLine* statusLine();
     void setCaption();
     // Plays the document's reply to a command: its status lines, views,
     // refreshes and boxes in their order, then its question, whose answer
@@ -187,7 +188,8 @@ private:
     SpinButton* speedSpinButton_ = nullptr;
     QPlainTextEdit* statsMemo_ = nullptr;
     QLabel* tp4Image_ = nullptr;
-    QLabel* circuitLabel_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    QLabel* circuitLabel_ = nullptr; // the status line's field
     bool statusFontSet_ = false;
 
     QAction* openItem_ = nullptr;

@@ -6,6 +6,7 @@
 #include "rules/code_lists.h"
 #include "rules/game_codes.h"
 #include "rules/ride_names.h"
+#include "rules/vehicle_ride_types.h"
 
 namespace rw {
 
@@ -34,22 +35,6 @@ constexpr auto VehicleEditions = codes::classTable<89>({
 });
 
 constexpr std::uint8_t LastGameMode = 33;
-
-// The original game's vehicles and the ride type each was made for. The
-// inverted coaster's train also serves the second pack's suspended looping
-// coaster, which is of no use to a conversion to the original game.
-struct MadeFor {
-    std::uint8_t vehicle;
-    std::uint8_t rideType;
-};
-constexpr MadeFor OriginalVehicles[] = {
-    {0, 15},  {1, 15},  {2, 0},   {3, 3},   {4, 2},   {5, 4},   {6, 1},   {7, 4},   {8, 7},
-    {9, 8},   {10, 6},  {11, 8},  {12, 8},  {13, 5},  {14, 9},  {15, 8},  {16, 0},  {17, 4},
-    {18, 10}, {19, 11}, {20, 7},  {21, 9},  {22, 2},  {23, 6},  {24, 8},  {25, 12}, {26, 13},
-    {27, 16}, {28, 14}, {29, 17}, {30, 18}, {31, 19}, {32, 10}, {33, 11}, {34, 11}, {35, 22},
-    {36, 24}, {37, 23}, {38, 25}, {39, 26}, {40, 27}, {41, 33}, {42, 37}, {43, 38}, {44, 39},
-    {45, 40}, {46, 41}, {47, 42}, {48, 44}, {49, 11}, {50, 46}, {51, 47}, {52, 4},
-};
 
 template <std::size_t N>
 std::optional<GameEdition> editionIn(const std::array<std::uint8_t, N>& table, std::uint8_t code)
@@ -125,9 +110,7 @@ std::optional<std::uint8_t> originalVehicleFor(std::uint8_t rideType, std::span<
 {
     const auto isOriginal = [](std::uint8_t v) { return vehicleEdition(v) == GameEdition::Original; };
     for (const std::uint8_t v : offered) {
-        const bool madeForIt = std::any_of(std::begin(OriginalVehicles), std::end(OriginalVehicles),
-                                           [&](MadeFor m) { return m.vehicle == v && m.rideType == rideType; });
-        if (madeForIt)
+        if (isOriginal(v) && vehicleMadeFor(v) == rideType)
             return v;
     }
     const auto first = std::find_if(offered.begin(), offered.end(), isOriginal);

@@ -2,7 +2,8 @@
 
 // The English names the game gives its ride types, vehicles and operating
 // modes. Codes outside each table are named "ERROR!". Some vehicle codes
-// share a name on purpose; the lists tell them apart by position only.
+// share a name, as the game has them; the lists a player picks from tell
+// them apart (rules/list_names.h), and these names stay the game's.
 
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/path_names.h"
 #include "preview/track_preview.h"
-#include "rules/ride_names.h"
+#include "rules/list_names.h"
 #include "session/status_words.h"
 
 namespace rw {
@@ -106,15 +106,13 @@ bool holdsPicture(const std::string& path, const IndexedPicture& picture)
 }
 
 ShownChoices shown(std::span<const std::uint8_t> choices, std::uint8_t current, bool ownFirst,
-                   std::string (*name)(unsigned))
+                   std::vector<std::string> (*names)(std::span<const std::uint8_t>))
 {
     ShownChoices out;
     const auto codes = listedCodes(choices);
-    for (const std::uint8_t code : codes) {
-        out.names.push_back(name(code));
-        if (ownFirst && out.names.size() == 1)
-            out.names.back() += OwnEntryMark;
-    }
+    out.names = names(codes);
+    if (ownFirst && !out.names.empty())
+        out.names.front() += OwnEntryMark;
     const auto found = std::find(codes.begin(), codes.end(), current);
     out.selected = found == codes.end() ? -1 : int(found - codes.begin());
     return out;
@@ -125,19 +123,19 @@ ShownChoices shown(std::span<const std::uint8_t> choices, std::uint8_t current, 
 ShownChoices DesignDocument::rideTypeChoices() const
 {
     const ChoiceLists& lists = session_.choices();
-    return shown(lists.rideTypes, session_.design().rideType(), lists.ownRideType.has_value(), rideTypeName);
+    return shown(lists.rideTypes, session_.design().rideType(), lists.ownRideType.has_value(), rideTypeListNames);
 }
 
 ShownChoices DesignDocument::vehicleChoices() const
 {
     const ChoiceLists& lists = session_.choices();
-    return shown(lists.vehicles, session_.design().vehicleType(), lists.ownVehicle.has_value(), vehicleName);
+    return shown(lists.vehicles, session_.design().vehicleType(), lists.ownVehicle.has_value(), vehicleListNames);
 }
 
 ShownChoices DesignDocument::modeChoices() const
 {
     const ChoiceLists& lists = session_.choices();
-    return shown(lists.modes, session_.design().operatingMode(), lists.ownMode.has_value(), opModeName);
+    return shown(lists.modes, session_.design().operatingMode(), lists.ownMode.has_value(), modeListNames);
 }
 
 std::optional<std::string> DesignDocument::abandonQuestion() const

@@ -64,8 +64,9 @@ struct [[nodiscard]] Reply {
     unsigned changes() const;
 };
 
-// A list as a front shows it: the names in order, the design's own entry
-// marked, and which one the design holds (-1 when the list lacks it).
+// A list as a front shows it: the names in order, entries that share a name
+// told apart, the design's own entry marked, and which one the design holds
+// (-1 when the list lacks it).
 struct ShownChoices {
     std::vector<std::string> names;
     int selected = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 #include "track/track_geometry.h"
 
@@ -16,10 +17,13 @@ constexpr int StepY[4] = {0, 1, 0, -1};
 
 bool isStation(std::uint8_t code) { return code >= 1 && code <= 3; }
 
-std::string elementName(std::size_t index, std::uint8_t code)
+// "piece 3 (diag flat)": where the piece stands and what it is, as the
+// player built it; a code is no help to a player. Players count from one.
+std::string pieceAt(std::size_t index, std::uint8_t code)
 {
-    // Players count from one.
-    return "element " + std::to_string(index + 1) + " (code " + std::to_string(code) + ")";
+    const std::string_view name = pieceName(code);
+    return "piece " + std::to_string(index + 1) + " ("
+         + (name.empty() ? "piece code " + std::to_string(code) : std::string(name)) + ")";
 }
 
 std::string tiles(int n) { return std::to_string(n) + (n == 1 ? " tile" : " tiles"); }
@@ -117,13 +121,13 @@ TrackWalk walk(const Elements& elements, WalkCounts* counts = nullptr)
     for (const TrackElement element : elements) {
         const PieceShape* shape = pieceShape(element.code);
         if (!shape) {
-            w.problem = elementName(index, element.code) + " has no known shape";
+            w.problem = pieceAt(index, element.code) + " has no known shape";
             stopped = true;
             break;
         }
         const bool pieceDiagonal = shape->startHeading >= 4;
         if (pieceDiagonal != (heading >= 4)) {
-            w.problem = elementName(index, element.code)
+            w.problem = pieceAt(index, element.code)
                       + (pieceDiagonal ? " starts on a diagonal, but the track before it does not"
                                        : " starts square to the grid, but the track before it is on a diagonal");
             stopped = true;

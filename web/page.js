@@ -127,6 +127,8 @@
       return option;
     }));
     select.selectedIndex = selected;
+    // A closed list may be too narrow for its entry: the tooltip has it whole.
+    select.title = selected >= 0 && selected < items.length ? items[selected].name : '';
   }
 
   function refresh() {

@@ -27,6 +27,7 @@
 #include "app/choice_combo_box.h"
 #include "app/main_form.h"
 #include "app/preview_view.h"
+#include "app/status_line.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
 #include "preview/preview_image.h"
@@ -224,6 +225,11 @@ private slots:
         QCOMPARE(rideTypes->count(), 37);
         QCOMPARE(rideTypes->currentText(), QStringLiteral("Wooden Roller Coaster"));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 64);
+        // The trains the game names alike are told apart where they stand
+        // in one list, each by the ride it was made for.
+        const QStringList vehicleNames = items(child<QComboBox>("VehicleTypeComboBox"));
+        QCOMPARE(QSet<QString>(vehicleNames.begin(), vehicleNames.end()).size(), vehicleNames.size());
+        QVERIFY(vehicleNames.contains(QStringLiteral("Roller Coaster Train (Steel Corkscrew Roller Coaster)")));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentIndex(), 0);
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Ferris Wheel (this design's)"));
         QCOMPARE(items(child<QComboBox>("OpModeComboBox")),
@@ -242,7 +248,8 @@ private slots:
                                                         "instead."));
         QCOMPARE(caption(), QStringLiteral("Ridewright - reserved.TD4"));
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
-        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(), QStringLiteral("Roller Coaster Train"));
+        QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->currentText(),
+                 QStringLiteral("Roller Coaster Train (Steel Roller Coaster)"));
         design = designOf(*form);
         QCOMPARE(design[1], std::uint8_t(0));
         QVERIFY(child<QWidget>("SaveBtn")->isEnabled());
@@ -1178,6 +1185,69 @@ private slots:
         QCOMPARE(form->statusBar()->currentMessage(), QString());
     }
 
+    // The plan view's status line holds a message and the circuit: the
+    // message wins the space and the circuit gives way, shortened or gone.
+    // Whatever is cut short is whole in a tooltip.
+    void statusLineGivesTheMessageItsRoom()
+    {
+        const Bytes real = rw::test::readTestData("wooden-simple.TD4");
+        rw::test::writeFile(dir->file("raptor.td4"), real);
+        rw::test::writeFile(dir->file("raptor-the-longest-wooden-coaster-of-the-park.td4"), real);
+        const QString hint = QStringLiteral("Heights in land steps, up (+) and down (-) from the start");
+        QStatusBar* bar = form->statusBar();
+        QLabel* circuit = child<QLabel>("CircuitLabel");
+        const auto line = dynamic_cast<rw::StatusLine*>(bar);
+        QVERIFY(line);
+        const auto width = [&](const QString& text) { return bar->fontMetrics().horizontalAdvance(text); };
+        const auto clearMessage = [&] {
+            for (const QString& tip : {QStringLiteral("a hint"), QString()}) {
+                QStatusTipEvent event(tip);
+                QCoreApplication::sendEvent(form.get(), &event);
+            }
+            QCOMPARE(bar->currentMessage(), QString());
+        };
+
+        // Both cannot fit: the message is whole, the circuit starts after it.
+        open(path("raptor.td4"));
+        trigger("ViewTrackPlanItem");
+        const QString loaded = QStringLiteral("raptor.td4 loaded; needs the first expansion pack");
+        QCOMPARE(bar->currentMessage(), loaded);
+        QVERIFY(!circuit->isHidden());
+        QVERIFY2(circuit->width() == 0 || circuit->x() > width(loaded),
+                 qPrintable(QStringLiteral("the circuit at %1, the message %2 wide").arg(circuit->x()).arg(width(loaded))));
+        QCOMPARE(line->shownMessage(), loaded);
+        QCOMPARE(bar->toolTip(), QString());
+        if (circuit->width() < width(circuit->text()))
+            QCOMPARE(circuit->toolTip(), circuit->text() + QLatin1Char('\n') + hint);
+
+        // Without a message the circuit has the line to itself.
+        clearMessage();
+        QVERIFY(circuit->width() >= width(circuit->text()));
+        QCOMPARE(line->shownFieldText(), circuit->text());
+        QCOMPARE(circuit->toolTip(), hint);
+
+        // A message wider than the line takes all of it, cut at its end.
+        open(path("raptor-the-longest-wooden-coaster-of-the-park.td4"));
+        const QString longer =
+            QStringLiteral("raptor-the-longest-wooden-coaster-of-the-park.td4 loaded; needs the first expansion pack");
+        QCOMPARE(bar->currentMessage(), longer);
+        QVERIFY(width(longer) > bar->width());
+        QCOMPARE(circuit->width(), 0);
+        QCOMPARE(bar->toolTip(), longer);
+        QVERIFY2(line->shownMessage().endsWith(QChar(0x2026)), qPrintable(line->shownMessage()));
+        QVERIFY(longer.startsWith(line->shownMessage().chopped(1)));
+
+        // A circuit wider than the line is cut at its end, whole in its tooltip.
+        open(writeDesign("stray.TD4", {.elements = {{0}, {0}, {141}, {0}}}));
+        clearMessage();
+        const QString stray = QStringLiteral("The track does not return to its start (piece 3 (diag flat) starts on a "
+                                             "diagonal, but the track before it does not)");
+        QCOMPARE(circuit->text(), stray);
+        QVERIFY(circuit->width() > 0 && circuit->geometry().right() < bar->width());
+        QCOMPARE(circuit->toolTip(), stray + QLatin1Char('\n') + hint);
+        QVERIFY2(line->shownFieldText().endsWith(QChar(0x2026)), qPrintable(line->shownFieldText()));
+    }
+
     void aboutBoxTextAndShowing()
     {
         rw::AboutBox about;
@@ -1511,19 +1581,22 @@ private slots:
         QComboBox* vehicles = child<QComboBox>("VehicleTypeComboBox");
         QCOMPARE(vehicles->currentIndex(), 0);
         QCOMPARE(vehicles->currentText(), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
-        // The closed box is narrower than the entry: the name gives way, the
-        // mark stays in view.
-        const QString mark = QStringLiteral(" (this design's)");
-        const QString shown = rw::ChoiceComboBox::fitted(vehicles->currentText(), mark, vehicles->fontMetrics(), 200);
-        QVERIFY2(shown.endsWith(mark) && shown.size() < vehicles->currentText().size(), qPrintable(shown));
-        QVERIFY(vehicles->fontMetrics().horizontalAdvance(shown) <= 200);
-        QCOMPARE(rw::ChoiceComboBox::fitted(QStringLiteral("Steam Train"), mark, vehicles->fontMetrics(), 200),
-                 QStringLiteral("Steam Train"));
+        // The closed box is narrower than the entry: the name stays whole,
+        // the mark gives way, and the tooltip has the whole entry.
+        auto* closed = static_cast<rw::ChoiceComboBox*>(vehicles);
+        const QString shown = closed->shownText();
+        QVERIFY2(shown.startsWith(QStringLiteral("4-Across Inverted Coaster Train (")), qPrintable(shown));
+        QVERIFY2(shown.size() < vehicles->currentText().size(), qPrintable(shown));
+        QCOMPARE(vehicles->toolTip(), vehicles->currentText());
 
         // Another train and back again: the own entry stays to be picked.
         vehicles->setCurrentIndex(1);
         emit vehicles->activated(1);
         QCOMPARE(designOf(*form)[1], std::uint8_t(0));
+        // A train whose entry fits has nothing to add in a tooltip.
+        pick("VehicleTypeComboBox", QStringLiteral("Steam Train"));
+        QCOMPARE(closed->shownText(), QStringLiteral("Steam Train"));
+        QCOMPARE(vehicles->toolTip(), QString());
         QCOMPARE(vehicles->itemText(0), QStringLiteral("4-Across Inverted Coaster Train (this design's)"));
         vehicles->setCurrentIndex(0);
         emit vehicles->activated(0);

@@ -99,6 +99,20 @@ TEST_F(PlanCommand, JsonLinesForEachDesignIntoAFolder)
     EXPECT_TRUE(fs::exists(dir.file("out/broken.png")));
 }
 
+// A piece that cannot follow the one before it is named as the player built
+// it, by its place and its name, in the line and in the record alike.
+TEST_F(PlanCommand, AStrayPieceIsNamedNotCoded)
+{
+    test::writeFile(dir.file("stray.TD4"), test::encodeDesign(test::gameSized(test::smallDesign({}, {0, 0, 141, 0, 0, 0}))));
+    const char* const problem = "piece 2 (diag flat) starts on a diagonal, but the track before it does not";
+    const auto line = run({"plan", "stray.TD4", "-o", "stray.png"});
+    EXPECT_EQ(line.status, 1) << line.err;
+    EXPECT_EQ(line.out, std::string("stray.TD4 -> stray.png: the track does not return to its start (") + problem + ")\n");
+    const auto record = run({"info", "stray.TD4", "--json"});
+    EXPECT_EQ(record.status, 0) << record.err;
+    EXPECT_EQ(nlohmann::json::parse(record.out).at("circuitProblem"), problem) << record.out;
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;

@@ -121,6 +121,36 @@ TEST_F(DesignDocumentTest, ARefusedOrUnreadableFileLeavesTheOpenDesignAndSaysWhy
     }
 }
 
+// The lists every front shows: the trains the game names alike read apart,
+// each picks its own code, and the design's own entry is still marked.
+TEST_F(DesignDocumentTest, ListsTellTrainsOfOneNameApart)
+{
+    ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);
+    const ShownChoices vehicles = doc.vehicleChoices();
+    const struct {
+        std::uint8_t code;
+        const char* shown;
+    } trains[] = {
+        {0, "Roller Coaster Train (Steel Roller Coaster)"},
+        {31, "Roller Coaster Train (Steel Corkscrew Roller Coaster)"},
+        {55, "Roller Coaster Train (Steel Twister Roller Coaster)"},
+        {56, "Roller Coaster Train (Wooden Twister Roller Coaster)"},
+        {14, "Mouse Cars (Wooden Crazy Rodent Roller Coaster)"},
+        {62, "Mouse Cars (Steel Wild Mouse Roller Coaster)"},
+        {13, "Steam Train"},
+    };
+    for (const auto& train : trains) {
+        const auto at = std::find(vehicles.names.begin(), vehicles.names.end(), train.shown);
+        ASSERT_NE(at, vehicles.names.end()) << train.shown;
+        ASSERT_TRUE(doc.chooseVehicleAt(int(at - vehicles.names.begin())).done);
+        EXPECT_EQ(doc.session().design().vehicleType(), train.code) << train.shown;
+    }
+
+    ASSERT_TRUE(doc.openFile(put("wheel.TD4", designFile(0, 42, 1, {0, 0, 16, 0, 1, 0}))).done);
+    EXPECT_EQ(doc.vehicleChoices().names.front(), "Ferris Wheel (this design's)");
+    EXPECT_EQ(doc.vehicleChoices().names[1], "Roller Coaster Train (Steel Roller Coaster)");
+}
+
 TEST_F(DesignDocumentTest, OnlyACommandThatChangedSomethingIsAStepToUndo)
 {
     ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);

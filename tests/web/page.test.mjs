@@ -199,16 +199,33 @@ describe('one design', () => {
     const { page, context, problems } = await openPage();
     await pick(page, file('gen', 'fast.TD4'));
     // The same lists, in the same order, as the tool says opening offers.
+    // The tool gives each entry's code beside the name the rules give it; the
+    // page tells entries of one name apart, as the window does.
     const sections = {};
     let current = null;
     for (const line of tool('choices', file('gen', 'fast.TD4')).stdout.split('\n')) {
       if (/^[A-Z].*:$/.test(line)) sections[current = line] = [];
-      else if (current && line.trim()) sections[current].push(line.replace(/^[* ] *\d+ /, ''));
+      else if (current && line.trim()) {
+        const [, code, name] = line.match(/^[* ] *(\d+) (.*)$/);
+        sections[current].push({ code: Number(code), name });
+      }
     }
     const lists = [['#ride-type', 'Ride types:'], ['#vehicle', 'Vehicles:'], ['#mode', 'Operating modes:']];
     for (const [select, heading] of lists) {
-      assert.deepEqual(await page.locator(`${select} option`).allTextContents(), sections[heading], heading);
+      const shown = await page.locator(`${select} option`).allTextContents();
+      const entries = sections[heading];
+      assert.equal(shown.length, entries.length, heading);
+      assert.equal(new Set(shown).size, shown.length, `${heading} has two entries alike`);
+      entries.forEach(({ name }, i) => {
+        if (entries.filter((e) => e.name === name).length === 1) assert.equal(shown[i], name, heading);
+        else assert.ok(shown[i].startsWith(`${name} (`), `${heading} ${shown[i]}`);
+      });
+      assert.equal(await page.locator(select).getAttribute('title'),
+        await page.locator(`${select} option:checked`).textContent(), `${heading}: the closed list's tooltip`);
     }
+    const corkscrewTrain = sections['Vehicles:'].findIndex((e) => e.code === 31);
+    assert.equal((await page.locator('#vehicle option').allTextContents())[corkscrewTrain],
+      'Roller Coaster Train (Steel Corkscrew Roller Coaster)');
 
     const rideType = () => page.locator('#ride-type option:checked').textContent();
     const opened = await rideType();
