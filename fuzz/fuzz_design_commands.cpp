@@ -237,6 +237,8 @@ void chooseRideType(rw::DesignSession& session, std::uint8_t code)
     RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes && after.lists.flatGround == before.lists.flatGround);
     RW_REQUIRE(settled(after.lists.vehicles, design.vehicleType()));
     RW_REQUIRE(settled(after.lists.modes, design.operatingMode()));
+    // Only opening keeps a maze's vehicle byte: a maze picked has none.
+    RW_REQUIRE(code != rw::ride::HedgeMaze || design.vehicleType() == 0);
     RW_REQUIRE(sameFileAndHand(before, after));
 }
 

@@ -78,7 +78,8 @@ struct ChoiceLists {
 void applyCodeRules(MemoryStream& design, ChoiceLists& lists);
 
 // After a ride type change: the vehicles, then the modes, by the rules alone;
-// the design's own vehicle and mode entries are dropped.
+// the design's own vehicle and mode entries are dropped, and a maze's vehicle
+// byte becomes 0.
 void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists);
 
 // After a vehicle change: the modes only. The own mode entry stays.

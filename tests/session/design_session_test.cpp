@@ -282,6 +282,28 @@ TEST(DesignSessionCommands, ChoicesMustComeFromTheirListsAndRefillWhatFollows)
     EXPECT_TRUE(session.isModified());
 }
 
+// Opening keeps the vehicle byte of a maze the game saved; a maze picked in
+// the list has no vehicle, and a ride picked after it starts from none.
+TEST(DesignSessionCommands, PickingHedgeMazeClearsTheVehicleForTheRidesPickedAfterIt)
+{
+    DesignSession session;
+    // A track of the end marker alone: every ride type, the maze among them.
+    ASSERT_TRUE(session.open("t.TD4", file({.rideType = 0, .vehicle = 5, .mode = 1, .track = {}})).opened);
+    ASSERT_TRUE(isListed(session.choices().rideTypes, 20));
+
+    ASSERT_TRUE(session.chooseRideType(20).done);
+    EXPECT_EQ(session.design().vehicleType(), 0);
+    EXPECT_EQ(session.design().operatingMode(), 11);
+
+    ASSERT_TRUE(session.chooseRideType(4).done);
+    EXPECT_EQ(session.design().vehicleType(), 0) << "the maze left no vehicle to keep";
+    EXPECT_EQ(session.design().operatingMode(), 1);
+
+    DesignSession maze;
+    ASSERT_TRUE(maze.open("maze.TD4", file({.rideType = 20, .vehicle = 5, .mode = 11})).opened);
+    EXPECT_EQ(maze.design().vehicleType(), 5) << "opening keeps the byte the game saved";
+}
+
 TEST(DesignSessionCommands, MirrorTurnsTrackNameAndPreviewAndTurnsThemBack)
 {
     DesignSession session;
