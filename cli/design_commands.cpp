@@ -277,7 +277,8 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                  "Write an expansion-pack design in the original game's layout.\n"
                  "A design already in that layout is left alone and nothing is written. A ride type the\n"
                  "original game does not have is refused (exit status 1); a vehicle it does not have is\n"
-                 "replaced by the ride's own vehicle of the original game, said on stderr.",
+                 "replaced by the ride's own vehicle of the original game, said on stderr, and the\n"
+                 "operating mode stays as it was.",
                  false, convertOne);
     addTransform(app, selected, run, "high-speed",
                  "Write the design switched to powered launch mode at the highest speed, with its\n"

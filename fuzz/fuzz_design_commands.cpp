@@ -348,9 +348,22 @@ void convertToOriginal(rw::DesignSession& session)
     for (std::size_t i = rw::OriginalTrackDataStart; i < rw::OriginalDesignSize; ++i)
         RW_REQUIRE(converted.byte(i) == old.byte(i + ExpansionBlock));
     RW_REQUIRE(rw::earliestEdition(converted).edition == rw::GameEdition::Original);
+    // The mode stays (the head's bytes above include it) and its list still
+    // offers it; no entry of a later edition's ride or train is left to pick.
+    RW_REQUIRE(rw::isListed(after.lists.modes, converted.operatingMode()));
+    RW_REQUIRE(!after.lists.ownRideType
+               || rw::rideTypeEdition(*after.lists.ownRideType) == rw::GameEdition::Original);
+    RW_REQUIRE(!after.lists.ownVehicle || rw::vehicleEdition(*after.lists.ownVehicle) == rw::GameEdition::Original);
+    RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes
+               || (before.lists.ownRideType && !after.lists.ownRideType
+                   && sameBytes(rw::listedCodes(after.lists.rideTypes), rw::listedCodes(before.lists.rideTypes).subspan(1))));
     if (converted.vehicleType() == old.vehicleType()) {
         RW_REQUIRE(result.notice.empty());
-        RW_REQUIRE(sameLists(after.lists, before.lists));
+        RW_REQUIRE(after.lists.modes == before.lists.modes && after.lists.ownMode == before.lists.ownMode);
+        RW_REQUIRE(after.lists.vehicles == before.lists.vehicles
+                   || (before.lists.ownVehicle && !after.lists.ownVehicle
+                       && sameBytes(rw::listedCodes(after.lists.vehicles),
+                                    rw::listedCodes(before.lists.vehicles).subspan(1))));
     } else {
         RW_REQUIRE(!result.notice.empty());
         RW_REQUIRE(rw::isListed(after.lists.vehicles, converted.vehicleType()) && !after.lists.ownVehicle);

@@ -30,6 +30,15 @@ void compose(std::array<std::uint8_t, Slots>& shown, const std::array<std::uint8
         shown[at++] = code;
 }
 
+// Takes the own entry out of the front's list, which holds it in slot 0.
+template <std::size_t Slots>
+void dropOwn(std::array<std::uint8_t, Slots>& shown, std::optional<std::uint8_t>& own)
+{
+    std::copy(shown.begin() + 1, shown.end(), shown.begin());
+    shown.back() = NoChoice;
+    own.reset();
+}
+
 // Whether a maze keeps the vehicle byte it has. The game saved the byte of a
 // maze it opens, and that is kept as any code of the game's is; a maze the
 // player picks has no vehicle, and the byte becomes 0 as the rule says, so
@@ -121,6 +130,20 @@ void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists)
     lists.ownMode.reset();
     buildVehicles(design, lists, MazeVehicle::Cleared);
     buildModes(design, lists);
+}
+
+OwnEntriesDropped keepOnlyOriginalOwnEntries(ChoiceLists& lists)
+{
+    OwnEntriesDropped dropped;
+    if (lists.ownRideType && rideTypeEdition(*lists.ownRideType) != GameEdition::Original) {
+        dropOwn(lists.rideTypes, lists.ownRideType);
+        dropped.rideType = true;
+    }
+    if (lists.ownVehicle && vehicleEdition(*lists.ownVehicle) != GameEdition::Original) {
+        dropOwn(lists.vehicles, lists.ownVehicle);
+        dropped.vehicle = true;
+    }
+    return dropped;
 }
 
 void applyVehicleRule(MemoryStream& design, ChoiceLists& lists) { buildVehicles(design, lists, MazeVehicle::Kept); }
