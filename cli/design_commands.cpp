@@ -271,7 +271,8 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                  "Write the mirror image of a design, and of its .TP4 preview when it has one;\n"
                  "the two are written together or not at all.\n"
                  "Without -o the name gains or loses the suffix \"Mirror\" (loop.TD4 <-> loopMirror.TD4).\n"
-                 "Hedge mazes are refused (exit status 1).",
+                 "Hedge mazes are refused (exit status 1), and so is a track with a piece whose mirror\n"
+                 "image the ride cannot take (a golf course's hole D), said on stderr.",
                  true, mirrorOne);
     addTransform(app, selected, run, "convert",
                  "Write an expansion-pack design in the original game's layout.\n"

@@ -41,8 +41,10 @@
 #include "rules/choice_lists.h"
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
+#include "rules/ride_type_choices.h"
 #include "design/design_file.h"
 #include "session/design_session.h"
+#include "track/track_walk.h"
 #include "transforms/track_mirror.h"
 
 namespace {
@@ -283,13 +285,24 @@ void mirror(rw::DesignSession& session, std::uint8_t argument)
     const State before = capture(session);
     const rw::DesignView old(before.design);
     const rw::CommandResult first = session.mirror();
-    if (old.rideType() == rw::ride::HedgeMaze) {
-        RW_REQUIRE(!first.done && !first.message.empty());
+    // A maze is refused, and so is a track the mirror would take from a ride
+    // or give to one; either way with a word, and nothing changes.
+    const bool maze = old.rideType() == rw::ride::HedgeMaze;
+    RW_REQUIRE(!maze || !first.done);
+    if (!first.done) {
+        RW_REQUIRE(maze || !rw::mirrorRefusal(old).empty());
+        RW_REQUIRE(!first.message.empty());
         RW_REQUIRE(same(before, capture(session)));
         return;
     }
-    RW_REQUIRE(first.done);
     const State once = capture(session);
+    // The same ride types take the mirror image, and a closed circuit stays
+    // closed.
+    rw::RideTypeChoiceList rideTypes, mirroredRideTypes;
+    rw::buildRideTypeChoices(old, rideTypes);
+    rw::buildRideTypeChoices(rw::DesignView(once.design), mirroredRideTypes);
+    RW_REQUIRE(rideTypes == mirroredRideTypes);
+    RW_REQUIRE(!rw::walkTrack(old).closed || rw::walkTrack(rw::DesignView(once.design)).closed);
     RW_REQUIRE(once.mirrored != before.mirrored);
     RW_REQUIRE(once.name != before.name);
     RW_REQUIRE(sameLists(once.lists, before.lists));

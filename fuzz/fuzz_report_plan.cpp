@@ -84,15 +84,8 @@ void checkPlan(rw::DesignView design, int width, int height)
     RW_REQUIRE(!rw::circuitSummary(walk).empty());
 
     // The mirror image of a track covers as many tiles across and along, at
-    // the same heights, and closes exactly when the track does. The mirror
-    // command leaves some pieces as they are (pieces of the later games the
-    // first one never listed for a ride, among them), so only tracks whose
-    // every piece turns into its geometric mirror are held to it.
-    for (const rw::TrackElement element : design.elements()) {
-        const rw::PieceShape* shape = rw::pieceShape(element.code);
-        if (shape && shape->mirror != rw::mirrorElementCode(element.code))
-            return;
-    }
+    // the same heights, and closes exactly when the track does: every piece
+    // turns into its geometric mirror.
     rw::MemoryStream mirrored{std::vector<std::uint8_t>(design.bytes().begin(), design.bytes().end())};
     rw::mirrorTrackData(mirrored);
     const rw::TrackWalk other = rw::walkTrack(rw::DesignView(mirrored));

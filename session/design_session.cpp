@@ -253,6 +253,8 @@ CommandResult DesignSession::mirror()
         return refused(NoDesignOpen);
     if (isMaze())
         return refused(MazeRefusal);
+    if (std::string why = mirrorRefusal(design()); !why.empty())
+        return refused(std::move(why));
     mirrorTrackData(design_);
     const MirroredName renamed = mirrorFileName(fileName_);
     fileName_ = renamed.name;

@@ -326,12 +326,30 @@ TEST(DesignSessionCommands, MirrorTurnsTrackNameAndPreviewAndTurnsThemBack)
     EXPECT_EQ(session.fileName(), "d/loop.TD4");
     EXPECT_FALSE(session.isModified());
 
-    DesignSession maze;
-    ASSERT_TRUE(maze.open("maze.TD4", file({.rideType = 20})).opened);
-    const CommandResult refused = maze.mirror();
-    EXPECT_FALSE(refused.done);
-    EXPECT_EQ(refused.message, "Sorry... unable to change Mazes");
-    EXPECT_EQ(maze.fileName(), "maze.TD4");
+    const struct {
+        const char* name;
+        Fields fields;
+        const char* refusal;
+    } refusals[] = {
+        {"maze.TD4", {.rideType = 20}, "Sorry... unable to change Mazes"},
+        // A closed course whose hole D would stay a right turn among turns
+        // gone left, and leave the course open.
+        {"golf.TD4", {.rideType = 67, .vehicle = 68, .track = {2, 0, 0, 0, 51, 0, 204, 0, 204, 0, 51, 0}},
+         "This track cannot be mirrored: piece 4 (minigolf hole d) would become minigolf hole e, and Miniature "
+         "Golf takes only one of the two."},
+    };
+    for (const auto& r : refusals) {
+        DesignSession kept;
+        ASSERT_TRUE(kept.open(r.name, file(r.fields)).opened) << r.name;
+        const Bytes design = bytesOf(kept.design());
+        const CommandResult refused = kept.mirror();
+        EXPECT_FALSE(refused.done) << r.name;
+        EXPECT_EQ(refused.message, r.refusal);
+        EXPECT_EQ(refused.changes, unsigned(NothingChanged)) << r.name;
+        EXPECT_EQ(kept.fileName(), r.name);
+        EXPECT_EQ(bytesOf(kept.design()), design) << r.name;
+        EXPECT_FALSE(kept.isMirrored()) << r.name;
+    }
 }
 
 TEST(DesignSessionCommands, ConversionSpeedAndHighSpeed)
