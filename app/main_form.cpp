@@ -569,7 +569,7 @@ void MainForm::showPicture()
     tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan(walk) : shownTrack()));
     if (doc_.session().isLoaded()) {
         statusLine(); // the circuit field, in the status line, takes its face
-        circuitLabel_->setText(QString::fromStdString(circuitStatus(walk)));
+        circuitLabel_->setText(QString::fromStdString(circuitStatus(walk, doc_.session().design())));
     }
 }
 

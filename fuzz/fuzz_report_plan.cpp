@@ -81,7 +81,13 @@ void checkPlan(rw::DesignView design, int width, int height)
     const rw::RgbPicture plan = rw::drawPlan(walk, width, height);
     RW_REQUIRE(plan.width == width && plan.height == height);
     RW_REQUIRE(plan.rgb.size() == std::size_t(width) * std::size_t(height) * 3);
-    RW_REQUIRE(!rw::circuitSummary(walk).empty());
+    // A shuttle's track is one the walk laid whole; a closed circuit is
+    // one whatever the mode.
+    for (const bool runsBack : {false, true}) {
+        RW_REQUIRE(!rw::circuitSummary(walk, runsBack).empty());
+        RW_REQUIRE(!rw::isShuttleTrack(walk, runsBack) || (runsBack && walk.reachedEnd && !walk.closed));
+    }
+    RW_REQUIRE(!walk.closed || rw::circuitSummary(walk, true) == rw::circuitSummary(walk, false));
 
     // The mirror image of a track covers as many tiles across and along, at
     // the same heights, and closes exactly when the track does: every piece
