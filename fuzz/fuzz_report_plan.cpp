@@ -30,7 +30,6 @@
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
 #include "rules/ride_type_choices.h"
-#include "track/track_geometry.h"
 #include "track/track_walk.h"
 #include "transforms/track_mirror.h"
 
