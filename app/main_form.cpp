@@ -570,7 +570,7 @@ void MainForm::showPicture()
     tp4Image_->setPixmap(QPixmap::fromImage(view_ == View::Plan ? shownPlan(walk) : shownTrack()));
     if (doc_.session().isLoaded()) {
         // The circuit field, in the status line, takes the line's face.
-        statusLine()->setFieldText(QString::fromStdString(circuitStatus(walk)));
+        statusLine()->setFieldText(QString::fromStdString(circuitStatus(walk, doc_.session().design())));
     }
 }
 

@@ -331,13 +331,15 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                  "Write the mirror image of a design, and of its .TP4 preview when it has one;\n"
                  "the two are written together or not at all.\n"
                  "Without -o the name gains or loses the suffix \"Mirror\" (loop.TD4 <-> loopMirror.TD4).\n"
-                 "Hedge mazes are refused (exit status 1).",
+                 "Hedge mazes are refused (exit status 1), and so is a track with a piece whose mirror\n"
+                 "image the ride cannot take (a golf course's hole D), said on stderr.",
                  true, mirrorOne);
     addTransform(app, selected, run, "convert",
                  "Write an expansion-pack design in the original game's layout.\n"
                  "A design already in that layout is left alone and nothing is written. A ride type the\n"
                  "original game does not have is refused (exit status 1); a vehicle it does not have is\n"
-                 "replaced by the ride's own vehicle of the original game, said on stderr.",
+                 "replaced by the ride's own vehicle of the original game, said on stderr, and the\n"
+                 "operating mode stays as it was.",
                  false, convertOne);
     addTransform(app, selected, run, "high-speed",
                  "Write the design switched to powered launch mode at the highest speed, with its\n"

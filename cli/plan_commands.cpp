@@ -14,6 +14,7 @@
 #include "preview/png_file.h"
 #include "plan/plan_picture.h"
 #include "platform/path_names.h"
+#include "rules/game_codes.h"
 #include "session/design_record.h"
 #include "session/design_session.h"
 #include "track/track_walk.h"
@@ -32,34 +33,39 @@ struct PlanOptions {
     bool json = false;
 };
 
-// "IN -> OUT" as every writing command says it, then what the walk found.
-std::string summary(const std::string& path, const std::string& output, const TrackWalk& walk)
-{
-    return path + " -> " + output + ": " + circuitSummary(walk);
-}
-
-// The design's record, as info and scan give it, with the picture written
-// and the summary line's words.
-std::string describe(const std::string& path, const std::string& output, DesignView stored, const TrackWalk& walk)
-{
-    JsonWriter json;
-    json.beginObject();
-    json.key("path").value(path);
-    json.key("output").value(output);
-    const DesignRecord record = readDesignRecord(stored, walk);
-    writeDesignRecord(json, &record);
-    json.key("summary").value(circuitSummary(walk));
-    json.endObject();
-    return json.take();
-}
-
 // What drawing one design gave, kept until its turn to be written.
 struct Drawn {
     std::string output;
     WorkerOpening opened;
     TrackWalk walk;
+    // The design's mode takes its train out and back: a track that ends
+    // away from its start is whole.
+    bool trainRunsBack = false;
     std::vector<std::uint8_t> png;
+
+    bool whole() const { return walk.closed || isShuttleTrack(walk, trainRunsBack); }
 };
+
+// "IN -> OUT" as every writing command says it, then what the walk found.
+std::string summary(const std::string& path, const Drawn& d)
+{
+    return path + " -> " + d.output + ": " + circuitSummary(d.walk, d.trainRunsBack);
+}
+
+// The design's record, as info and scan give it, with the picture written
+// and the summary line's words.
+std::string describe(const std::string& path, const Drawn& d)
+{
+    JsonWriter json;
+    json.beginObject();
+    json.key("path").value(path);
+    json.key("output").value(d.output);
+    const DesignRecord record = readDesignRecord(DesignView(d.opened.opening.storedDesign), d.walk);
+    writeDesignRecord(json, &record);
+    json.key("summary").value(circuitSummary(d.walk, d.trainRunsBack));
+    json.endObject();
+    return json.take();
+}
 
 int runPlan(const PlanOptions& o)
 {
@@ -76,6 +82,7 @@ int runPlan(const PlanOptions& o)
             // Only the JSON record reports the design as stored.
             d.opened = WorkerOpening::open(path, o.json, [&](const DesignSession& session) {
                 d.walk = walkTrack(session.design());
+                d.trainRunsBack = modeRunsTrainBack(session.design().operatingMode());
                 const RgbPicture picture = drawPlan(d.walk, width, height);
                 d.png = encodeRgbPng(picture.width, picture.height, picture.rgb);
             });
@@ -85,10 +92,10 @@ int runPlan(const PlanOptions& o)
             if (!d.opened.writeDrawn(path, d.output, d.png, targets.force()))
                 return int(Problem);
             if (o.json)
-                std::cout << describe(path, d.output, DesignView(d.opened.opening.storedDesign), d.walk) << '\n';
+                std::cout << describe(path, d) << '\n';
             else
-                std::cout << summary(path, d.output, d.walk) << '\n';
-            return int(d.walk.closed ? Success : Problem);
+                std::cout << summary(path, d) << '\n';
+            return int(d.whole() ? Success : Problem);
         },
         PictureSlots * workerCount());
 }
@@ -104,7 +111,10 @@ void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run)
                 "marked by a red arrow, and a colour bar of the height range.\n"
                 "Prints one line per design, IN -> OUT and then its size in tiles and its lowest and\n"
                 "highest point in land steps from the start (\"level\" when flat), or why the track\n"
-                "does not return to its start (exit status 1; the picture is still written).");
+                "does not return to its start (exit status 1; the picture is still written).\n"
+                "A track that ends away from its start is a \"shuttle track\", and no problem, where\n"
+                "the design's operating mode runs the train back along it (launched shuttles,\n"
+                "Shuttle Mode, station to station, the tower rides).");
     p->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*p, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");

@@ -15,6 +15,7 @@
 #include "plan/track_render.h"
 #include "platform/path_names.h"
 #include "preview/png_file.h"
+#include "rules/game_codes.h"
 #include "session/design_session.h"
 #include "track/track_walk.h"
 
@@ -74,8 +75,11 @@ int runRender(const RenderOptions& o)
                 const DesignView design(session.design());
                 d.png = encodePalettePng(renderTrack(design, width, height, o.view));
                 const TrackWalk walk = walkTrack(design);
-                if (!walk.closed && !session.isMaze())
-                    d.openEnded = circuitSummary(walk);
+                // A shuttle's track is drawn whole though it ends away from
+                // its start: nothing to say.
+                const bool runsBack = modeRunsTrainBack(design.operatingMode());
+                if (!walk.closed && !session.isMaze() && !isShuttleTrack(walk, runsBack))
+                    d.openEnded = circuitSummary(walk, runsBack);
             });
             return d;
         },
@@ -101,7 +105,8 @@ void addRenderCommands(CLI::App& app, Runner& selected)
                   "in the game's palette: the rails and spine in the track's own colours at their\n"
                   "true heights, supports down to the ground, stations on platforms.\n"
                   "A track that does not return to its start is drawn as far as it goes, with a\n"
-                  "line saying why (exit status 1).");
+                  "line saying why (exit status 1), unless it is a shuttle track for the design's\n"
+                  "operating mode (see plan).");
     r->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*r, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");

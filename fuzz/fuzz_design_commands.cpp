@@ -41,8 +41,10 @@
 #include "rules/choice_lists.h"
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
+#include "rules/ride_type_choices.h"
 #include "design/design_file.h"
 #include "session/design_session.h"
+#include "track/track_walk.h"
 #include "transforms/track_mirror.h"
 
 namespace {
@@ -237,6 +239,8 @@ void chooseRideType(rw::DesignSession& session, std::uint8_t code)
     RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes && after.lists.flatGround == before.lists.flatGround);
     RW_REQUIRE(settled(after.lists.vehicles, design.vehicleType()));
     RW_REQUIRE(settled(after.lists.modes, design.operatingMode()));
+    // Only opening keeps a maze's vehicle byte: a maze picked has none.
+    RW_REQUIRE(code != rw::ride::HedgeMaze || design.vehicleType() == 0);
     RW_REQUIRE(sameFileAndHand(before, after));
 }
 
@@ -281,13 +285,24 @@ void mirror(rw::DesignSession& session, std::uint8_t argument)
     const State before = capture(session);
     const rw::DesignView old(before.design);
     const rw::CommandResult first = session.mirror();
-    if (old.rideType() == rw::ride::HedgeMaze) {
-        RW_REQUIRE(!first.done && !first.message.empty());
+    // A maze is refused, and so is a track the mirror would take from a ride
+    // or give to one; either way with a word, and nothing changes.
+    const bool maze = old.rideType() == rw::ride::HedgeMaze;
+    RW_REQUIRE(!maze || !first.done);
+    if (!first.done) {
+        RW_REQUIRE(maze || !rw::mirrorRefusal(old).empty());
+        RW_REQUIRE(!first.message.empty());
         RW_REQUIRE(same(before, capture(session)));
         return;
     }
-    RW_REQUIRE(first.done);
     const State once = capture(session);
+    // The same ride types take the mirror image, and a closed circuit stays
+    // closed.
+    rw::RideTypeChoiceList rideTypes, mirroredRideTypes;
+    rw::buildRideTypeChoices(old, rideTypes);
+    rw::buildRideTypeChoices(rw::DesignView(once.design), mirroredRideTypes);
+    RW_REQUIRE(rideTypes == mirroredRideTypes);
+    RW_REQUIRE(!rw::walkTrack(old).closed || rw::walkTrack(rw::DesignView(once.design)).closed);
     RW_REQUIRE(once.mirrored != before.mirrored);
     RW_REQUIRE(once.name != before.name);
     RW_REQUIRE(sameLists(once.lists, before.lists));
@@ -346,9 +361,22 @@ void convertToOriginal(rw::DesignSession& session)
     for (std::size_t i = rw::OriginalTrackDataStart; i < rw::OriginalDesignSize; ++i)
         RW_REQUIRE(converted.byte(i) == old.byte(i + ExpansionBlock));
     RW_REQUIRE(rw::earliestEdition(converted).edition == rw::GameEdition::Original);
+    // The mode stays (the head's bytes above include it) and its list still
+    // offers it; no entry of a later edition's ride or train is left to pick.
+    RW_REQUIRE(rw::isListed(after.lists.modes, converted.operatingMode()));
+    RW_REQUIRE(!after.lists.ownRideType
+               || rw::rideTypeEdition(*after.lists.ownRideType) == rw::GameEdition::Original);
+    RW_REQUIRE(!after.lists.ownVehicle || rw::vehicleEdition(*after.lists.ownVehicle) == rw::GameEdition::Original);
+    RW_REQUIRE(after.lists.rideTypes == before.lists.rideTypes
+               || (before.lists.ownRideType && !after.lists.ownRideType
+                   && sameBytes(rw::listedCodes(after.lists.rideTypes), rw::listedCodes(before.lists.rideTypes).subspan(1))));
     if (converted.vehicleType() == old.vehicleType()) {
         RW_REQUIRE(result.notice.empty());
-        RW_REQUIRE(sameLists(after.lists, before.lists));
+        RW_REQUIRE(after.lists.modes == before.lists.modes && after.lists.ownMode == before.lists.ownMode);
+        RW_REQUIRE(after.lists.vehicles == before.lists.vehicles
+                   || (before.lists.ownVehicle && !after.lists.ownVehicle
+                       && sameBytes(rw::listedCodes(after.lists.vehicles),
+                                    rw::listedCodes(before.lists.vehicles).subspan(1))));
     } else {
         RW_REQUIRE(!result.notice.empty());
         RW_REQUIRE(rw::isListed(after.lists.vehicles, converted.vehicleType()) && !after.lists.ownVehicle);

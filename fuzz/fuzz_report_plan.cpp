@@ -30,7 +30,6 @@
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
 #include "rules/ride_type_choices.h"
-#include "track/track_geometry.h"
 #include "track/track_walk.h"
 #include "transforms/track_mirror.h"
 
@@ -81,18 +80,17 @@ void checkPlan(rw::DesignView design, int width, int height)
     const rw::RgbPicture plan = rw::drawPlan(walk, width, height);
     RW_REQUIRE(plan.width == width && plan.height == height);
     RW_REQUIRE(plan.rgb.size() == std::size_t(width) * std::size_t(height) * 3);
-    RW_REQUIRE(!rw::circuitSummary(walk).empty());
+    // A shuttle's track is one the walk laid whole; a closed circuit is
+    // one whatever the mode.
+    for (const bool runsBack : {false, true}) {
+        RW_REQUIRE(!rw::circuitSummary(walk, runsBack).empty());
+        RW_REQUIRE(!rw::isShuttleTrack(walk, runsBack) || (runsBack && walk.reachedEnd && !walk.closed));
+    }
+    RW_REQUIRE(!walk.closed || rw::circuitSummary(walk, true) == rw::circuitSummary(walk, false));
 
     // The mirror image of a track covers as many tiles across and along, at
-    // the same heights, and closes exactly when the track does. The mirror
-    // command leaves some pieces as they are (pieces of the later games the
-    // first one never listed for a ride, among them), so only tracks whose
-    // every piece turns into its geometric mirror are held to it.
-    for (const rw::TrackElement element : design.elements()) {
-        const rw::PieceShape* shape = rw::pieceShape(element.code);
-        if (shape && shape->mirror != rw::mirrorElementCode(element.code))
-            return;
-    }
+    // the same heights, and closes exactly when the track does: every piece
+    // turns into its geometric mirror.
     rw::MemoryStream mirrored{std::vector<std::uint8_t>(design.bytes().begin(), design.bytes().end())};
     rw::mirrorTrackData(mirrored);
     const rw::TrackWalk other = rw::walkTrack(rw::DesignView(mirrored));

@@ -16,11 +16,9 @@ using Positions = std::bitset<RideTypePositions>;
 
 Positions positionsTaking(TrackElement element)
 {
-    const bool flagged = (element.flags & ElementFlagBit7) != 0;
-    const ElementRideTypeRow& row = ElementRideTypeMatrix[element.code];
     Positions taking;
     for (std::size_t p = 0; p < RideTypePositions; ++p)
-        taking[p] = row[p] != ElementNotAllowed && !(flagged && row[p] < FlaggedElementMinimum);
+        taking[p] = rideTypeTakes(p, element);
     return taking;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "design/design_view.h"
 #include "rules/code_lists.h"
 #include "rules/ride_type_table.h"
 
@@ -47,5 +48,13 @@ constexpr std::array<ElementRideTypeRow, 256> expandElementRideTypeMatrix()
 
 inline constexpr std::array<ElementRideTypeRow, 256> ElementRideTypeMatrix =
     detail::expandElementRideTypeMatrix();
+
+// Whether the ride type at that position of the list may have the element,
+// its flags read as the ride-type rule reads them.
+constexpr bool rideTypeTakes(std::size_t position, TrackElement element)
+{
+    const std::uint8_t entry = ElementRideTypeMatrix[element.code][position];
+    return entry != ElementNotAllowed && !((element.flags & ElementFlagBit7) && entry < FlaggedElementMinimum);
+}
 
 } // namespace rw

@@ -253,6 +253,8 @@ CommandResult DesignSession::mirror()
         return refused(NoDesignOpen);
     if (isMaze())
         return refused(MazeRefusal);
+    if (std::string why = mirrorRefusal(design()); !why.empty())
+        return refused(std::move(why));
     mirrorTrackData(design_);
     const MirroredName renamed = mirrorFileName(fileName_);
     fileName_ = renamed.name;
@@ -280,6 +282,7 @@ CommandResult DesignSession::convertToOriginal()
         return refused("The original game has no " + rideTypeWords(rideType) + "; this design cannot be converted.");
     CommandResult result{.done = true, .changes = DesignChanged};
     const std::uint8_t vehicle = design().vehicleType();
+    const std::uint8_t mode = design().operatingMode();
     const auto edition = vehicleEdition(vehicle);
     if (!isMaze() && edition != GameEdition::Original) {
         VehicleChoiceList offered;
@@ -292,12 +295,25 @@ CommandResult DesignSession::convertToOriginal()
         lists_.ownVehicle.reset();
         setVehicleType(design_, *replacement);
         applyVehicleRule(design_, lists_);
+        // The mode is the player's, and no edition is known to lack one: it
+        // stays, as the design's own entry where the rules would not give
+        // it to the new train (a shuttle's mode to a coaster train), just
+        // as opening keeps it. The notice has only the train to name.
+        if (isGameMode(mode))
+            lists_.ownMode = mode;
         applyModeRule(design_, lists_);
         result.changes |= VehicleListChanged | ModeListChanged;
         result.notice = vehicleName(vehicle) + " becomes " + vehicleName(*replacement)
                       + ": the original game does not have this vehicle, which came with "
                       + std::string(edition ? editionPackName(*edition) : "no edition of the game") + ".";
     }
+    // An entry kept from before a pick would put a later edition's ride or
+    // train back into the original layout.
+    const OwnEntriesDropped dropped = keepOnlyOriginalOwnEntries(lists_);
+    if (dropped.rideType)
+        result.changes |= RideTypeListChanged;
+    if (dropped.vehicle)
+        result.changes |= VehicleListChanged;
     convertToOriginalFormat(design_);
     return result;
 }

@@ -30,15 +30,30 @@ void compose(std::array<std::uint8_t, Slots>& shown, const std::array<std::uint8
         shown[at++] = code;
 }
 
-void buildVehicles(MemoryStream& design, ChoiceLists& lists)
+// Takes the own entry out of the front's list, which holds it in slot 0.
+template <std::size_t Slots>
+void dropOwn(std::array<std::uint8_t, Slots>& shown, std::optional<std::uint8_t>& own)
+{
+    std::copy(shown.begin() + 1, shown.end(), shown.begin());
+    shown.back() = NoChoice;
+    own.reset();
+}
+
+// Whether a maze keeps the vehicle byte it has. The game saved the byte of a
+// maze it opens, and that is kept as any code of the game's is; a maze the
+// player picks has no vehicle, and the byte becomes 0 as the rule says, so
+// that a ride picked after it starts from no vehicle either.
+enum class MazeVehicle { Kept, Cleared };
+
+void buildVehicles(MemoryStream& design, ChoiceLists& lists, MazeVehicle maze)
 {
     VehicleChoiceList rules;
     buildVehicleChoices(design, rules);
     compose(lists.vehicles, rules, lists.ownVehicle);
     const std::uint8_t current = DesignView(design).vehicleType();
-    // A maze has no vehicle to choose, but its byte is the game's all the same.
     const bool keep = lists.ownVehicle == current
-                   || (DesignView(design).rideType() == ride::HedgeMaze && vehicleEdition(current));
+                   || (maze == MazeVehicle::Kept && DesignView(design).rideType() == ride::HedgeMaze
+                       && vehicleEdition(current));
     // Written back either way, as the rule does, so a design too short to
     // hold the byte reads the same afterwards.
     setVehicleType(design, keep ? current : listedOrFirst(lists.vehicles, current));
@@ -105,7 +120,7 @@ void applyCodeRules(MemoryStream& design, ChoiceLists& lists)
     const std::uint8_t mode = view.operatingMode();
     if (isGameMode(mode))
         lists.ownMode = mode;
-    buildVehicles(design, lists);
+    buildVehicles(design, lists, MazeVehicle::Kept);
     buildModes(design, lists);
 }
 
@@ -113,11 +128,25 @@ void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists)
 {
     lists.ownVehicle.reset();
     lists.ownMode.reset();
-    buildVehicles(design, lists);
+    buildVehicles(design, lists, MazeVehicle::Cleared);
     buildModes(design, lists);
 }
 
-void applyVehicleRule(MemoryStream& design, ChoiceLists& lists) { buildVehicles(design, lists); }
+OwnEntriesDropped keepOnlyOriginalOwnEntries(ChoiceLists& lists)
+{
+    OwnEntriesDropped dropped;
+    if (lists.ownRideType && rideTypeEdition(*lists.ownRideType) != GameEdition::Original) {
+        dropOwn(lists.rideTypes, lists.ownRideType);
+        dropped.rideType = true;
+    }
+    if (lists.ownVehicle && vehicleEdition(*lists.ownVehicle) != GameEdition::Original) {
+        dropOwn(lists.vehicles, lists.ownVehicle);
+        dropped.vehicle = true;
+    }
+    return dropped;
+}
+
+void applyVehicleRule(MemoryStream& design, ChoiceLists& lists) { buildVehicles(design, lists, MazeVehicle::Kept); }
 
 void applyModeRule(MemoryStream& design, ChoiceLists& lists) { buildModes(design, lists); }
 

@@ -78,11 +78,24 @@ struct ChoiceLists {
 void applyCodeRules(MemoryStream& design, ChoiceLists& lists);
 
 // After a ride type change: the vehicles, then the modes, by the rules alone;
-// the design's own vehicle and mode entries are dropped.
+// the design's own vehicle and mode entries are dropped, and a maze's vehicle
+// byte becomes 0.
 void applyVehicleAndModeRules(MemoryStream& design, ChoiceLists& lists);
 
 // After a vehicle change: the modes only. The own mode entry stays.
 void applyModeRule(MemoryStream& design, ChoiceLists& lists);
+
+// Which lists keepOnlyOriginalOwnEntries changed.
+struct [[nodiscard]] OwnEntriesDropped {
+    bool rideType = false;
+    bool vehicle = false;
+};
+
+// For a design just put in the original game's layout: an own ride type or
+// vehicle entry of a later edition goes from its list, so that it cannot be
+// picked back into a file the original game is to load. Modes are not told
+// apart by edition, so an own mode stays.
+OwnEntriesDropped keepOnlyOriginalOwnEntries(ChoiceLists& lists);
 
 // The vehicle list and its correction alone, as "Make High Speed" runs it:
 // the mode it has just set is kept and its list is not rebuilt. The own

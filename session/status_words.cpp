@@ -2,6 +2,7 @@
 
 #include "platform/path_names.h"
 #include "report/statistics_report.h"
+#include "rules/game_codes.h"
 #include "rules/game_editions.h"
 #include "track/track_walk.h"
 
@@ -38,9 +39,9 @@ std::string previewImportedStatus(const std::string& picturePath)
 
 std::string trackViewStatus(int turn) { return "View " + std::to_string(turn + 1) + " of 4"; }
 
-std::string circuitStatus(const TrackWalk& walk)
+std::string circuitStatus(const TrackWalk& walk, DesignView design)
 {
-    std::string text = circuitSummary(walk);
+    std::string text = circuitSummary(walk, modeRunsTrainBack(design.operatingMode()));
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
         text[0] = char(text[0] - 'a' + 'A');
     return text;

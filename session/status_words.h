@@ -34,9 +34,10 @@ std::string previewImportedStatus(const std::string& picturePath);
 // turn counted from 0.
 std::string trackViewStatus(int turn);
 
-// "Closed circuit, 5 x 3 tiles, level": the walk's summary as a sentence
-// beside the plan and the track view.
-std::string circuitStatus(const TrackWalk& walk);
+// "Closed circuit, 5 x 3 tiles, level": the summary of the design's walk,
+// as its mode runs the train, as a sentence beside the plan and the track
+// view.
+std::string circuitStatus(const TrackWalk& walk, DesignView design);
 
 inline constexpr std::string_view PreviewDrawnStatus = "Preview picture drawn from the track";
 

@@ -165,6 +165,7 @@ TrackWalk walk(const Elements& elements, WalkCounts* counts = nullptr)
 
     if (counts)
         *counts = {index, anyTile};
+    w.reachedEnd = !stopped;
     if (!stopped) {
         if (index == 0)
             w.problem = "the design has no track";
@@ -198,12 +199,18 @@ TrackExtent measureTrack(DesignView design)
     return e;
 }
 
-std::string circuitSummary(const TrackWalk& walk)
+bool isShuttleTrack(const TrackWalk& walk, bool trainRunsBack)
 {
-    if (!walk.closed)
+    return trainRunsBack && walk.reachedEnd && !walk.closed && walk.pieceCount() > 0;
+}
+
+std::string circuitSummary(const TrackWalk& walk, bool trainRunsBack)
+{
+    const bool shuttle = isShuttleTrack(walk, trainRunsBack);
+    if (!walk.closed && !shuttle)
         return "the track does not return to its start (" + walk.problem + ")";
-    const std::string box =
-        "closed circuit, " + std::to_string(walk.width()) + " x " + std::to_string(walk.length()) + " tiles, ";
+    const std::string box = std::string(shuttle ? "shuttle track, " : "closed circuit, ")
+                          + std::to_string(walk.width()) + " x " + std::to_string(walk.length()) + " tiles, ";
     if (walk.minHeight == walk.maxHeight)
         return box + "level";
     return box + landStepsText(walk.minHeight) + " to " + landStepsText(walk.maxHeight) + " land steps";

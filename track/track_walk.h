@@ -38,6 +38,8 @@ struct TrackWalk {
     std::vector<PlanTile> tiles; // every piece's tiles, piece after piece
     // Back on tile (0, 0) at heading 0 and height 0 after the last piece.
     bool closed = false;
+    // Every element was laid: no piece stopped the walk, closed or not.
+    bool reachedEnd = false;
     // Empty when closed; otherwise the first reason it is not, as a sentence
     // for the player. A walk stopped by a piece keeps what came before it.
     std::string problem;
@@ -68,11 +70,18 @@ struct TrackExtent {
 };
 TrackExtent measureTrack(DesignView design);
 
+// A track laid whole that ends away from its start, or facing another way,
+// or at another height: all a train needs that goes out along it and comes
+// back the way it came (trainRunsBack, as the design's mode says:
+// modeRunsTrainBack in rules/game_codes.h).
+bool isShuttleTrack(const TrackWalk& walk, bool trainRunsBack);
+
 // The walk in a few words for the player: "closed circuit, W x L tiles, -5
-// to +17.5 land steps" (or "level" for a flat track), or "the track does not
-// return to its start (REASON)". Heights are counted in land steps, as a
-// player counts them in the game; records keep the walk's own units.
-std::string circuitSummary(const TrackWalk& walk);
+// to +17.5 land steps" (or "level" for a flat track), "shuttle track, ..."
+// the same way, or "the track does not return to its start (REASON)".
+// Heights are counted in land steps, as a player counts them in the game;
+// records keep the walk's own units.
+std::string circuitSummary(const TrackWalk& walk, bool trainRunsBack);
 
 // A height of the walk in land steps from the start's, signed unless it is
 // 0: "+17.5", "-5", "0". Slopes climb by half steps.

@@ -1,55 +1,36 @@
 #include "transforms/track_mirror.h"
 
-#include <array>
-#include <utility>
+#include <optional>
 
 #include "design/track_design.h"
 #include "platform/path_names.h"
+#include "rules/element_ride_type_matrix.h"
+#include "rules/ride_type_table.h"
+#include "track/track_geometry.h"
 
 namespace rw {
 
 namespace {
 
-// Each pair is the left-handed and the right-handed form of one track piece.
-// Every code not listed is symmetric and mirrors to itself (the end marker
-// 255 among them).
-constexpr std::pair<std::uint8_t, std::uint8_t> MirrorPairs[] = {
-    {16, 17},   {18, 19},   {20, 21},   {22, 23},   {24, 25},   {26, 27},   {28, 29},   {30, 31},
-    {32, 33},   {34, 35},   {36, 37},   {38, 39},   {40, 41},   {42, 43},   {44, 45},   {46, 47},
-    {48, 49},   {50, 51},   {52, 53},   {54, 55},
-    {58, 59},   {60, 61},
-    {81, 82},   {83, 84},   {85, 86},   {87, 88},   {89, 90},   {91, 92},   {93, 94},   {95, 96},
-    {97, 98},
-    {102, 103}, {104, 105}, {106, 107}, {108, 109},
-    {133, 134}, {135, 136}, {137, 138}, {139, 140},
-    {158, 159}, {160, 161}, {162, 163}, {164, 165}, {166, 167}, {168, 169}, {170, 171},
-    {174, 175}, {176, 177}, {178, 179}, {180, 181},
-    {183, 184}, {185, 186}, {187, 188}, {189, 190},
-    {193, 194}, {195, 196},
-    {199, 200},
-    {211, 212},
-};
-static_assert(std::size(MirrorPairs) == 58);
-
-constexpr std::array<std::uint8_t, 256> makeMirrorMap()
-{
-    std::array<std::uint8_t, 256> map{};
-    for (int c = 0; c < 256; ++c)
-        map[std::size_t(c)] = std::uint8_t(c);
-    for (const auto& [left, right] : MirrorPairs) {
-        map[left] = right;
-        map[right] = left;
-    }
-    return map;
-}
-
-constexpr std::array<std::uint8_t, 256> MirrorMap = makeMirrorMap();
-
 constexpr std::string_view MirrorSuffix = "Mirror";
+
+// The piece as the player reads it: its name, or its code for one without.
+std::string pieceWords(std::uint8_t code)
+{
+    const std::string_view name = pieceName(code);
+    return name.empty() ? "piece code " + std::to_string(code) : std::string(name);
+}
 
 } // namespace
 
-std::uint8_t mirrorElementCode(std::uint8_t code) { return MirrorMap[code]; }
+std::uint8_t mirrorElementCode(std::uint8_t code)
+{
+    // Taking the geometry's partner keeps a mirrored track the mirror image
+    // of the track piece by piece, so a closed circuit stays closed. The end
+    // marker has no shape and stays as it is.
+    const PieceShape* shape = pieceShape(code);
+    return shape ? shape->mirror : code;
+}
 
 void mirrorTrackData(MemoryStream& design)
 {
@@ -64,6 +45,29 @@ void mirrorTrackData(MemoryStream& design)
             break;
     }
     design.setPosition(at);
+}
+
+std::string mirrorRefusal(DesignView design)
+{
+    std::size_t index = 0;
+    for (const TrackElement element : design.elements()) {
+        const TrackElement image{mirrorElementCode(element.code), element.flags};
+        // The ride named is the design's own when the two differ for it,
+        // else the first in the list that tells them apart.
+        std::optional<std::size_t> differing;
+        for (std::size_t p = 0; p < RideTypePositions; ++p) {
+            if (rideTypeTakes(p, element) == rideTypeTakes(p, image))
+                continue;
+            if (!differing || RideTypeRows[p].code == design.rideType())
+                differing = p;
+        }
+        if (differing)
+            return "This track cannot be mirrored: piece " + std::to_string(index + 1) + " ("
+                 + pieceWords(element.code) + ") would become " + pieceWords(image.code) + ", and "
+                 + std::string(RideTypeRows[*differing].name) + " takes only one of the two.";
+        ++index;
+    }
+    return {};
 }
 
 MirroredName mirrorFileName(const std::string& name)

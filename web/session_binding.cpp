@@ -196,7 +196,8 @@ public:
 
     std::string circuitText() const
     {
-        return doc_.session().isLoaded() ? circuitStatus(walkTrack(doc_.session().design())) : std::string();
+        const DesignView design = doc_.session().design();
+        return doc_.session().isLoaded() ? circuitStatus(walkTrack(design), design) : std::string();
     }
 
     val statisticsLines(const std::string& decimalSeparator) const

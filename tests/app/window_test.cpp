@@ -1320,6 +1320,10 @@ private slots:
         QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("short.TD4 loaded; loads in every edition"));
         QVERIFY2(circuit->text().startsWith(QStringLiteral("The track does not return to its start (")),
                  qPrintable(circuit->text()));
+        // A chairlift's track stops at its far station, where the chairs
+        // come back: whole for its mode.
+        open(writeDesign("lift.TD4", {.rideType = 18, .mode = 8, .elements = {{2}, {0}, {0}, {0}, {1}}}));
+        QCOMPARE(circuit->text(), QStringLiteral("Shuttle track, 5 x 1 tiles, level"));
 
         // The circuit belongs to the plan view.
         for (const char* view : {"ViewEditingItem", "ViewStatisticsItem", "ViewTP4imageItem"}) {

@@ -267,18 +267,32 @@ TEST_F(DesignCommands, ColonsAndBackslashesAreOrdinaryCharactersOfANameHere)
 }
 #endif
 
-TEST_F(DesignCommands, MirrorRefusesAMazeAndWritesNothing)
+TEST_F(DesignCommands, MirrorRefusesAMazeAndACourseItWouldOpenAndWritesNothing)
 {
-    const Bytes maze = test::smallDesign({{0, 20}}, {16, 0});
-    writeDesign("maze.TD4", maze);
-    test::writeFile(dir.file("maze.TP4"), test::samplePreviewFile());
-    const auto before = folderListing(dir.path());
+    const struct {
+        const char* name;
+        Bytes design;
+        std::string why;
+    } cases[] = {
+        {"maze.TD4", test::smallDesign({{0, 20}}, {16, 0}), "Sorry... unable to change Mazes"},
+        // Station, flat, a right turn, hole D twice and a right turn: closed.
+        {"golf.TD4", test::smallDesign({{0, 67}, {1, 68}, {6, 1}}, {2, 0, 0, 0, 51, 0, 204, 0, 204, 0, 51, 0}),
+         "This track cannot be mirrored: piece 4 (minigolf hole d) would become minigolf hole e, and Miniature "
+         "Golf takes only one of the two."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDesign(c.name, c.design);
+        const std::string stem = std::string(c.name).substr(0, std::string(c.name).size() - 4);
+        test::writeFile(dir.file(stem + ".TP4"), test::samplePreviewFile());
+        const auto before = folderListing(dir.path());
 
-    const auto r = run({"mirror", "maze.TD4", "-o", "out.TD4"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, test::sizeNotice("maze.TD4", maze) + "ridewright-cli: maze.TD4: Sorry... unable to change Mazes\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(folderListing(dir.path()), before);
+        const auto r = run({"mirror", c.name, "-o", "out.TD4"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, test::sizeNotice(c.name, c.design) + "ridewright-cli: " + c.name + ": " + c.why + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(folderListing(dir.path()), before);
+    }
 }
 
 // Eleven bytes of text decode to something the size of a design's head, but

@@ -120,6 +120,23 @@ TEST_F(EditionCommands, ConvertRefusesARideTheOriginalGameLacksAndReplacesATrain
     EXPECT_EQ(j["vehicle"]["code"], 3);
 }
 
+// The first pack's freefall car in Shuttle Mode: the car goes, the mode
+// stays though the rules would not give it to the train that replaces it.
+TEST_F(EditionCommands, ConvertKeepsTheModeOfATrainItReplaces)
+{
+    Bytes shuttle = editionDesign(15, 75, true);
+    shuttle[6] = 4;
+    test::writeFile(dir.file("shuttle.TD4"), test::encodeDesign(shuttle));
+    const auto r = run({"convert", "shuttle.TD4", "-o", "shuttle-old.TD4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "ridewright-cli: shuttle.TD4: Freefall Car becomes Roller Coaster Train: the original game does "
+                     "not have this vehicle, which came with the first expansion pack.\n");
+    const Bytes converted = test::decodeDesign(test::readFile(dir.file("shuttle-old.TD4")));
+    ASSERT_EQ(converted.size(), 8058u);
+    EXPECT_EQ(converted[1], 0);
+    EXPECT_EQ(converted[6], 4) << "Shuttle Mode";
+}
+
 TEST_F(EditionCommands, MirrorKeepsTheSecondPacksTrain)
 {
     const auto r = run({"mirror", "deluxe.TD4"});

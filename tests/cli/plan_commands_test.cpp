@@ -113,6 +113,43 @@ TEST_F(PlanCommand, AStrayPieceIsNamedNotCoded)
     EXPECT_EQ(nlohmann::json::parse(record.out).at("circuitProblem"), problem) << record.out;
 }
 
+// Tracks that stop away from the station, in the modes that run a train out
+// and back along them, and the same track where the train must go round.
+TEST_F(PlanCommand, AShuttleTrackIsNoProblemWhereTheModeRunsTheTrainBack)
+{
+    const struct {
+        const char* name;
+        std::uint8_t rideType;
+        std::uint8_t mode;
+        Bytes track;
+        int status;
+        std::string summary;
+    } cases[] = {
+        {"freefall", 42, 23, {2, 0, 0, 0, 124, 0, 125, 0}, 0, "shuttle track, 9 x 1 tiles, 0 to +15 land steps"},
+        {"loop", 19, 2, {2, 0, 0, 0, 56, 0, 57, 0, 0, 0, 6, 0, 7, 0, 5, 0}, 0,
+         "shuttle track, 8 x 1 tiles, 0 to +7.5 land steps"},
+        {"chairlift", 18, 8, {2, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 0, "shuttle track, 5 x 1 tiles, level"},
+        {"circuit", 18, 1, {2, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 1,
+         "the track does not return to its start (the track ends 5 tiles from its start)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".TD4";
+        test::writeFile(dir.file(name),
+                        test::encodeDesign(test::gameSized(test::smallDesign({{0, c.rideType}, {6, c.mode}}, c.track))));
+        const auto r = run({"plan", name, "-o", std::string(c.name) + ".png"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, name + " -> " + c.name + ".png: " + c.summary + "\n");
+        EXPECT_TRUE(fs::exists(dir.file(std::string(c.name) + ".png")));
+
+        const auto json = run({"plan", name, "-o", std::string(c.name) + "-json.png", "--json"});
+        EXPECT_EQ(json.status, c.status) << json.err;
+        const nlohmann::json object = nlohmann::json::parse(json.out);
+        EXPECT_EQ(object.at("summary"), c.summary);
+        EXPECT_EQ(object.at("closed"), false) << "the track itself still ends away from its start";
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;

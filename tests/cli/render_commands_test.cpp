@@ -72,6 +72,18 @@ TEST_F(RenderCommand, ATrackThatGoesNowhereIsDrawnAndReported)
     EXPECT_TRUE(fs::exists(dir.file("out/short.png")));
 }
 
+// The same station and straight run by a chairlift from station to station:
+// a shuttle's track, drawn whole, with nothing to report.
+TEST_F(RenderCommand, AShuttleTrackIsDrawnWithoutAWord)
+{
+    test::writeFile(dir.file("lift.TD4"),
+                    test::encodeDesign(test::gameSized(test::smallDesign({{0, 18}, {6, 8}}, {2, 0, 0, 0}))));
+    const auto r = run({"render", "lift.TD4", "-o", "lift.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::exists(dir.file("lift.png")));
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;

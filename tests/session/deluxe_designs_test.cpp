@@ -2,6 +2,8 @@
 // each command does to a code of the game the rules do not offer, and how
 // conversion to the original game refuses or replaces what it lacks.
 
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "rules/game_editions.h"
@@ -41,28 +43,36 @@ TEST(DeluxeDesigns, EachEditionOpensConvertsAndIsJudgedAsTheGameWouldLoadIt)
         bool converts;
         std::string said; // the refusal, or the notice of a conversion
         std::uint8_t vehicleAfter;
+        std::uint8_t modeAfter;
     } cases[] = {
         {"original codes in the original layout", deluxeDesign(0, 2, 1, false), {}, GameEdition::Original, false,
-         "Already in the original game's layout", 2},
+         "Already in the original game's layout", 2, 1},
         {"original codes in the expansion layout", deluxeDesign(0, 2, 1), {}, GameEdition::AddedAttractions, true,
-         "", 2},
+         "", 2, 1},
         {"a first-pack ride type", deluxeDesign(51, 55, 1), {}, GameEdition::AddedAttractions, false,
-         "The original game has no Steel Twister Roller Coaster; this design cannot be converted.", 55},
+         "The original game has no Steel Twister Roller Coaster; this design cannot be converted.", 55, 1},
         {"the second pack's 4-across train on an inverted coaster", deluxeDesign(3, 80, 1), {},
          GameEdition::LoopyLandscapes, true,
          "4-Across Inverted Coaster Train becomes Suspended Chairs: the original game does not have this vehicle, "
          "which came with the second expansion pack.",
-         3},
+         3, 1},
+        // The train that replaces the freefall car cannot be offered Shuttle
+        // Mode, but the mode is the design's and the original game has it.
+        {"a first-pack shuttle car replaced by a train the rules give no Shuttle Mode", deluxeDesign(15, 75, 4), {},
+         GameEdition::AddedAttractions, true,
+         "Freefall Car becomes Roller Coaster Train: the original game does not have this vehicle, which came "
+         "with the first expansion pack.",
+         0, 4},
         {"a second-pack ride type", deluxeDesign(74, 81, 1), {}, GameEdition::LoopyLandscapes, false,
-         "The original game has no Water Coaster; this design cannot be converted.", 81},
+         "The original game has no Water Coaster; this design cannot be converted.", 81, 1},
         {"a vehicle no edition has is replaced on opening", deluxeDesign(15, 120, 1),
          {"x.TD4: This design's vehicle (code 120) is not one Ridewright knows; saving will store Roller Coaster "
           "Train instead."},
-         GameEdition::AddedAttractions, true, "", 0},
+         GameEdition::AddedAttractions, true, "", 0, 1},
         {"a ride type no edition has cannot be converted", deluxeDesign(64, 0, 1),
          {"x.TD4: This design's ride type (code 64) is not one Ridewright knows; it is kept as it is."},
          GameEdition::AddedAttractions, false,
-         "The original game has no ride type of code 64; this design cannot be converted.", 0},
+         "The original game has no ride type of code 64; this design cannot be converted.", 0, 1},
     };
     for (const auto& c : cases) {
         DesignSession session;
@@ -80,6 +90,8 @@ TEST(DeluxeDesigns, EachEditionOpensConvertsAndIsJudgedAsTheGameWouldLoadIt)
         EXPECT_EQ(result.done, c.converts) << c.name;
         EXPECT_EQ(result.done ? result.notice : result.message, c.said) << c.name;
         EXPECT_EQ(session.design().vehicleType(), c.vehicleAfter) << c.name;
+        EXPECT_EQ(session.design().operatingMode(), c.modeAfter) << c.name;
+        EXPECT_TRUE(isListed(session.choices().modes, c.modeAfter)) << c.name;
         if (result.done) {
             EXPECT_EQ(session.design().size(), 8058u) << c.name;
             EXPECT_EQ(earliestEdition(session.design()).edition, GameEdition::Original) << c.name;
@@ -122,6 +134,53 @@ TEST(DeluxeDesigns, TheOwnTrainIsListedFirstKeptByEveryCommandButARideTypePick)
     EXPECT_EQ(session.design().vehicleType(), 0);
     EXPECT_FALSE(session.choices().ownVehicle);
     EXPECT_FALSE(isListed(session.choices().vehicles, 80));
+}
+
+// A pick before the conversion leaves the design's own entry in its list;
+// the conversion takes out the entries the original game lacks, so none can
+// be picked back into a design in the original layout.
+TEST(DeluxeDesigns, ConversionTakesOutTheOwnEntriesTheOriginalGameLacks)
+{
+    const struct {
+        const char* name;
+        Bytes design;
+        bool pickRideType; // else a vehicle
+        std::uint8_t picked;
+        std::uint8_t own;
+        bool ownStays;
+        unsigned changes; // the lists the conversion refreshes
+    } cases[] = {
+        {"the second pack's 4-across train", deluxeDesign(3, 80, 1), false, 0, 80, false,
+         DesignChanged | VehicleListChanged},
+        {"the Water Coaster of the second pack", deluxeDesign(74, 81, 1), true, 0, 74, false,
+         DesignChanged | RideTypeListChanged},
+        {"a Ferris Wheel's vehicle the original game has stays", deluxeDesign(3, 42, 1), false, 0, 42, true,
+         DesignChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesignSession session;
+        ASSERT_TRUE(session.open("x.TD4", test::encodeDesign(c.design)).opened);
+        ASSERT_TRUE((c.pickRideType ? session.chooseRideType(c.picked) : session.chooseVehicle(c.picked)).done);
+        const auto listOf = [&] {
+            const ChoiceLists& lists = session.choices();
+            return c.pickRideType ? std::span<const std::uint8_t>(lists.rideTypes)
+                                  : std::span<const std::uint8_t>(lists.vehicles);
+        };
+        ASSERT_TRUE(isListed(listOf(), c.own)) << "the own entry outlives the pick";
+
+        const CommandResult converted = session.convertToOriginal();
+        ASSERT_TRUE(converted.done) << converted.message;
+        EXPECT_EQ(converted.changes, c.changes);
+        EXPECT_EQ(isListed(listOf(), c.own), c.ownStays);
+        const ChoiceLists& lists = session.choices();
+        EXPECT_EQ((c.pickRideType ? lists.ownRideType : lists.ownVehicle).has_value(), c.ownStays);
+
+        const CommandResult back = c.pickRideType ? session.chooseRideType(c.own) : session.chooseVehicle(c.own);
+        EXPECT_EQ(back.done, c.ownStays);
+        EXPECT_EQ(test::decodeDesign(session.designFile()).size(), 8058u);
+        EXPECT_EQ(earliestEdition(session.design()).edition, GameEdition::Original);
+    }
 }
 
 TEST(DeluxeDesigns, MirrorSaveAndReopenKeepsEverythingButTheMirroredTrack)

@@ -182,6 +182,33 @@ TEST_F(DesignDocumentTest, OnlyACommandThatChangedSomethingIsAStepToUndo)
     EXPECT_FALSE(doc.abandonQuestion());
 }
 
+// What the player sees after a conversion: the own train a pick left in the
+// list is gone from it, and the reply has the list refreshed so the window
+// and the page drop it too.
+TEST_F(DesignDocumentTest, AConversionRefreshesTheListItTakesAnOwnEntryFrom)
+{
+    Bytes d(8198, 0);
+    d[0] = 3;  // Inverted Roller Coaster
+    d[1] = 80; // the second pack's 4-across train
+    d[6] = 1;
+    d[7] = 0x04;
+    const Bytes track = {2, 0, 0, 0, 1, 0, 255};
+    std::copy(track.begin(), track.end(), d.begin() + 196);
+    ASSERT_TRUE(doc.openFile(put("inv.TD4", test::encodeDesign(d))).done);
+    const std::string own = "4-Across Inverted Coaster Train (this design's)";
+    ASSERT_EQ(doc.vehicleChoices().names.front(), own);
+    ASSERT_TRUE(doc.chooseVehicleAt(1).done);
+    ASSERT_EQ(doc.vehicleChoices().names.front(), own) << "a pick keeps the own entry";
+
+    const Reply converted = doc.convertToOriginal();
+    ASSERT_TRUE(converted.done);
+    EXPECT_TRUE(converted.changes() & VehicleListChanged);
+    const std::vector<std::string> names = doc.vehicleChoices().names;
+    EXPECT_EQ(std::count(names.begin(), names.end(), own), 0);
+    EXPECT_EQ(names.front(), "Roller Coaster Train");
+    EXPECT_EQ(doc.vehicleChoices().selected, 0);
+}
+
 TEST_F(DesignDocumentTest, ARefusedCommandSaysWhyAndLeavesNothingToUndo)
 {
     // A maze: nothing to mirror, and no track to draw a preview from.

@@ -282,6 +282,28 @@ TEST(DesignSessionCommands, ChoicesMustComeFromTheirListsAndRefillWhatFollows)
     EXPECT_TRUE(session.isModified());
 }
 
+// Opening keeps the vehicle byte of a maze the game saved; a maze picked in
+// the list has no vehicle, and a ride picked after it starts from none.
+TEST(DesignSessionCommands, PickingHedgeMazeClearsTheVehicleForTheRidesPickedAfterIt)
+{
+    DesignSession session;
+    // A track of the end marker alone: every ride type, the maze among them.
+    ASSERT_TRUE(session.open("t.TD4", file({.rideType = 0, .vehicle = 5, .mode = 1, .track = {}})).opened);
+    ASSERT_TRUE(isListed(session.choices().rideTypes, 20));
+
+    ASSERT_TRUE(session.chooseRideType(20).done);
+    EXPECT_EQ(session.design().vehicleType(), 0);
+    EXPECT_EQ(session.design().operatingMode(), 11);
+
+    ASSERT_TRUE(session.chooseRideType(4).done);
+    EXPECT_EQ(session.design().vehicleType(), 0) << "the maze left no vehicle to keep";
+    EXPECT_EQ(session.design().operatingMode(), 1);
+
+    DesignSession maze;
+    ASSERT_TRUE(maze.open("maze.TD4", file({.rideType = 20, .vehicle = 5, .mode = 11})).opened);
+    EXPECT_EQ(maze.design().vehicleType(), 5) << "opening keeps the byte the game saved";
+}
+
 TEST(DesignSessionCommands, MirrorTurnsTrackNameAndPreviewAndTurnsThemBack)
 {
     DesignSession session;
@@ -304,12 +326,30 @@ TEST(DesignSessionCommands, MirrorTurnsTrackNameAndPreviewAndTurnsThemBack)
     EXPECT_EQ(session.fileName(), "d/loop.TD4");
     EXPECT_FALSE(session.isModified());
 
-    DesignSession maze;
-    ASSERT_TRUE(maze.open("maze.TD4", file({.rideType = 20})).opened);
-    const CommandResult refused = maze.mirror();
-    EXPECT_FALSE(refused.done);
-    EXPECT_EQ(refused.message, "Sorry... unable to change Mazes");
-    EXPECT_EQ(maze.fileName(), "maze.TD4");
+    const struct {
+        const char* name;
+        Fields fields;
+        const char* refusal;
+    } refusals[] = {
+        {"maze.TD4", {.rideType = 20}, "Sorry... unable to change Mazes"},
+        // A closed course whose hole D would stay a right turn among turns
+        // gone left, and leave the course open.
+        {"golf.TD4", {.rideType = 67, .vehicle = 68, .track = {2, 0, 0, 0, 51, 0, 204, 0, 204, 0, 51, 0}},
+         "This track cannot be mirrored: piece 4 (minigolf hole d) would become minigolf hole e, and Miniature "
+         "Golf takes only one of the two."},
+    };
+    for (const auto& r : refusals) {
+        DesignSession kept;
+        ASSERT_TRUE(kept.open(r.name, file(r.fields)).opened) << r.name;
+        const Bytes design = bytesOf(kept.design());
+        const CommandResult refused = kept.mirror();
+        EXPECT_FALSE(refused.done) << r.name;
+        EXPECT_EQ(refused.message, r.refusal);
+        EXPECT_EQ(refused.changes, unsigned(NothingChanged)) << r.name;
+        EXPECT_EQ(kept.fileName(), r.name);
+        EXPECT_EQ(bytesOf(kept.design()), design) << r.name;
+        EXPECT_FALSE(kept.isMirrored()) << r.name;
+    }
 }
 
 TEST(DesignSessionCommands, ConversionSpeedAndHighSpeed)

@@ -178,13 +178,43 @@ TEST(TrackWalk, SummaryCountsLandSteps)
         EXPECT_EQ(landStepsText(h.height), h.text) << h.height;
 
     TrackWalk square = walkCodes(repeat({2, 0, 43}, 4));
-    EXPECT_EQ(circuitSummary(square), "closed circuit, 6 x 6 tiles, level");
+    EXPECT_EQ(circuitSummary(square, false), "closed circuit, 6 x 6 tiles, level");
     // The range as a track dug in below its station and climbing high above.
     square.minHeight = -80;
     square.maxHeight = 280;
-    EXPECT_EQ(circuitSummary(square), "closed circuit, 6 x 6 tiles, -5 to +17.5 land steps");
-    EXPECT_EQ(circuitSummary(walkCodes({0, 0})),
+    EXPECT_EQ(circuitSummary(square, false), "closed circuit, 6 x 6 tiles, -5 to +17.5 land steps");
+    EXPECT_EQ(circuitSummary(walkCodes({0, 0}), false),
               "the track does not return to its start (the track ends 2 tiles from its start)");
+}
+
+// A track that goes out and stops is whole for a train that comes back the
+// way it went; one that a piece stops, or none at all, is not.
+TEST(TrackWalk, AnOpenTrackIsAShuttleTrackWhereTheTrainRunsBack)
+{
+    const struct {
+        const char* name;
+        Codes codes;
+        bool trainRunsBack;
+        bool shuttle;
+        std::string summary;
+    } cases[] = {
+        {"out along the ground", {2, 0, 0}, true, true, "shuttle track, 3 x 1 tiles, level"},
+        {"the same for a train that goes round", {2, 0, 0}, false, false,
+         "the track does not return to its start (the track ends 3 tiles from its start)"},
+        {"out and up a spike", {2, 0, 6, 7, 5}, true, true, "shuttle track, 5 x 1 tiles, 0 to +2.5 land steps"},
+        {"back at the start facing another way", {0, 0, 42, 42, 42, 0}, true, true,
+         "shuttle track, 4 x 4 tiles, level"},
+        {"a closed circuit stays one", repeat({2, 0, 43}, 4), true, false, "closed circuit, 6 x 6 tiles, level"},
+        {"stopped by a piece", {0, 0, 255, 0}, true, false,
+         "the track does not return to its start (element 3 (code 255) has no known shape)"},
+        {"nothing to run on", {}, true, false, "the track does not return to its start (the design has no track)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackWalk walk = walkCodes(c.codes);
+        EXPECT_EQ(isShuttleTrack(walk, c.trainRunsBack), c.shuttle);
+        EXPECT_EQ(circuitSummary(walk, c.trainRunsBack), c.summary);
+    }
 }
 
 class RealDesign : public ::testing::Test {
