@@ -205,7 +205,7 @@ TEST_F(DesignDocumentTest, AConversionRefreshesTheListItTakesAnOwnEntryFrom)
     EXPECT_TRUE(converted.changes() & VehicleListChanged);
     const std::vector<std::string> names = doc.vehicleChoices().names;
     EXPECT_EQ(std::count(names.begin(), names.end(), own), 0);
-    EXPECT_EQ(names.front(), "Roller Coaster Train");
+    EXPECT_EQ(names.front(), "Roller Coaster Train (Steel Roller Coaster)");
     EXPECT_EQ(doc.vehicleChoices().selected, 0);
 }
 

@@ -206,7 +206,7 @@ TEST(TrackWalk, AnOpenTrackIsAShuttleTrackWhereTheTrainRunsBack)
          "shuttle track, 4 x 4 tiles, level"},
         {"a closed circuit stays one", repeat({2, 0, 43}, 4), true, false, "closed circuit, 6 x 6 tiles, level"},
         {"stopped by a piece", {0, 0, 255, 0}, true, false,
-         "the track does not return to its start (element 3 (code 255) has no known shape)"},
+         "the track does not return to its start (piece 3 (piece code 255) has no known shape)"},
         {"nothing to run on", {}, true, false, "the track does not return to its start (the design has no track)"},
     };
     for (const auto& c : cases) {
