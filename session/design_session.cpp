@@ -56,6 +56,19 @@ std::string rideTypeWords(std::uint8_t code)
     return rideTypeEdition(code) ? rideTypeName(code) : "ride type of code " + std::to_string(code);
 }
 
+// What a vehicle that conversion puts in is to the ride, so the player
+// knows the ride keeps a vehicle of its own: "the original game's train for
+// this ride". A coaster's vehicle is its train.
+std::string replacementWords(std::uint8_t rideType, std::uint8_t vehicle)
+{
+    const bool coaster = rideTypeName(rideType).ends_with("Roller Coaster");
+    if (originalVehicleMadeFor(vehicle, rideType))
+        return std::string("the original game's ") + (coaster ? "train" : "vehicle") + " for this ride";
+    // None was made for it (a stall): the first the ride may have stands in.
+    return std::string("the first of the original game's ") + (coaster ? "trains" : "vehicles")
+         + " that this ride takes";
+}
+
 } // namespace
 
 DesignToOpen designToOpen(const std::string& path)
@@ -294,9 +307,10 @@ CommandResult DesignSession::convertToOriginal()
         applyVehicleRule(design_, lists_);
         applyModeRule(design_, lists_);
         result.changes |= VehicleListChanged | ModeListChanged;
-        result.notice = vehicleName(vehicle) + " becomes " + vehicleName(*replacement)
-                      + ": the original game does not have this vehicle, which came with "
-                      + std::string(edition ? editionPackName(*edition) : "no edition of the game") + ".";
+        const std::string from =
+            edition ? "came with " + std::string(editionPackName(*edition)) : "is of no edition of the game";
+        result.notice = vehicleName(vehicle) + " becomes " + vehicleName(*replacement) + ", "
+                      + replacementWords(rideType, *replacement) + "; the vehicle it replaces " + from + ".";
     }
     convertToOriginalFormat(design_);
     return result;

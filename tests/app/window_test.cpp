@@ -1531,9 +1531,9 @@ private slots:
         dialogs->take();
         child<QToolButton>("OldFormatBtn")->click();
         QCOMPARE(dialogs->take(),
-                 QStringList{QStringLiteral("information: 4-Across Inverted Coaster Train becomes Suspended Chairs: the "
-                                            "original game does not have this vehicle, which came with the second "
-                                            "expansion pack.")});
+                 QStringList{QStringLiteral("information: 4-Across Inverted Coaster Train becomes Suspended Chairs, "
+                                            "the original game's train for this ride; the vehicle it replaces came "
+                                            "with the second expansion pack.")});
         QCOMPARE(designOf(*form).size(), std::size_t(8058));
         QCOMPARE(form->statusBar()->currentMessage(),
                  QStringLiteral("Converted to the original game's layout; loads in every edition"));

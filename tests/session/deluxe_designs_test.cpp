@@ -50,9 +50,19 @@ TEST(DeluxeDesigns, EachEditionOpensConvertsAndIsJudgedAsTheGameWouldLoadIt)
          "The original game has no Steel Twister Roller Coaster; this design cannot be converted.", 55},
         {"the second pack's 4-across train on an inverted coaster", deluxeDesign(3, 80, 1), {},
          GameEdition::LoopyLandscapes, true,
-         "4-Across Inverted Coaster Train becomes Suspended Chairs: the original game does not have this vehicle, "
-         "which came with the second expansion pack.",
+         "4-Across Inverted Coaster Train becomes Suspended Chairs, the original game's train for this ride; the "
+         "vehicle it replaces came with the second expansion pack.",
          3},
+        {"a first-pack vehicle on a ride that is no coaster", deluxeDesign(8, 69, 5), {},
+         GameEdition::AddedAttractions, true,
+         "Boats becomes Swan Pedal-Boats, the original game's vehicle for this ride; the vehicle it replaces came "
+         "with the first expansion pack.",
+         9},
+        {"a ride the original game made no vehicle for", deluxeDesign(28, 58, 1), {}, GameEdition::AddedAttractions,
+         true,
+         "Vintage Cars becomes Roller Coaster Train, the first of the original game's vehicles that this ride takes; "
+         "the vehicle it replaces came with the first expansion pack.",
+         0},
         {"a second-pack ride type", deluxeDesign(74, 81, 1), {}, GameEdition::LoopyLandscapes, false,
          "The original game has no Water Coaster; this design cannot be converted.", 81},
         {"a vehicle no edition has is replaced on opening", deluxeDesign(15, 120, 1),
