@@ -137,6 +137,7 @@ OpenResult checkForOpening(const std::string& path, std::span<const std::uint8_t
     result.notices = std::move(stored.notices);
     for (std::string& notice : unknownCodeNotices(DesignView(stored.check.design)))
         result.notices.push_back(std::move(notice));
+    result.origin = designOrigin(stored.check);
     result.storedDesign = std::move(stored.check.design);
     return result;
 }
@@ -148,7 +149,7 @@ OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t>
     if (!opened.result.opened)
         return opened;
     opened.design = MemoryStream(std::vector<std::uint8_t>(opened.result.storedDesign));
-    opened.lists = applyOpeningRules(opened.design);
+    opened.lists = applyOpeningRules(opened.design, opened.result.origin);
     return opened;
 }
 
