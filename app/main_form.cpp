@@ -442,6 +442,16 @@ void MainForm::createControls()
     connect(speedSpinButton_, &SpinButton::upClick, this, &MainForm::speedSpinButtonUpClick);
     connect(speedSpinButton_, &SpinButton::downClick, this, &MainForm::speedSpinButtonDownClick);
 
+    // The room under the lists and the speed: the line is no box, and stays
+    // for as long as the design does.
+    unlistedLabel_ = place(new QLabel(client), "UnlistedLabel", 16, 188, 321, 48);
+    unlistedLabel_->setWordWrap(true);
+    // The status line's face: a note, not a control, in room for three lines.
+    unlistedLabel_->setFont(namedFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("DejaVu Sans")},
+                                      QFont::SansSerif, 11));
+    unlistedLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     statsMemo_ = place(new QPlainTextEdit(client), "StatsMemo", 16, 40, 321, 193);
     statsMemo_->setReadOnly(true);
     statsMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -493,6 +503,7 @@ void MainForm::updateActions()
     speedLabel_->setVisible(speed);
     speedEdit_->setVisible(speed);
     speedSpinButton_->setVisible(speed);
+    unlistedLabel_->setVisible(editing && !unlistedLabel_->text().isEmpty());
     statsMemo_->setVisible(view_ == View::Statistics);
     tp4Image_->setVisible(view_ == View::Preview || view_ == View::Plan || view_ == View::Track);
     circuitLabel_->setVisible(loaded && (view_ == View::Plan || view_ == View::Track));
@@ -1091,7 +1102,12 @@ void MainForm::about()
         });
 }
 
-void MainForm::fillRideTypeBox() { fillBox(rideTypeComboBox_, doc_.rideTypeChoices()); }
+void MainForm::fillRideTypeBox()
+{
+    fillBox(rideTypeComboBox_, doc_.rideTypeChoices());
+    // Said of the ride type list, so it changes with it.
+    unlistedLabel_->setText(QString::fromStdString(doc_.unlistedLine()));
+}
 
 void MainForm::fillVehicleBox() { fillBox(vehicleTypeComboBox_, doc_.vehicleChoices()); }
 

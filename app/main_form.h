@@ -186,6 +186,9 @@ private:
     QLabel* speedLabel_ = nullptr;
     QLineEdit* speedEdit_ = nullptr;
     SpinButton* speedSpinButton_ = nullptr;
+    // Below the lists: what the ride type tables do not list of a design
+    // the game saved, while the editing view shows its lists.
+    QLabel* unlistedLabel_ = nullptr;
     QPlainTextEdit* statsMemo_ = nullptr;
     QLabel* tp4Image_ = nullptr;
     StatusLine* statusLine_ = nullptr;

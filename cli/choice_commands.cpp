@@ -50,17 +50,20 @@ void jsonList(JsonWriter& json, const char* key, std::span<const std::uint8_t> c
     json.endArray();
 }
 
-void jsonBlocking(JsonWriter& json, const BlockingPieces& blocking)
+// The pieces and the height of a finding, under the names given: what is in
+// the way of a hand-edited design, or what the tables do not list of one the
+// game saved.
+void jsonPieces(JsonWriter& json, const char* piecesKey, const char* heightKey, const BlockingPieces& found)
 {
-    json.key("blocking").beginArray();
-    for (std::size_t i = 0; i < blocking.places.size(); ++i) {
-        json.beginObject().key("piece").value(blocking.places[i] + 1).key("code").value(blocking.codes[i]);
-        json.key("name").value(std::string(pieceName(blocking.codes[i]))).endObject();
+    json.key(piecesKey).beginArray();
+    for (std::size_t i = 0; i < found.places.size(); ++i) {
+        json.beginObject().key("piece").value(found.places[i] + 1).key("code").value(found.codes[i]);
+        json.key("name").value(std::string(pieceName(found.codes[i]))).endObject();
     }
     json.endArray();
-    json.key("blockingHeight");
-    if (blocking.cause == BlockingPieces::Cause::Height)
-        json.beginObject().key("range").value(blocking.heightRange).key("limit").value(blocking.heightLimit).endObject();
+    json.key(heightKey);
+    if (found.cause == BlockingPieces::Cause::Height)
+        json.beginObject().key("range").value(found.heightRange).key("limit").value(found.heightLimit).endObject();
     else
         json.null();
 }
@@ -83,7 +86,8 @@ int runChoices(const ChoiceOptions& o)
         jsonList(json, "vehicles", vehicles, lists.ownVehicle.has_value(), vehicleName);
         jsonList(json, "modes", modes, lists.ownMode.has_value(), opModeName);
         json.key("flatGround").value(lists.flatGround);
-        jsonBlocking(json, lists.blocking);
+        jsonPieces(json, "blocking", "blockingHeight", lists.blocking);
+        jsonPieces(json, "unlistedPieces", "unlistedHeight", lists.unlisted);
         // The selected codes, after the corrections opening makes.
         json.key("rideType").beginObject().key("code").value(design.rideType());
         json.key("name").value(rideTypeNameView(design.rideType())).endObject();
@@ -97,6 +101,8 @@ int runChoices(const ChoiceOptions& o)
     }
 
     for (const std::string& line : flatGroundNotice(lists))
+        std::cout << line << '\n';
+    if (const std::string line = unlistedLine(lists); !line.empty())
         std::cout << line << '\n';
     printList("Ride types", rideTypes, design.rideType(), lists.ownRideType.has_value(), rideTypeName);
     printList("Vehicles", vehicles, design.vehicleType(), lists.ownVehicle.has_value(), vehicleName);
@@ -114,13 +120,17 @@ void addChoiceCommands(CLI::App& app, Runner& selected, CommandRun& run)
                    "then the vehicles and the operating modes after the corrections opening makes.\n"
                    "A code of the game that a list would not offer is kept and listed first, marked\n"
                    "\"(this design's)\"; when no ride type takes the track, the lines before the lists say\n"
-                   "which pieces stand in the way. The selected entry of each list is marked with '*'.\n"
+                   "which pieces stand in the way. A design the game saved (an edition's checksum, the\n"
+                   "game's size) always qualifies as its own ride type; where the tables would have left\n"
+                   "it none, a line before the lists says which of its pieces (or its height) they hold\n"
+                   "for no other ride type. The selected entry of each list is marked with '*'.\n"
                    "The file is not changed.");
     c->add_option("FILE.TD4", options->input, "Track design file")->required();
     c->add_flag("--json", options->json,
                 "Print one JSON object: rideTypes, vehicles, modes (an entry the design has of its own\n"
                 "marked \"own\": true), flatGround, blocking (the pieces in the way), blockingHeight,\n"
-                "rideType, vehicle, mode (the selected codes, each {code, name})");
+                "unlistedPieces and unlistedHeight (of a design the game saved: what the tables list\n"
+                "for no other ride type), rideType, vehicle, mode (the selected codes, each {code, name})");
     addQuietOption(*c, run);
     c->callback([&selected, options] { selected = [options] { return runChoices(*options); }; });
 }

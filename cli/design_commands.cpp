@@ -110,7 +110,7 @@ int runInfo(const InfoOptions& o)
             // info shows the design as stored, before the corrections opening
             // makes.
             const DesignView stored(result.opened.storedDesign);
-            result.flatGround = flatGroundNotice(stored);
+            result.flatGround = flatGroundNotice(stored, result.opened.origin);
             if (o.json) {
                 const DesignRecord record = readDesignRecord(stored);
                 const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");

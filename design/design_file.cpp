@@ -93,6 +93,14 @@ DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file)
     return check;
 }
 
+DesignOrigin designOrigin(const DesignFileCheck& check)
+{
+    const bool gameChecksum =
+        check.checksum == ChecksumEdition::Original || check.checksum == ChecksumEdition::SecondExpansion;
+    return check.kind == DesignFileKind::Design && gameChecksum && !check.unusualSize ? DesignOrigin::SavedByGame
+                                                                                      : DesignOrigin::EditedByHand;
+}
+
 const char* kindName(DesignFileKind kind)
 {
     switch (kind) {

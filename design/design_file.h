@@ -51,6 +51,17 @@ struct [[nodiscard]] DesignFileCheck {
     std::optional<std::size_t> unusualSize;
 };
 
+// Whether the game itself saved the design: the checksum of one of its
+// editions over a design of a size it saves. The game writes nothing else,
+// so a file of another size was made by other means, whatever its checksum.
+// A design this program saved carries the original game's checksum as well
+// and cannot be told from one the game saved.
+enum class DesignOrigin {
+    EditedByHand,
+    SavedByGame,
+};
+[[nodiscard]] DesignOrigin designOrigin(const DesignFileCheck& check);
+
 // Decodes the file image (never past MaxDecodedDesignSize) and says what it is.
 DesignFileCheck checkDesignFile(std::span<const std::uint8_t> file);
 

@@ -6,6 +6,7 @@
 #include "rules/element_ride_type_matrix.h"
 #include "rules/ride_type_table.h"
 #include "rules/track_height_range.h"
+#include "track/piece_kinds.h"
 #include "track/track_geometry.h"
 
 namespace rw {
@@ -68,6 +69,39 @@ std::string pieceNames(const std::vector<std::uint8_t>& codes)
     }
     if (distinct.size() > MostNames)
         text += " and " + std::to_string(distinct.size() - MostNames) + " more kinds";
+    return text;
+}
+
+// "large half loops, barrel roll": each kind once, in the order the track
+// meets them, counted as many when more than one piece is of it. The end
+// marker, the one code without a kind, is never a piece of the track.
+std::string pieceKinds(const std::vector<std::uint8_t>& codes)
+{
+    // Few enough for the line to fit under the window's lists.
+    constexpr std::size_t MostKinds = 3;
+    std::vector<PieceKind> kinds;
+    std::vector<std::size_t> counts;
+    for (const std::uint8_t code : codes) {
+        const PieceKind kind = pieceKind(code);
+        const auto found =
+            std::find_if(kinds.begin(), kinds.end(), [&](const PieceKind& k) { return k.one == kind.one; });
+        if (found == kinds.end()) {
+            kinds.push_back(kind);
+            counts.push_back(1);
+        } else {
+            ++counts[std::size_t(found - kinds.begin())];
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size() && i < MostKinds; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += counts[i] > 1 ? kinds[i].many : kinds[i].one;
+    }
+    if (kinds.size() > MostKinds) {
+        const std::size_t more = kinds.size() - MostKinds;
+        text += " and " + std::to_string(more) + (more == 1 ? " more kind" : " more kinds");
+    }
     return text;
 }
 
@@ -148,6 +182,20 @@ std::vector<std::string> blockingLines(const BlockingPieces& blocking)
                      + pieceNames(blocking.codes) + (one ? ") is listed for no ride type" : ") are listed for no ride type");
     line += blocking.cause == Cause::NoRideType ? "." : " that also takes the rest of the track.";
     return {line};
+}
+
+std::string unlistedLine(const BlockingPieces& blocking)
+{
+    using Cause = BlockingPieces::Cause;
+    if (blocking.cause == Cause::None)
+        return {};
+    if (blocking.cause == Cause::Height)
+        return "The track's height range (" + std::to_string(blocking.heightRange)
+             + ") is more than Ridewright's tables allow other ride types that take its pieces (at most "
+             + std::to_string(blocking.heightLimit) + ")";
+    const bool one = blocking.places.size() == 1;
+    return (one ? "Piece " : "Pieces ") + placeRanges(blocking.places) + " (" + pieceKinds(blocking.codes)
+         + (one ? ") is" : ") are") + " not in Ridewright's tables for other ride types";
 }
 
 } // namespace rw

@@ -43,4 +43,11 @@ struct BlockingPieces {
 // counted from 1, as a player counts them. Empty for Cause::None.
 std::vector<std::string> blockingLines(const BlockingPieces& blocking);
 
+// The same finding for a design the game saved, whose own ride type took the
+// track whatever the tables say: no longer in the way, only why the tables
+// offer no other ride type for it. "Pieces 47-48, 80, 83 (large half loops)
+// are not in Ridewright's tables for other ride types". Empty for
+// Cause::None.
+std::string unlistedLine(const BlockingPieces& blocking);
+
 } // namespace rw

@@ -109,14 +109,18 @@ EditionJudgement earliestEdition(DesignView design)
 std::optional<std::uint8_t> originalVehicleFor(std::uint8_t rideType, std::span<const std::uint8_t> offered)
 {
     const auto isOriginal = [](std::uint8_t v) { return vehicleEdition(v) == GameEdition::Original; };
-    for (const std::uint8_t v : offered) {
-        if (isOriginal(v) && vehicleMadeFor(v) == rideType)
+    for (const std::uint8_t v : offered)
+        if (originalVehicleMadeFor(v, rideType))
             return v;
-    }
     const auto first = std::find_if(offered.begin(), offered.end(), isOriginal);
     if (first == offered.end())
         return std::nullopt;
     return *first;
+}
+
+bool originalVehicleMadeFor(std::uint8_t vehicle, std::uint8_t rideType)
+{
+    return vehicleEdition(vehicle) == GameEdition::Original && vehicleMadeFor(vehicle) == rideType;
 }
 
 } // namespace rw

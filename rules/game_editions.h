@@ -59,5 +59,7 @@ struct EditionJudgement {
 // codes offered: the first one the original game made for it, else the first
 // original vehicle at all. None when no offered vehicle is the original game's.
 std::optional<std::uint8_t> originalVehicleFor(std::uint8_t rideType, std::span<const std::uint8_t> offered);
+// Whether the original game made the vehicle for a ride of this type.
+bool originalVehicleMadeFor(std::uint8_t vehicle, std::uint8_t rideType);
 
 } // namespace rw

@@ -1,5 +1,8 @@
 #include "rules/ride_type_choices.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "rules/element_ride_type_matrix.h"
 #include "rules/game_codes.h"
 #include "rules/ride_type_table.h"
@@ -73,6 +76,29 @@ void buildRideTypeChoices(DesignView design, RideTypeChoiceList& list)
         if ((candidates >> p & 1) && heightRange <= RideTypeHeightLimit[p])
             list[count++] = RideTypeList[p];
     }
+}
+
+void admitOwnRideType(DesignView design, RideTypeChoiceList& list)
+{
+    const std::uint8_t own = design.rideType();
+    const auto at = std::find(RideTypeList.begin(), RideTypeList.end(), own);
+    if (at == RideTypeList.end() || isListed(list, own))
+        return;
+    // The list is in position order, so the own ride type goes in before the
+    // first code whose position is later than its own.
+    const std::size_t ownPosition = std::size_t(at - RideTypeList.begin());
+    const auto positionOf = [](std::uint8_t code) {
+        return std::size_t(std::find(RideTypeList.begin(), RideTypeList.end(), code) - RideTypeList.begin());
+    };
+    const auto codes = listedCodes(list);
+    const auto later = std::find_if(codes.begin(), codes.end(),
+                                    [&](std::uint8_t code) { return positionOf(code) > ownPosition; });
+    // Every position qualifies at most once, so a list that lacks one has a
+    // slot to spare.
+    const std::size_t from = std::size_t(later - codes.begin());
+    std::copy_backward(list.begin() + std::ptrdiff_t(from), list.begin() + std::ptrdiff_t(codes.size()),
+                       list.begin() + std::ptrdiff_t(codes.size() + 1));
+    list[from] = own;
 }
 
 } // namespace rw

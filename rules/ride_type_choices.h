@@ -15,4 +15,12 @@ namespace rw {
 // to offer then.
 void buildRideTypeChoices(DesignView design, RideTypeChoiceList& list);
 
+// For a design the game itself saved: the game built its track as its own
+// ride type, so that ride type qualifies whatever the tables hold for its
+// pieces and height. It takes its place in the list's order, as any ride
+// type that qualifies does. A ride type without a place in the list (one the
+// list never offers) is left for the caller, as it is when nothing
+// qualifies.
+void admitOwnRideType(DesignView design, RideTypeChoiceList& list);
+
 } // namespace rw

@@ -138,6 +138,11 @@ ShownChoices DesignDocument::modeChoices() const
     return shown(lists.modes, session_.design().operatingMode(), lists.ownMode.has_value(), modeListNames);
 }
 
+std::string DesignDocument::unlistedLine() const
+{
+    return session_.isLoaded() ? rw::unlistedLine(session_.choices()) : std::string();
+}
+
 std::optional<std::string> DesignDocument::abandonQuestion() const
 {
     if (!session_.isLoaded() || !session_.isModified())

@@ -98,6 +98,11 @@ public:
     ShownChoices rideTypeChoices() const;
     ShownChoices vehicleChoices() const;
     ShownChoices modeChoices() const;
+    // What the ride type tables do not list of a design the game saved, for
+    // the editing view to show beside the lists: the game built it, so it
+    // is no box to close, but the player should know why the list offers
+    // no other ride type. Empty when there is nothing to say.
+    std::string unlistedLine() const;
 
     // Commands on the list entry at index; an index the list lacks does
     // nothing.

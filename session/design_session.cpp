@@ -56,6 +56,19 @@ std::string rideTypeWords(std::uint8_t code)
     return rideTypeEdition(code) ? rideTypeName(code) : "ride type of code " + std::to_string(code);
 }
 
+// What a vehicle that conversion puts in is to the ride, so the player
+// knows the ride keeps a vehicle of its own: "the original game's train for
+// this ride". A coaster's vehicle is its train.
+std::string replacementWords(std::uint8_t rideType, std::uint8_t vehicle)
+{
+    const bool coaster = rideTypeName(rideType).ends_with("Roller Coaster");
+    if (originalVehicleMadeFor(vehicle, rideType))
+        return std::string("the original game's ") + (coaster ? "train" : "vehicle") + " for this ride";
+    // None was made for it (a stall): the first the ride may have stands in.
+    return std::string("the first of the original game's ") + (coaster ? "trains" : "vehicles")
+         + " that this ride takes";
+}
+
 } // namespace
 
 DesignToOpen designToOpen(const std::string& path)
@@ -124,6 +137,7 @@ OpenResult checkForOpening(const std::string& path, std::span<const std::uint8_t
     result.notices = std::move(stored.notices);
     for (std::string& notice : unknownCodeNotices(DesignView(stored.check.design)))
         result.notices.push_back(std::move(notice));
+    result.origin = designOrigin(stored.check);
     result.storedDesign = std::move(stored.check.design);
     return result;
 }
@@ -135,7 +149,7 @@ OpenedFile readForOpening(const std::string& path, std::span<const std::uint8_t>
     if (!opened.result.opened)
         return opened;
     opened.design = MemoryStream(std::vector<std::uint8_t>(opened.result.storedDesign));
-    opened.lists = applyOpeningRules(opened.design);
+    opened.lists = applyOpeningRules(opened.design, opened.result.origin);
     return opened;
 }
 
@@ -303,9 +317,10 @@ CommandResult DesignSession::convertToOriginal()
             lists_.ownMode = mode;
         applyModeRule(design_, lists_);
         result.changes |= VehicleListChanged | ModeListChanged;
-        result.notice = vehicleName(vehicle) + " becomes " + vehicleName(*replacement)
-                      + ": the original game does not have this vehicle, which came with "
-                      + std::string(edition ? editionPackName(*edition) : "no edition of the game") + ".";
+        const std::string from =
+            edition ? "came with " + std::string(editionPackName(*edition)) : "is of no edition of the game";
+        result.notice = vehicleName(vehicle) + " becomes " + vehicleName(*replacement) + ", "
+                      + replacementWords(rideType, *replacement) + "; the vehicle it replaces " + from + ".";
     }
     // An entry kept from before a pick would put a later edition's ride or
     // train back into the original layout.

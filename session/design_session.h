@@ -55,6 +55,9 @@ struct [[nodiscard]] OpenResult {
     // Opened: the design as the file holds it, before the corrections
     // opening makes, for reports of the file as stored.
     std::vector<std::uint8_t> storedDesign;
+    // Opened: whether the game saved the file, which decides how far the
+    // ride type rules believe the tables (session/opening_rules.h).
+    DesignOrigin origin = DesignOrigin::EditedByHand;
     // Opened through its preview picture: that is what the player asked to
     // see, so a front that can shows the preview first.
     bool throughPreview = false;

@@ -80,8 +80,10 @@ std::vector<std::string> flatGroundNotice(const ChoiceLists& lists)
     return lines;
 }
 
-std::vector<std::string> flatGroundNotice(DesignView design)
+std::vector<std::string> flatGroundNotice(DesignView design, DesignOrigin origin)
 {
+    if (origin == DesignOrigin::SavedByGame)
+        return {};
     RideTypeChoiceList rideTypes;
     buildRideTypeChoices(design, rideTypes);
     if (rideTypes[0] != NoChoice)
@@ -92,20 +94,25 @@ std::vector<std::string> flatGroundNotice(DesignView design)
     return flatGroundNotice(lists);
 }
 
-ChoiceLists applyOpeningRules(MemoryStream& design)
+std::string unlistedLine(const ChoiceLists& lists) { return unlistedLine(lists.unlisted); }
+
+ChoiceLists applyOpeningRules(MemoryStream& design, DesignOrigin origin)
 {
     ChoiceLists lists;
     const DesignView view(design);
     RideTypeChoiceList rideTypes;
     buildRideTypeChoices(design, rideTypes);
     const std::uint8_t rideType = view.rideType();
-    lists.flatGround = rideTypes[0] == NoChoice;
-    if (lists.flatGround) {
-        lists.blocking = findBlockingPieces(view);
+    const bool byGame = origin == DesignOrigin::SavedByGame;
+    // What stood in the way is the same finding either way; only a design
+    // the game saved is let past it.
+    if (rideTypes[0] == NoChoice)
+        (byGame ? lists.unlisted : lists.blocking) = findBlockingPieces(view);
+    if (byGame)
+        admitOwnRideType(view, rideTypes);
+    lists.flatGround = rideTypes[0] == NoChoice && !byGame;
+    if (rideTypes[0] == NoChoice || (!isListed(rideTypes, rideType) && rideTypeEdition(rideType)))
         lists.ownRideType = rideType;
-    } else if (!isListed(rideTypes, rideType) && rideTypeEdition(rideType)) {
-        lists.ownRideType = rideType;
-    }
     compose(lists.rideTypes, rideTypes, lists.ownRideType);
     applyCodeRules(design, lists);
     return lists;

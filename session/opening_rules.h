@@ -10,6 +10,13 @@
 // the game, and replacing the player's train would lose it. Such a code is
 // the design's own entry, shown first in its list; only a code that no
 // edition of the game has is corrected.
+//
+// A design the game saved (design/design_file.h) was built by the game as
+// its own ride type, so that ride type qualifies whatever the tables say of
+// its pieces and height: the tables do not list everything the game builds
+// (the second pack's inverted coasters take large half loops the tables list
+// for the twister alone). A file edited by hand has no such warrant and is
+// judged by the tables alone.
 
 #include <array>
 #include <cstdint>
@@ -19,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "design/design_file.h"
 #include "design/design_view.h"
 #include "platform/memory_stream.h"
 #include "rules/blocking_pieces.h"
@@ -51,6 +59,10 @@ struct ChoiceLists {
     // blocking says why.
     bool flatGround = false;
     BlockingPieces blocking;
+    // A design the game saved is never on flat ground: its own ride type
+    // qualifies. When the tables alone would have offered no ride type,
+    // unlisted says why they offer no other.
+    BlockingPieces unlisted;
 
     // The modes the rules offer, without the design's own entry: what
     // decides whether the ride may be switched to another mode by a command.
@@ -65,11 +77,17 @@ struct ChoiceLists {
 // some ride type does.
 [[nodiscard]] std::vector<std::string> flatGroundNotice(const ChoiceLists& lists);
 // The same for a design that is not being opened: the ride type list alone.
-[[nodiscard]] std::vector<std::string> flatGroundNotice(DesignView design);
+[[nodiscard]] std::vector<std::string> flatGroundNotice(DesignView design,
+                                                        DesignOrigin origin = DesignOrigin::EditedByHand);
+
+// The line that says what the tables do not list of a design the game saved
+// (see ChoiceLists::unlisted); empty when there is nothing to say.
+[[nodiscard]] std::string unlistedLine(const ChoiceLists& lists);
 
 // Ride types, then vehicles, then modes, each on the design as the step
-// before left it. Corrects in place only the codes no edition has.
-[[nodiscard]] ChoiceLists applyOpeningRules(MemoryStream& design);
+// before left it. Corrects in place only the codes no edition has. A design
+// the game saved keeps its own ride type among those that qualify.
+[[nodiscard]] ChoiceLists applyOpeningRules(MemoryStream& design, DesignOrigin origin = DesignOrigin::EditedByHand);
 
 // The vehicle and mode steps of opening alone, with the design's own
 // entries: which ride types the track allows has no say in them, so a front

@@ -155,6 +155,10 @@
       fillSelect($('mode'), s.modes, s.mode);
       $('speed').value = String(s.speed);
     }
+    // What the tables lack of a design the game saved: said under the lists
+    // for as long as the design is open, never in a box.
+    $('unlisted').textContent = loaded ? s.unlisted : '';
+    $('unlisted').hidden = !loaded || !s.unlisted;
     $('vehicle-field').hidden = s.maze;
     $('speed-field').hidden = !loaded || s.maze || !s.showsSpeed;
 

@@ -129,6 +129,7 @@ public:
             out.set("vehicle", vehicles.selected);
             out.set("modes", choiceList(modes));
             out.set("mode", modes.selected);
+            out.set("unlisted", doc_.unlistedLine());
         }
         return out;
     }

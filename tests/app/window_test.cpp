@@ -355,18 +355,85 @@ private slots:
     void flatGroundNoticeOffersOnlyTheCurrentRideType()
     {
         // Nothing may carry element 213; the notice comes while the ride type
-        // box is filled, before the vehicle and mode boxes.
-        const QString file = writeDesign("odd.TD4", {.rideType = 21, .elements = {{213}}});
+        // box is filled, before the vehicle and mode boxes. The file was
+        // edited by hand (its checksum is stale): the game did not build it.
+        rw::test::writeFile(dir->file("odd.TD4"), rw::test::withStaleChecksum(rw::test::encodeDesign(
+                                                      makeDesign({.rideType = 21, .elements = {{213}}}))));
         int vehiclesDuringNotice = -1;
-        dialogs->duringInformation = [&] { vehiclesDuringNotice = child<QComboBox>("VehicleTypeComboBox")->count(); };
-        open(file);
-        QCOMPARE(dialogs->take().last(), QStringLiteral("information: This ride can not be built on flat ground.\n"
-                                                        "Piece 1 (air thrust top cap) is listed for no ride type."));
+        dialogs->duringInformation = [&] {
+            if (vehiclesDuringNotice < 0)
+                vehiclesDuringNotice = child<QComboBox>("VehicleTypeComboBox")->count();
+        };
+        open(path("odd.TD4"));
+        QCOMPARE(dialogs->take().mid(1),
+                 (QStringList{QStringLiteral("information: This ride can not be built on flat ground.\n"
+                                             "Piece 1 (air thrust top cap) is listed for no ride type."),
+                              QStringLiteral("information: odd.TD4's checksum matches no edition of the game; saving "
+                                             "writes a correct one.")}));
         QCOMPARE(vehiclesDuringNotice, 0);
+        QVERIFY(child<QLabel>("UnlistedLabel")->isHidden());
         QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), QStringList{"Spiral Slide (this design's)"});
         QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentIndex(), 0);
         QCOMPARE(child<QComboBox>("VehicleTypeComboBox")->count(), 63);
         QCOMPARE(designOf(*form)[0], std::uint8_t(21));
+    }
+
+    void aDesignTheGameSavedOpensAsItsOwnRideTypeAndSaysWhatTheTablesLack()
+    {
+        // An inverted coaster's twist, which only its own row of the tables
+        // lists, and large half loops, which only the twister's does: as the
+        // second pack saves it, the ride opens as what the game built.
+        const Bytes design = makeDesign(
+            {.rideType = 3, .vehicle = 80, .elements = {{1}, {52}, {0}, {183}, {186}, {0}}, .expansion = true});
+        rw::test::writeFile(dir->file("loops.TD4"), rw::test::encodeDesignAs(design, 120001));
+        open(path("loops.TD4"));
+        QCOMPARE(dialogs->take().size(), 1); // the open dialog, and no box
+        QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), QStringList{"Inverted Roller Coaster"});
+        QCOMPARE(child<QComboBox>("RideTypeComboBox")->currentIndex(), 0);
+        QLabel* line = child<QLabel>("UnlistedLabel");
+        QCOMPARE(line->text(), QStringLiteral("Pieces 4-5 (large half loops) are not in Ridewright's tables for "
+                                              "other ride types"));
+        QVERIFY(line->isVisible());
+        // Inside the fixed window, clear of the lists and of the speed.
+        QWidget* client = child<QWidget>("Client");
+        QVERIFY(line->geometry().bottom() < client->height());
+        QVERIFY(!line->geometry().intersects(child<QWidget>("SpeedEdit")->geometry()));
+        QVERIFY(!line->geometry().intersects(child<QWidget>("OpModeComboBox")->geometry()));
+
+        // A line of the editing view, gone with it and back with it.
+        trigger("ViewStatisticsItem");
+        QVERIFY(line->isHidden());
+        trigger("ViewEditingItem");
+        QVERIFY(line->isVisible());
+
+        // The longest line the words allow, beside the speed of a launch, is
+        // shown whole: eight places and the count of the rest, three kinds
+        // and the count of the rest.
+        std::vector<Element> many = {{1}, {0}, {52}};
+        for (const std::uint8_t code : {183, 174, 187, 193, 197, 211, 199, 186, 175, 188, 194, 198})
+            many.insert(many.end(), {{code}, {0}, {0}, {0}});
+        rw::test::writeFile(dir->file("many.TD4"),
+                            rw::test::encodeDesignAs(makeDesign({.rideType = 3, .vehicle = 80, .mode = 3,
+                                                                 .elements = many, .expansion = true}),
+                                                     120001));
+        open(path("many.TD4"));
+        QCOMPARE(line->text(), QStringLiteral("Pieces 4, 8, 12, 16, 20, 24, 28, 32 and 4 more (large half loops, "
+                                              "barrel rolls, flyer twists and 4 more kinds) are not in Ridewright's "
+                                              "tables for other ride types"));
+        QVERIFY(!child<QWidget>("SpeedEdit")->isHidden());
+        QVERIFY(line->heightForWidth(line->width()) <= line->height());
+        QVERIFY(!line->geometry().intersects(child<QWidget>("SpeedEdit")->geometry()));
+        dialogs->take();
+
+        // The same track edited by hand has no warrant from the game: the box
+        // of old, and no line.
+        rw::test::writeFile(dir->file("edited.TD4"), rw::test::withStaleChecksum(rw::test::encodeDesign(design)));
+        open(path("edited.TD4"));
+        QCOMPARE(dialogs->take().value(1).section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("information: This ride can not be built on flat ground."));
+        QCOMPARE(items(child<QComboBox>("RideTypeComboBox")), QStringList{"Inverted Roller Coaster (this design's)"});
+        QVERIFY(line->isHidden());
+        QCOMPARE(line->text(), QString());
     }
 
     void mirrorAndMirrorBack()
@@ -1641,9 +1708,9 @@ private slots:
         dialogs->take();
         child<QToolButton>("OldFormatBtn")->click();
         QCOMPARE(dialogs->take(),
-                 QStringList{QStringLiteral("information: 4-Across Inverted Coaster Train becomes Suspended Chairs: the "
-                                            "original game does not have this vehicle, which came with the second "
-                                            "expansion pack.")});
+                 QStringList{QStringLiteral("information: 4-Across Inverted Coaster Train becomes Suspended Chairs, "
+                                            "the original game's train for this ride; the vehicle it replaces came "
+                                            "with the second expansion pack.")});
         QCOMPARE(designOf(*form).size(), std::size_t(8058));
         QCOMPARE(form->statusBar()->currentMessage(),
                  QStringLiteral("Converted to the original game's layout; loads in every edition"));

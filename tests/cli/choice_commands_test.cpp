@@ -115,7 +115,8 @@ TEST_F(ChoiceCommands, JsonHasExactlyTheAgreedKeysAndListsInOrder)
         keys.push_back(key);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"blocking", "blockingHeight", "flatGround", "mode", "modes", "rideType",
-                                              "rideTypes", "vehicle", "vehicles"}));
+                                              "rideTypes", "unlistedHeight", "unlistedPieces", "vehicle",
+                                              "vehicles"}));
 
     const auto withOwn = [](int own, Codes codes) {
         codes.insert(codes.begin(), own);
@@ -132,6 +133,8 @@ TEST_F(ChoiceCommands, JsonHasExactlyTheAgreedKeysAndListsInOrder)
     EXPECT_EQ(j["flatGround"], false);
     EXPECT_EQ(j["blocking"], nlohmann::json::array());
     EXPECT_EQ(j["blockingHeight"], nullptr);
+    EXPECT_EQ(j["unlistedPieces"], nlohmann::json::array());
+    EXPECT_EQ(j["unlistedHeight"], nullptr);
     EXPECT_EQ(j["rideType"], (nlohmann::json{{"code", 0}, {"name", "Wooden Roller Coaster"}}));
     EXPECT_EQ(j["vehicle"], (nlohmann::json{{"code", 42}, {"name", "Ferris Wheel"}}));
     EXPECT_EQ(j["mode"], (nlohmann::json{{"code", 0}, {"name", "Normal Mode"}}));
@@ -165,6 +168,59 @@ TEST_F(ChoiceCommands, NoQualifyingRideTypeFallsBackToTheDesignsOwn)
     EXPECT_EQ(j["rideType"]["code"], 21);
     EXPECT_EQ(j["vehicle"]["code"], 78);
     EXPECT_EQ(j["mode"]["code"], 4);
+}
+
+TEST_F(ChoiceCommands, ADesignTheGameSavedIsItsOwnRideTypeAndHearsWhatTheTablesLack)
+{
+    // An inverted coaster's twist, which only its own row lists, and large
+    // half loops at pieces 4-5, which only the twister's does.
+    const Bytes design = test::gameSized(trackDesign(3, 80, 1, {1, 0, 52, 0, 0, 0, 183, 0, 186, 0, 0, 0}));
+    const std::string loops = "Pieces 4-5 (large half loops) are not in Ridewright's tables for other ride types\n";
+    const std::string flatGround = "This ride can not be built on flat ground.\nPieces 4-5 (left large half loop up, "
+                                   "right large half loop down) are listed for no ride type that also takes the rest "
+                                   "of the track.\n";
+    const nlohmann::json pieces = {{{"piece", 4}, {"code", 183}, {"name", "left large half loop up"}},
+                                   {{"piece", 5}, {"code", 186}, {"name", "right large half loop down"}}};
+    const struct {
+        const char* name;
+        Bytes file;
+        std::string before; // what choices prints before the lists
+        std::string ownMark;
+        bool flat;
+        std::string infoErr; // what info says on stderr
+    } cases[] = {
+        {"as the second pack saves it", test::encodeDesignAs(design, 120001), loops, "", false, ""},
+        {"as the original game (and Ridewright) saves it", test::encodeDesign(design), loops, "", false, ""},
+        {"edited by hand", test::withStaleChecksum(test::encodeDesign(design)), flatGround, " (this design's)", true,
+         "ridewright-cli: ride.TD4: ride.TD4's checksum matches no edition of the game; saving writes a correct "
+         "one.\nridewright-cli: ride.TD4: This ride can not be built on flat ground.\nridewright-cli: ride.TD4: "
+         "Pieces 4-5 (left large half loop up, right large half loop down) are listed for no ride type that also "
+         "takes the rest of the track.\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = choices(c.file);
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_EQ(r.out.rfind(c.before + "Ride types:\n* 3 Inverted Roller Coaster" + c.ownMark + "\nVehicles:\n", 0),
+                  0u)
+            << c.name << "\n"
+            << r.out;
+
+        r = choices(c.file, {"--json", "-q"});
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["flatGround"], c.flat) << c.name;
+        EXPECT_EQ(j["blocking"], c.flat ? pieces : nlohmann::json::array()) << c.name;
+        EXPECT_EQ(j["unlistedPieces"], c.flat ? nlohmann::json::array() : pieces) << c.name;
+        EXPECT_EQ(j["unlistedHeight"], nullptr) << c.name;
+        EXPECT_EQ(j["rideTypes"].size(), 1u) << c.name;
+        EXPECT_EQ(j["rideTypes"][0].contains("own"), c.flat) << c.name;
+
+        r = runCli({"info", "ride.TD4"}, dir.path().string());
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_EQ(r.err, c.infoErr) << c.name;
+        EXPECT_EQ(r.out.rfind("File Format = 1st Expansion pack (AA/CF)\nRide type = Inverted Roller Coaster\n", 0), 0u)
+            << c.name;
+    }
 }
 
 TEST_F(ChoiceCommands, ARideTypeOutsideTheListIsTheDesignsOwnOrShownWithNothingSelected)

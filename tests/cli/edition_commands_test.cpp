@@ -110,8 +110,9 @@ TEST_F(EditionCommands, ConvertRefusesARideTheOriginalGameLacksAndReplacesATrain
 
     r = run({"convert", "deluxe.TD4", "-o", "deluxe-old.TD4"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "ridewright-cli: deluxe.TD4: 4-Across Inverted Coaster Train becomes Suspended Chairs: the "
-                     "original game does not have this vehicle, which came with the second expansion pack.\n");
+    EXPECT_EQ(r.err, "ridewright-cli: deluxe.TD4: 4-Across Inverted Coaster Train becomes Suspended Chairs, the "
+                     "original game's train for this ride; the vehicle it replaces came with the second expansion "
+                     "pack.\n");
     r = run({"scan", "--json", "deluxe-old.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
@@ -129,8 +130,8 @@ TEST_F(EditionCommands, ConvertKeepsTheModeOfATrainItReplaces)
     test::writeFile(dir.file("shuttle.TD4"), test::encodeDesign(shuttle));
     const auto r = run({"convert", "shuttle.TD4", "-o", "shuttle-old.TD4"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "ridewright-cli: shuttle.TD4: Freefall Car becomes Roller Coaster Train: the original game does "
-                     "not have this vehicle, which came with the first expansion pack.\n");
+    EXPECT_EQ(r.err, "ridewright-cli: shuttle.TD4: Freefall Car becomes Roller Coaster Train, the original game's "
+                     "train for this ride; the vehicle it replaces came with the first expansion pack.\n");
     const Bytes converted = test::decodeDesign(test::readFile(dir.file("shuttle-old.TD4")));
     ASSERT_EQ(converted.size(), 8058u);
     EXPECT_EQ(converted[1], 0);

@@ -4,7 +4,8 @@
 The built tool is run over the game's own design and over designs made from it
 that reach every shape a record can take: a maze and go karts (the speed
 setting's other meanings), codes no edition has (notices), a second-expansion
-train, a track no ride type takes and that is no circuit, copies, a mirror
+train, a track no ride type takes and that is no circuit (as the game saved
+it, and edited by hand), copies, a mirror
 image, a RollerCoaster Tycoon 2 design, a text file and a pipe. The schema
 forbids keys it does not name, so a key added, renamed or dropped in the tool
 without the schema fails here.
@@ -82,8 +83,17 @@ try:
     made("karts", {0: 22, 40: 5})
     made("unknown-codes", {1: 250, 6: 200})
     made("deluxe", {1: 80})
-    # A piece no ride type takes, first on the track: no circuit either.
+    # A piece no ride type takes, first on the track: no circuit either. The
+    # game's checksum makes it a design the game saved, whose own ride type
+    # takes the piece; the same edited by hand (its trailer stale, and another
+    # piece so that it is no copy) is on flat ground.
     made("blocked", {track_start: 213})
+    made("blocked-by-hand", {track_start: 213, track_start + 4: 42})
+    with open(os.path.join(folder, "designs", "blocked-by-hand.TD4"), "r+b") as f:
+        f.seek(-1, os.SEEK_END)
+        last = f.read(1)[0]
+        f.seek(-1, os.SEEK_END)
+        f.write(bytes([last ^ 0x5A]))
     made("retyped", {0: 52})
     shutil.copy(os.path.join(folder, "designs", "game.TD4"), os.path.join(folder, "designs", "copy.TD4"))
     run(["mirror", "designs/game.TD4", "-o", "designs/mirrored.TD4"])
@@ -149,8 +159,14 @@ try:
             if len({json.dumps(v, sort_keys=True) for v in values.values()}) != 1:
                 failures.append(f"{path}: {key} differs between commands: {values}")
 
+    choices = {}
     for name in designs:
-        check("choices", json.loads(run(["choices", "--json", "-q", "designs/" + name])), "choices " + name)
+        choices[name] = json.loads(run(["choices", "--json", "-q", "designs/" + name]))
+        check("choices", choices[name], "choices " + name)
+    if not choices.get("blocked-by-hand.TD4", {}).get("flatGround"):
+        failures.append("choices: no design is on flat ground")
+    if not choices.get("blocked.TD4", {}).get("unlistedPieces"):
+        failures.append("choices: no design has unlistedPieces")
 
     groups = json.loads(run(["duplicates", "--json", "designs"], statuses=(1,)))
     check("duplicates", groups, "duplicates")

@@ -123,20 +123,39 @@ TEST(BlockingPieces, NamesThePiecesOrTheHeightThatLeaveNoRideType)
         Cause cause;
         std::vector<std::size_t> places;
         const char* line;
+        const char* unlisted; // the same finding of a design the game saved
     } cases[] = {
-        {"a track some ride type takes", trackDesign(3, {{0, 0}, {2, 0}}), Cause::None, {}, nullptr},
+        {"a track some ride type takes", trackDesign(3, {{0, 0}, {2, 0}}), Cause::None, {}, nullptr, ""},
         {"large half loops on an inverted coaster: only the twister takes them, and not the rest",
          trackDesign(3, {{2, 0}, {0, 0}, {184, 0}, {186, 0}, {0, 0}, {102, 0}}), Cause::NotWithTheRest, {2, 3},
          "Pieces 3-4 (right large half loop up, right large half loop down) are listed for no ride type that "
-         "also takes the rest of the track."},
+         "also takes the rest of the track.",
+         "Pieces 3-4 (large half loops) are not in Ridewright's tables for other ride types"},
         {"the same track on a ride type outside the list is measured against the twister, which takes most",
          trackDesign(73, {{2, 0}, {0, 0}, {184, 0}, {186, 0}, {0, 0}, {102, 0}}), Cause::NotWithTheRest, {5},
          "Piece 6 (left quarter banked helix large up) is listed for no ride type that also takes the rest of "
-         "the track."},
+         "the track.",
+         "Piece 6 (quarter helix) is not in Ridewright's tables for other ride types"},
         {"a piece no ride type is listed for", trackDesign(0, {{0, 0}, {213, 0}}), Cause::NoRideType, {1},
-         "Piece 2 (air thrust top cap) is listed for no ride type."},
+         "Piece 2 (air thrust top cap) is listed for no ride type.",
+         "Piece 2 (air thrust piece) is not in Ridewright's tables for other ride types"},
         {"bit 7 rules out what the plain piece allows", trackDesign(0, {{1, 0x80}, {0, 0}, {1, 0x80}}),
-         Cause::NoRideType, {0, 2}, "Pieces 1, 3 (end station) are listed for no ride type."},
+         Cause::NoRideType, {0, 2}, "Pieces 1, 3 (end station) are listed for no ride type.",
+         "Pieces 1, 3 (stations) are not in Ridewright's tables for other ride types"},
+        {"kinds in the order the track meets them, one of each named alone, the fourth and on counted",
+         trackDesign(3, {{2, 0}, {52, 0}, {183, 0}, {174, 0}, {186, 0}, {187, 0}, {197, 0}, {193, 0}}),
+         Cause::NotWithTheRest, {2, 3, 4, 5, 6, 7},
+         "Pieces 3-8 (left large half loop up, left barrel roll up to down, right large half loop down, left flyer "
+         "twist up, heart line transfer up, left flyer corkscrew up) are listed for no ride type that also takes the "
+         "rest of the track.",
+         "Pieces 3-8 (large half loops, barrel roll, flyer twist and 2 more kinds) are not in Ridewright's tables "
+         "for other ride types"},
+        {"one kind more than are named", trackDesign(3, {{2, 0}, {52, 0}, {183, 0}, {174, 0}, {187, 0}, {197, 0}}),
+         Cause::NotWithTheRest, {2, 3, 4, 5},
+         "Pieces 3-6 (left large half loop up, left barrel roll up to down, left flyer twist up, heart line transfer "
+         "up) are listed for no ride type that also takes the rest of the track.",
+         "Pieces 3-6 (large half loop, barrel roll, flyer twist and 1 more kind) are not in Ridewright's tables for "
+         "other ride types"},
     };
     for (const auto& c : cases) {
         const BlockingPieces found = findBlockingPieces(DesignView(c.design));
@@ -144,6 +163,7 @@ TEST(BlockingPieces, NamesThePiecesOrTheHeightThatLeaveNoRideType)
         EXPECT_EQ(found.places, c.places) << c.name;
         const std::vector<std::string> lines = blockingLines(found);
         EXPECT_EQ(lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(unlistedLine(found), c.unlisted) << c.name;
     }
 
     // 61 rises of one: every piece suits many ride types, none of them tall
@@ -160,6 +180,8 @@ TEST(BlockingPieces, NamesThePiecesOrTheHeightThatLeaveNoRideType)
     EXPECT_EQ(blockingLines(height), std::vector<std::string>{
                                          "The track's height range (62) is more than any ride type that takes its "
                                          "pieces allows (at most 60)."});
+    EXPECT_EQ(unlistedLine(height), "The track's height range (62) is more than Ridewright's tables allow other ride "
+                                    "types that take its pieces (at most 60)");
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // Designs of every edition through the session: what opening keeps, what
-// each command does to a code of the game the rules do not offer, and how
-// conversion to the original game refuses or replaces what it lacks.
+// each command does to a code of the game the rules do not offer, how
+// conversion to the original game refuses or replaces what it lacks, and how
+// far the ride type tables are believed of a design the game itself saved.
 
 #include <span>
 
 #include <gtest/gtest.h>
 
+#include "design/track_codec.h"
 #include "rules/game_editions.h"
+#include "rules/ride_names.h"
+#include "session/design_document.h"
 #include "session/design_session.h"
+#include "support/expected_choices.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
 #include "transforms/track_mirror.h"
@@ -33,6 +38,44 @@ Bytes deluxeDesign(std::uint8_t rideType, std::uint8_t vehicle, std::uint8_t mod
 
 Bytes bytesOf(DesignView v) { return Bytes(v.bytes().begin(), v.bytes().end()); }
 
+// The real design the second pack saved (tests/data/README.md), its head and
+// scenery kept, with another ride type and track.
+Bytes realDesignWith(std::uint8_t rideType, const std::vector<std::uint8_t>& track)
+{
+    Bytes d = test::decodeDesign(test::readTestData("wooden-simple.TD4"));
+    d[0] = rideType;
+    std::size_t at = 196;
+    for (const std::uint8_t code : track) {
+        d[at++] = code;
+        d[at++] = 0;
+    }
+    d[at] = 255;
+    return d;
+}
+
+// An inverted coaster's circuit of 85 pieces as the second pack builds it:
+// a twist, which only the inverted coaster's row of the tables lists, and
+// large half loops at pieces 47-48, 80 and 83, which only the twister's does.
+std::vector<std::uint8_t> invertedTrack(bool twist)
+{
+    std::vector<std::uint8_t> track(85, 0);
+    track[0] = 1;
+    if (twist)
+        track[9] = 52;
+    track[46] = 183;
+    track[47] = 186;
+    track[79] = 184;
+    track[82] = 185;
+    return track;
+}
+
+std::vector<std::uint8_t> climb(std::size_t pieces)
+{
+    std::vector<std::uint8_t> track(pieces, 4);
+    track[0] = 1;
+    return track;
+}
+
 TEST(DeluxeDesigns, EachEditionOpensConvertsAndIsJudgedAsTheGameWouldLoadIt)
 {
     const struct {
@@ -53,16 +96,26 @@ TEST(DeluxeDesigns, EachEditionOpensConvertsAndIsJudgedAsTheGameWouldLoadIt)
          "The original game has no Steel Twister Roller Coaster; this design cannot be converted.", 55, 1},
         {"the second pack's 4-across train on an inverted coaster", deluxeDesign(3, 80, 1), {},
          GameEdition::LoopyLandscapes, true,
-         "4-Across Inverted Coaster Train becomes Suspended Chairs: the original game does not have this vehicle, "
-         "which came with the second expansion pack.",
+         "4-Across Inverted Coaster Train becomes Suspended Chairs, the original game's train for this ride; the "
+         "vehicle it replaces came with the second expansion pack.",
          3, 1},
         // The train that replaces the freefall car cannot be offered Shuttle
         // Mode, but the mode is the design's and the original game has it.
         {"a first-pack shuttle car replaced by a train the rules give no Shuttle Mode", deluxeDesign(15, 75, 4), {},
          GameEdition::AddedAttractions, true,
-         "Freefall Car becomes Roller Coaster Train: the original game does not have this vehicle, which came "
-         "with the first expansion pack.",
+         "Freefall Car becomes Roller Coaster Train, the original game's train for this ride; the vehicle it "
+         "replaces came with the first expansion pack.",
          0, 4},
+        {"a first-pack vehicle on a ride that is no coaster", deluxeDesign(8, 69, 5), {},
+         GameEdition::AddedAttractions, true,
+         "Boats becomes Swan Pedal-Boats, the original game's vehicle for this ride; the vehicle it replaces came "
+         "with the first expansion pack.",
+         9, 5},
+        {"a ride the original game made no vehicle for", deluxeDesign(28, 58, 1), {}, GameEdition::AddedAttractions,
+         true,
+         "Vintage Cars becomes Roller Coaster Train, the first of the original game's vehicles that this ride takes; "
+         "the vehicle it replaces came with the first expansion pack.",
+         0, 1},
         {"a second-pack ride type", deluxeDesign(74, 81, 1), {}, GameEdition::LoopyLandscapes, false,
          "The original game has no Water Coaster; this design cannot be converted.", 81, 1},
         {"a vehicle no edition has is replaced on opening", deluxeDesign(15, 120, 1),
@@ -201,6 +254,77 @@ TEST(DeluxeDesigns, MirrorSaveAndReopenKeepsEverythingButTheMirroredTrack)
     EXPECT_TRUE(again.notices.empty());
     EXPECT_EQ(reopened.design().vehicleType(), 80);
     EXPECT_EQ(earliestEdition(reopened.design()).edition, GameEdition::LoopyLandscapes);
+}
+
+TEST(DeluxeDesigns, TheRideTypeOfADesignTheGameSavedQualifiesWhateverTheTablesList)
+{
+    const std::string loops = "Pieces 47-48, 80, 83 (large half loops) are not in Ridewright's tables for other ride "
+                              "types";
+    const std::string flatGround = "This ride can not be built on flat ground.\nPieces 47-48, 80, 83 (left large half "
+                                   "loop up, right large half loop down, right large half loop up, left large half "
+                                   "loop down) are listed for no ride type that also takes the rest of the track.";
+    const Bytes inverted = realDesignWith(3, invertedTrack(true));
+    const Bytes shortInverted(inverted.begin(), inverted.begin() + 8000);
+    const test::Codes realRideTypes = {0,  1,  2,  3,  4,  5,  6,  7,  10, 13, 15, 16, 17, 19,
+                                       23, 44, 50, 51, 52, 53, 54, 59, 61, 62, 63, 65, 72};
+
+    const struct {
+        const char* name;
+        Bytes file;
+        std::vector<std::string> boxes; // on opening, in order
+        test::Codes rideTypes;
+        bool ownEntry; // the first is the design's own, marked as such
+        std::string unlisted;
+    } cases[] = {
+        {"the real design as the second pack saved it", test::readTestData("wooden-simple.TD4"), {}, realRideTypes,
+         false, ""},
+        {"loops the tables list for no inverted coaster, second pack", test::encodeDesignAs(inverted, 120001), {},
+         {3}, false, loops},
+        {"the same with the original game's checksum, as Ridewright saves it", test::encodeDesign(inverted), {}, {3},
+         false, loops},
+        {"the same edited by hand: the checksum is stale", test::withStaleChecksum(test::encodeDesign(inverted)),
+         {flatGround, "x.TD4's checksum matches no edition of the game; saving writes a correct one."}, {3}, true,
+         ""},
+        {"the same cut short: not a size the game saves", test::encodeDesign(shortInverted),
+         {flatGround, "x.TD4 is not the size the game saves (8,000 bytes instead of 8,198); it was opened as it is."},
+         {3}, true, ""},
+        {"without the twist the twister takes the loops; the game's own ride type keeps its place",
+         test::encodeDesignAs(realDesignWith(3, invertedTrack(false)), 120001), {}, {3, 51}, false, ""},
+        {"a climb higher than the tables let any ride type with its pieces go",
+         test::encodeDesignAs(realDesignWith(0, climb(64)), 120001), {}, {0}, false,
+         "The track's height range (64) is more than Ridewright's tables allow other ride types that take its pieces "
+         "(at most 60)"},
+        {"a ride type the list never offers, with a piece of no row", test::encodeDesign(realDesignWith(21, {1, 213})),
+         {}, {21}, true, "Piece 2 (air thrust piece) is not in Ridewright's tables for other ride types"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        test::writeFile(dir.file("x.TD4"), c.file);
+        DesignDocument doc;
+        const Reply reply = doc.openFile(dir.file("x.TD4"));
+        ASSERT_TRUE(reply.done) << c.name;
+        std::vector<std::string> boxes;
+        for (const ReplyStep& step : reply.steps)
+            if (step.kind == ReplyStep::Kind::Box)
+                boxes.push_back(step.text);
+        EXPECT_EQ(boxes, c.boxes) << c.name;
+
+        const ChoiceLists& lists = doc.session().choices();
+        const auto listed = listedCodes(lists.rideTypes);
+        EXPECT_EQ(test::Codes(listed.begin(), listed.end()), c.rideTypes) << c.name;
+        EXPECT_EQ(lists.ownRideType.has_value(), c.ownEntry) << c.name;
+        const ShownChoices shown = doc.rideTypeChoices();
+        ASSERT_GE(shown.selected, 0) << c.name;
+        EXPECT_EQ(listed[std::size_t(shown.selected)], doc.session().design().rideType())
+            << c.name << ": the design's own ride type is the one selected";
+        EXPECT_EQ(doc.unlistedLine(), c.unlisted) << c.name;
+        EXPECT_FALSE(doc.session().isModified()) << c.name;
+
+        // What info says of the file as stored is what opening said.
+        const OpenResult stored = checkForOpening("x.TD4", c.file);
+        const bool flat = !c.boxes.empty() && c.boxes[0] == flatGround;
+        EXPECT_EQ(!flatGroundNotice(DesignView(stored.storedDesign), stored.origin).empty(), flat) << c.name;
+    }
 }
 
 } // namespace

@@ -273,6 +273,31 @@ TEST_P(RideRules, OpeningADesignOffersAndCorrects)
     EXPECT_EQ(again.vehicles, lists.vehicles);
     EXPECT_EQ(again.modes, lists.modes);
     EXPECT_EQ(contentOf(design), opened);
+
+    // Saved by the game, the design's ride type qualifies with the others,
+    // in its place in the list; one the list never offers stays its own
+    // entry. Nothing is on flat ground, and what was in the way is said of
+    // the tables instead. The vehicles and modes are the same either way.
+    MemoryStream saved{Bytes(original)};
+    const ChoiceLists byGame = applyOpeningRules(saved, DesignOrigin::SavedByGame);
+    const bool placed = std::count(test::AllRideTypes.begin(), test::AllRideTypes.end(), c.design.rideType) > 0;
+    Codes qualifying = c.rideTypes;
+    if (placed && !std::count(qualifying.begin(), qualifying.end(), c.design.rideType)) {
+        qualifying.push_back(c.design.rideType);
+        std::sort(qualifying.begin(), qualifying.end()); // the list's codes ascend
+    }
+    const bool ownEntry = !placed && (flatGround || ownRideType);
+    EXPECT_FALSE(byGame.flatGround);
+    EXPECT_EQ(packed(byGame.rideTypes), shown(qualifying, c.design.rideType, ownEntry));
+    EXPECT_EQ(byGame.ownRideType.has_value(), ownEntry);
+    EXPECT_EQ(byGame.blocking.cause, BlockingPieces::Cause::None);
+    EXPECT_EQ(byGame.unlisted.cause, lists.blocking.cause);
+    EXPECT_EQ(byGame.unlisted.places, lists.blocking.places);
+    EXPECT_EQ(unlistedLine(byGame).empty(), !flatGround);
+    EXPECT_TRUE(unlistedLine(lists).empty()) << "a design edited by hand hears of the pieces in the box";
+    EXPECT_EQ(byGame.vehicles, lists.vehicles);
+    EXPECT_EQ(byGame.modes, lists.modes);
+    EXPECT_EQ(contentOf(saved), opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RideRules, ::testing::ValuesIn(Cases),

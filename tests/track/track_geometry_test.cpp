@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "track/piece_kinds.h"
 #include "track/track_geometry.h"
 #include "track/track_geometry_table.h"
 
@@ -107,6 +108,23 @@ TEST(TrackGeometryTable, MirrorPartnersAreMirrorImages)
             actual.insert({b.forward, b.right, b.z});
         EXPECT_EQ(actual, expected);
     }
+}
+
+// A player counts a left and a right loop as loops: a piece and its mirror
+// image are one kind, whose words the mirror command never changes. Each
+// kind reads as one piece and as several.
+TEST(PieceKinds, MirrorPartnersAreOneKindAndEveryPieceHasOne)
+{
+    for (int code = 0; code < 255; ++code) {
+        const PieceKind kind = pieceKind(std::uint8_t(code));
+        EXPECT_FALSE(kind.one.empty()) << code;
+        EXPECT_FALSE(kind.many.empty()) << code;
+        const PieceKind mirrored = pieceKind(pieceShape(std::uint8_t(code))->mirror);
+        EXPECT_EQ(mirrored.one, kind.one) << code << " " << pieceName(std::uint8_t(code));
+        EXPECT_EQ(mirrored.many, kind.many) << code;
+    }
+    EXPECT_TRUE(pieceKind(255).one.empty()) << "the end marker is no piece";
+    EXPECT_EQ(pieceKind(184).many, "large half loops");
 }
 
 } // namespace

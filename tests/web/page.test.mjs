@@ -52,6 +52,14 @@ function encoded(name, decoded) {
   return file(name);
 }
 
+// A copy of a design as an editor leaves it: the trailer no longer matches,
+// so the game did not save it.
+function staleCopy(from, to) {
+  const bytes = read(from);
+  bytes[bytes.length - 1] ^= 0x5a;
+  fs.writeFileSync(to, bytes);
+}
+
 let server;
 let browser;
 let baseUrl;
@@ -62,6 +70,8 @@ before(async () => {
   assert.equal(tool('make-preview', file('real', 'wooden-simple.TD4')).status, 0);
   fs.mkdirSync(file('gen'));
   encoded('gen/loop.TD4', decodedDesign([[0, 52], [6, 1]], [16, 0x10, 0, 0, 81, 0x80, 212, 17]));
+  fs.mkdirSync(file('edited'));
+  staleCopy(file('gen', 'loop.TD4'), file('edited', 'loop.TD4'));
   encoded('gen/fast.TD4', decodedDesign([[0, 52], [1, 2], [6, 6], [40, 10]], [16, 0]));
   encoded('gen/maze.TD4', decodedDesign([[0, 20]], [0, 0, 1, 0]));
   encoded('gen/strange.TD4', decodedDesign([[0, 52], [1, 250], [6, 1]], [16, 0]));
@@ -117,12 +127,15 @@ async function choose(page, input, paths) {
   await page.waitForFunction((n) => Number(document.body.dataset.opens || 0) > n, opens);
 }
 
-// The dialog's text, then it is closed with its first shown button.
+// The dialog's text, then it is closed with its first shown button. A box
+// that follows at once opens the dialog again before a closed one is seen:
+// its words are the sign that this one was answered.
 async function dialogText(page) {
   await page.waitForSelector('#dialog[open]');
   const text = await page.locator('#dialog-text').textContent();
   await page.keyboard.press('Enter');
-  await page.waitForSelector('#dialog:not([open])', { state: 'attached' });
+  await page.waitForFunction((shown) => !document.getElementById('dialog').open
+    || document.getElementById('dialog-text').textContent !== shown, text);
   return text;
 }
 
@@ -349,11 +362,27 @@ describe('refusals and notices', () => {
     await pick(page, file('lone', 'alone.TP4'));
     assert.equal(await dialogText(page), 'alone.TP4 is a preview picture; the design alone.TD4 is not beside it.');
 
-    // Opened, a track no ride type takes says why, as the window does.
-    await pick(page, file('gen', 'loop.TD4'));
+    // Opened, a track no ride type takes says why, as the window does,
+    // when the file was edited by hand.
+    await pick(page, file('edited', 'loop.TD4'));
     assert.equal(await dialogText(page), 'This ride can not be built on flat ground.\n'
       + 'Piece 3 (left quarter turn 5 tiles covered) is listed for no ride type.');
+    assert.equal(await dialogText(page), 'loop.TD4\'s checksum matches no edition of the game; saving writes a correct one.');
     assert.deepEqual(await page.locator('#ride-type option').allTextContents(), ['Wooden Twister Roller Coaster (this design\'s)']);
+    assert.equal(await page.locator('#unlisted').isVisible(), false);
+    // As the game saved it, the game built it: no box, the ride type its
+    // own, and a line under the lists for what the tables lack.
+    await pick(page, file('gen', 'loop.TD4'));
+    assert.equal(await page.locator('#dialog[open]').count(), 0);
+    assert.match(await status(page), /^loop\.TD4 loaded/);
+    assert.deepEqual(await page.locator('#ride-type option').allTextContents(), ['Wooden Twister Roller Coaster']);
+    assert.equal(await page.locator('#unlisted').textContent(),
+      'Piece 3 (covered piece) is not in Ridewright\'s tables for other ride types');
+    assert.equal(await page.locator('#unlisted').isVisible(), true);
+    await page.locator('#tab-statistics').click();
+    assert.equal(await page.locator('#unlisted').isVisible(), false);
+    await page.locator('#tab-editing').click();
+    assert.equal(await page.locator('#unlisted').isVisible(), true);
 
     // A maze is opened and cannot be mirrored; a code no game has is named.
     await pick(page, file('gen', 'maze.TD4'));
