@@ -328,10 +328,9 @@ void MainForm::createMenus()
     viewTrackItem_ = action(viewMenu, "ViewTrackItem", QStringLiteral("T&rack View"),
                             QStringLiteral("The track as the game shows it"), &MainForm::trackViewClick);
     turnLeftItem_ = action(viewMenu, "TurnLeftItem", QStringLiteral("Turn &Left"),
-                           QStringLiteral("Turn the track view a quarter turn"), &MainForm::turnTrackLeft);
+                           QStringLiteral("Turn the track a quarter turn anticlockwise"), &MainForm::turnTrackLeft);
     turnRightItem_ = action(viewMenu, "TurnRightItem", QStringLiteral("Turn R&ight"),
-                            QStringLiteral("Turn the track view a quarter turn the other way"),
-                            &MainForm::turnTrackRight);
+                            QStringLiteral("Turn the track a quarter turn clockwise"), &MainForm::turnTrackRight);
     viewStatisticsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     viewEditingItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
     viewTP4imageItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
@@ -606,16 +605,16 @@ void MainForm::trackViewClick()
     });
 }
 
-void MainForm::turnTrackLeft() { turnTrack(1); }
+void MainForm::turnTrackLeft() { turnTrack(-1); }
 
-void MainForm::turnTrackRight() { turnTrack(-1); }
+void MainForm::turnTrackRight() { turnTrack(1); }
 
-void MainForm::turnTrack(int quarters)
+void MainForm::turnTrack(int clockwiseQuarters)
 {
-    command([this, quarters] {
+    command([this, clockwiseQuarters] {
         if (view_ != View::Track)
             return;
-        trackTurn_ = (trackTurn_ + quarters + 4) % 4;
+        trackTurn_ = turnedTrackView(trackTurn_, clockwiseQuarters);
         setStatusText(QString::fromStdString(trackViewStatus(trackTurn_)));
         refresh(ViewChanged);
     });

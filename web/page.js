@@ -441,9 +441,9 @@
     refresh();
   }
 
-  function turn(quarters) {
+  function turn(clockwiseQuarters) {
     if (view !== 'track' || !session.state().loaded) return;
-    trackTurn = (trackTurn + quarters + 4) % 4;
+    trackTurn = rw.turnedTrackView(trackTurn, clockwiseQuarters);
     setStatus(rw.trackViewStatus(trackTurn));
     refresh();
   }
@@ -486,8 +486,8 @@
     $('tab-preview').addEventListener('click', () => showView('preview'));
     $('tab-plan').addEventListener('click', () => showView('plan'));
     $('tab-track').addEventListener('click', () => showView('track'));
-    $('turn-left').addEventListener('click', () => turn(1));
-    $('turn-right').addEventListener('click', () => turn(-1));
+    $('turn-left').addEventListener('click', () => turn(-1));
+    $('turn-right').addEventListener('click', () => turn(1));
 
     document.addEventListener('keydown', (e) => {
       if ($('dialog').open) return;
@@ -497,7 +497,7 @@
         o: () => $('open').click(), s: save, z: e.shiftKey ? () => $('redo').click() : () => $('undo').click(),
         y: () => $('redo').click(), h: () => $('high-speed').click(), t: () => showView('plan'),
         1: () => showView('statistics'), 2: () => showView('editing'), 3: () => showView('preview'), 4: () => showView('track'),
-      } : { '[': () => turn(1), ']': () => turn(-1) };
+      } : { '[': () => turn(-1), ']': () => turn(1) };
       const run = keys[key];
       if (!run) return;
       if (!ctrl && e.target instanceof HTMLInputElement) return;

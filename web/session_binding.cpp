@@ -271,6 +271,7 @@ EMSCRIPTEN_BINDINGS(ridewright_session)
     emscripten::function("gamePalette", &gamePalette);
     emscripten::function("previewSize", &previewSize);
     emscripten::function("trackViewStatus", &trackViewStatus);
+    emscripten::function("turnedTrackView", &turnedTrackView);
     emscripten::function("savedStatus", &savedStatus);
 }
 

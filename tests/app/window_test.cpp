@@ -1298,15 +1298,22 @@ private slots:
         trigger("UndoItem");
         QCOMPARE(shownPreview(), view0);
 
-        // A quarter turn either way, and back.
-        trigger("TurnRightItem");
-        const QImage turned = shownPreview();
-        QVERIFY(turned != view0);
-        QCOMPARE(turned, drawn(3).convertToFormat(view0.format()));
-        trigger("TurnLeftItem");
+        // Turn Right goes round the views in order (the renderer's next
+        // view is the track turned clockwise), and the status line counts
+        // them as the tool's --view does, from one; Turn Left goes back.
+        const struct {
+            const char* item;
+            int view;
+        } turns[] = {{"TurnRightItem", 1}, {"TurnRightItem", 2}, {"TurnRightItem", 3}, {"TurnRightItem", 0},
+                     {"TurnLeftItem", 3},  {"TurnLeftItem", 2},  {"TurnLeftItem", 1},  {"TurnLeftItem", 0}};
+        for (const auto& t : turns) {
+            trigger(t.item);
+            QCOMPARE(shownPreview(), drawn(t.view).convertToFormat(view0.format()));
+            QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("View %1 of 4").arg(t.view + 1));
+        }
         QCOMPARE(shownPreview(), view0);
-        trigger("TurnLeftItem");
-        QCOMPARE(shownPreview(), drawn(1).convertToFormat(view0.format()));
+        trigger("TurnRightItem");
+        QVERIFY(shownPreview() != view0);
         // Turning is no change to the design.
         QVERIFY(!form->isWindowModified());
         QVERIFY(!child<QAction>("UndoItem")->isEnabled());
@@ -1322,7 +1329,7 @@ private slots:
         open(path("wooden.TD4"));
         QVERIFY(!form->document().session().hasPreview());
         trigger("ViewTrackItem");
-        trigger("TurnLeftItem");
+        trigger("TurnRightItem");
         const QImage seen = shownPreview();
 
         // The view turned to becomes the preview, and the preview is shown.

@@ -260,9 +260,15 @@ describe('one design', () => {
     await pick(page, file('pv', 'wooden-simple.TD4'));
     assert.equal(await page.locator('#export-preview').isDisabled(), true);
 
-    // Track view turned once, then made the preview: the tool's view 1.
+    // Track view turned: Turn Left from the first view is the last, Turn
+    // Right goes on in order. Turned right once, then made the preview: the
+    // tool's view 1.
     await page.locator('#tab-track').click();
     await page.keyboard.press('[');
+    assert.equal(await status(page), 'View 4 of 4');
+    await page.locator('#turn-right').click();
+    assert.equal(await status(page), 'View 1 of 4');
+    await page.keyboard.press(']');
     assert.equal(await status(page), 'View 2 of 4');
     await page.locator('#make-preview').click();
     assert.equal(await status(page), 'Preview picture drawn from the track');
