@@ -134,7 +134,7 @@
     const loaded = s.loaded;
     document.title = loaded ? `Ridewright - ${s.shownName}${s.modified ? '*' : ''}` : 'Ridewright';
     $('title').textContent = document.title;
-    for (const id of ['save', 'mirror', 'import-preview', 'make-preview', 'ride-type', 'vehicle', 'mode',
+    for (const id of ['save', 'mirror', 'import-preview', 'import-fitting', 'import-dither', 'make-preview', 'ride-type', 'vehicle', 'mode',
       'tab-editing', 'tab-statistics', 'tab-preview', 'tab-plan', 'tab-track']) $(id).disabled = !loaded;
     $('export-preview').disabled = !s.hasPreview;
     $('convert').disabled = !s.canConvert;
@@ -409,6 +409,7 @@
   }
 
   async function importPicture(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
     let pixels;
     try {
       const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -422,7 +423,10 @@
       // No pixels: the document words the refusal as for any picture it cannot use.
       pixels = { width: 0, height: 0, data: new Uint8Array(0) };
     }
-    await report(session.importPreviewPixels(pixels.width, pixels.height, new Uint8Array(pixels.data.buffer), file.name));
+    // The document judges the file's kind, so the page takes what the window
+    // and the tool take, though the browser reads more.
+    await report(session.importPreviewPicture(bytes, pixels.width, pixels.height, new Uint8Array(pixels.data.buffer),
+      file.name, $('import-fitting').value === 'fill', $('import-dither').checked));
   }
 
   function exportPreview() {
@@ -449,6 +453,7 @@
   }
 
   function wire() {
+    $('picture-input').accept = rw.pictureAccept();
     $('open').addEventListener('click', () => $('open-input').click());
     $('open-folder').addEventListener('click', () => $('folder-input').click());
     for (const id of ['open-input', 'folder-input']) {

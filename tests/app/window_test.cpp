@@ -30,6 +30,7 @@
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
 #include "preview/preview_image.h"
+#include "preview/picture_formats.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
 #include "support/preview_files.h"
@@ -1415,6 +1416,7 @@ private slots:
         // Imported from the Editing view, the window shows the new preview.
         QVERIFY(child<QToolButton>("EditBtn")->isChecked());
         dialogs->openAnswers << path("picture.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QVERIFY(form->isWindowModified());
         QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
@@ -1444,6 +1446,7 @@ private slots:
         // An import is undone like any change.
         open(writeDesign("other.TD4", {}));
         dialogs->openAnswers << path("picture.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QVERIFY(form->document().session().hasPreview());
         trigger("UndoItem");
@@ -1459,6 +1462,7 @@ private slots:
         open(writeDesign("see.TD4", {}));
         QFile::copy(QString::fromStdString(rw::test::testDataPath("transparent.png")), path("transparent.png"));
         dialogs->openAnswers << path("transparent.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QVERIFY(form->document().session().hasPreview());
         dialogs->saveAnswers << path("see.TD4");
@@ -1469,9 +1473,78 @@ private slots:
         rw::test::writeFile(dir->file("notes.png"), Bytes{'n', 'o', 't', 'e', 's'});
         dialogs->take();
         dialogs->openAnswers << path("notes.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path("notes.png") + ".");
         QVERIFY(!form->isWindowModified());
+    }
+
+    // The window reads pictures with Qt's decoders, the tool with its own
+    // libraries: the same kinds, offered by the file dialog and let through
+    // by the document, give the tool's preview for the fitting and
+    // dithering chosen; a kind Qt reads and the others do not is refused.
+    void importTakesTheToolsPictureKindsAndChoices()
+    {
+        open(writeDesign("see.TD4", {}));
+        for (const char* name : {"bands.gif", "bands.bmp"})
+            QFile::copy(QString::fromStdString(rw::test::testDataPath(name)), path(name));
+        const auto previewBytes = [&] {
+            const auto image = form->document().session().previewFileImage();
+            return Bytes(image.begin(), image.end());
+        };
+        const struct {
+            const char* file;
+            rw::PreviewImportOptions options;
+            const char* offered; // the choices the dialog starts from: the last ones made
+        } cases[] = {
+            {"bands.gif", {rw::PreviewFitting::Fill, true}, "import: fit"},
+            {"bands.bmp", {rw::PreviewFitting::Fit, true}, "import: fill, dither"},
+            {"bands.bmp", {rw::PreviewFitting::Fill, false}, "import: fit, dither"},
+            {"bands.gif", {rw::PreviewFitting::Fit, false}, "import: fill"},
+        };
+        for (const auto& c : cases) {
+            const QString file = path(c.file);
+            dialogs->take();
+            dialogs->openAnswers << file;
+            dialogs->importAnswers << c.options;
+            trigger("ImportPreviewItem");
+            const QStringList shown = dialogs->take();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown[1], QString::fromLatin1(c.offered));
+            QCOMPARE(previewBytes(), rw::importPreview(rw::test::readFile(file.toStdString()), c.options));
+        }
+        // The file dialog offers what the core takes, in both letter cases.
+        dialogs->openAnswers << QString();
+        trigger("ImportPreviewItem");
+        const QString filter = dialogs->take().value(0);
+        for (const std::string_view extension : rw::pictureExtensions()) {
+            const QString pattern = QStringLiteral("*") + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+            QVERIFY2(filter.contains(pattern + QLatin1Char(' ')) || filter.contains(pattern + QLatin1Char(')')),
+                     qPrintable(filter));
+            QVERIFY2(filter.contains(pattern.toUpper()), qPrintable(filter));
+        }
+        QVERIFY2(!filter.contains(QStringLiteral("*.ppm")), qPrintable(filter));
+
+        // Cancelled at the choices: nothing changes.
+        trigger("UndoItem");
+        QVERIFY(form->document().canUndo());
+        const Bytes before = previewBytes();
+        dialogs->openAnswers << path("bands.gif");
+        trigger("ImportPreviewItem");
+        QCOMPARE(previewBytes(), before);
+        QVERIFY(form->document().canRedo());
+
+        // A PPM, which Qt reads and the tool and the page do not.
+        QImage ppm(8, 8, QImage::Format_RGB32);
+        ppm.fill(QColor(200, 30, 30));
+        QVERIFY(ppm.save(path("photo.ppm"), "PPM"));
+        QVERIFY(!QImage(path("photo.ppm")).isNull());
+        dialogs->take();
+        dialogs->openAnswers << path("photo.ppm");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
+        trigger("ImportPreviewItem");
+        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path("photo.ppm") + ".");
+        QCOMPARE(previewBytes(), before);
     }
 
     void deluxeTrainSurvivesMirrorSaveAndReopen()

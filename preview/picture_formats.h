@@ -1,0 +1,31 @@
+#pragma once
+
+// The kinds of picture file a preview is imported from. The window, the page
+// and the tool each decode with their own decoders (Qt's, the browser's,
+// the libraries here), but all of them take these kinds and only these, so
+// a picture one front imports is one every front imports.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace rw {
+
+enum class PictureFormat { Png, Jpeg, Gif, Bmp };
+
+// The format the file's first bytes say it is in, whatever its name; none
+// for anything else.
+std::optional<PictureFormat> pictureFormatOf(std::span<const std::uint8_t> file);
+
+// The names a folder's pictures are taken by, dot included, in lower case:
+// ".png", ".jpg", ".jpeg", ".gif", ".bmp".
+std::span<const std::string_view> pictureExtensions();
+
+// NAME with one of pictureExtensions() in any letter case.
+bool isPictureFileName(std::string_view path);
+
+// The kinds by name, for what a front says of a file that is none of them.
+inline constexpr std::string_view PictureFormatNames = "PNG, JPEG, GIF or BMP";
+
+} // namespace rw
