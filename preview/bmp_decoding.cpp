@@ -27,8 +27,6 @@ namespace rw {
 
 namespace {
 
-constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
-
 struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };

@@ -17,11 +17,6 @@ namespace rw {
 
 namespace {
 
-// Enough for any picture a person would shrink to a preview; the same bound
-// as the other readers', so that a forged screen size cannot make this ask
-// for gigabytes.
-constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
-
 struct MemoryReader {
     std::span<const std::uint8_t> file;
     std::size_t at = 0;

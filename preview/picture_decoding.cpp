@@ -20,10 +20,6 @@ namespace rw {
 
 namespace {
 
-// Enough for any picture a person would shrink to a preview, small enough
-// that a forged header cannot make the decoder ask for gigabytes.
-constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
-
 struct ReadGuard {
     png_image& image;
     ~ReadGuard() { png_image_free(&image); }

@@ -37,6 +37,11 @@ struct RgbaImage {
 // size.
 RgbImage composedOverBlack(RgbaImage&& image);
 
+// The most pixels a reader decodes: enough for any picture a person would
+// shrink to a preview, small enough that a forged header cannot make a
+// decoder ask for gigabytes.
+inline constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
+
 // Decodes a PNG of any colour type to RGB, transparent pixels composed as
 // composedOverBlack composes them. Throws std::runtime_error
 // naming the reason when the bytes are not a PNG this can decode, or the
