@@ -58,9 +58,10 @@ void addImportCommands(CLI::App& app, Runner& selected)
     CLI::App* p = app.add_subcommand(
         "import-preview", "Make each picture a .TP4 preview: fitted to 254 x 200 and drawn in the\n"
                           "game's colours (the nearest by perceived colour difference).\n"
-                          "Reads PNG, JPEG, GIF (its first picture) and BMP, as the window and the page\n"
-                          "do, told apart by their content, not their names; a folder stands for the\n"
-                          "*.png, *.jpg, *.jpeg, *.gif and *.bmp files in it and its sub-folders.\n"
+                          "Reads PNG, JPEG (not CMYK), GIF (its first picture) and BMP (not run-length\n"
+                          "encoded), as the window and the page do, told apart by their content, not\n"
+                          "their names; a folder stands for the *.png, *.jpg, *.jpeg, *.gif and *.bmp\n"
+                          "files in it and its sub-folders.\n"
                           "Files of other kinds are refused (exit status 1).");
     p->add_option("PICTURE", options->inputs, "PNG, JPEG, GIF or BMP pictures, or folders of them")->required();
     addOutputOptions(*p, options->out, ".TP4 file to write (a single picture only)",

@@ -36,7 +36,7 @@ struct StbFree {
 RgbImage readBmp(std::span<const std::uint8_t> file)
 {
     if (pictureFormatOf(file) != PictureFormat::Bmp)
-        throw std::runtime_error("Not a BMP picture");
+        throw std::runtime_error(notAPictureReason(file, PictureFormat::Bmp));
     // The file size cap keeps this far below INT_MAX.
     const int size = int(file.size());
     int width = 0, height = 0, channels = 0;

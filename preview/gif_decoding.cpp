@@ -70,7 +70,7 @@ std::vector<int> rowOrder(int height, bool interlaced)
 RgbImage readGif(std::span<const std::uint8_t> file)
 {
     if (pictureFormatOf(file) != PictureFormat::Gif)
-        throw std::runtime_error("Not a GIF picture");
+        throw std::runtime_error(notAPictureReason(file, PictureFormat::Gif));
     MemoryReader reader{file};
     int error = 0;
     GifHandle handle{DGifOpen(&reader, readFromMemory, &error)};

@@ -79,7 +79,7 @@ RgbImage readPng(std::span<const std::uint8_t> file)
 RgbImage readJpeg(std::span<const std::uint8_t> file)
 {
     if (pictureFormatOf(file) != PictureFormat::Jpeg)
-        throw std::runtime_error("Not a JPEG picture");
+        throw std::runtime_error(notAPictureReason(file, PictureFormat::Jpeg));
     JpegHandle jpeg;
     if (!jpeg.handle)
         throw std::runtime_error(std::string("JPEG decoder: ") + tjGetErrorStr2(nullptr));
@@ -113,7 +113,7 @@ RgbImage readPicture(std::span<const std::uint8_t> file)
 {
     const std::optional<PictureFormat> format = pictureFormatOf(file);
     if (!format)
-        throw std::runtime_error("Not a " + std::string(PictureFormatNames) + " picture");
+        throw std::runtime_error(notAPictureReason(file));
     switch (*format) {
     case PictureFormat::Png:
         return readPng(file);

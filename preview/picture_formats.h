@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rw {
@@ -15,8 +16,24 @@ namespace rw {
 enum class PictureFormat { Png, Jpeg, Gif, Bmp };
 
 // The format the file's first bytes say it is in, whatever its name; none
-// for anything else.
+// for anything else, and for the variants the core's readers leave out
+// although a front's decoder might read them: CMYK JPEGs, and BMPs that are
+// run-length encoded or have an OS/2 second-version header.
 std::optional<PictureFormat> pictureFormatOf(std::span<const std::uint8_t> file);
+
+// A file of one of the kinds in a variant the core's readers leave out,
+// and why ("CMYK, which is not read"), for the words of its refusal.
+struct LeftOutPicture {
+    PictureFormat format;
+    std::string_view why;
+};
+std::optional<LeftOutPicture> leftOutPicture(std::span<const std::uint8_t> file);
+
+// The words refusing a file that pictureFormatOf does not take as expected
+// (any kind when none is named): "Not a readable BMP picture: run-length
+// encoded, which is not read" for a variant left out, else "Not a BMP
+// picture", or "Not a PNG, JPEG, GIF or BMP picture".
+std::string notAPictureReason(std::span<const std::uint8_t> file, std::optional<PictureFormat> expected = {});
 
 // The names a folder's pictures are taken by, dot included, in lower case:
 // ".png", ".jpg", ".jpeg", ".gif", ".bmp".

@@ -33,6 +33,7 @@
 #include "preview/picture_formats.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
+#include "support/picture_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
@@ -1534,17 +1535,24 @@ private slots:
         QCOMPARE(previewBytes(), before);
         QVERIFY(form->document().canRedo());
 
-        // A PPM, which Qt reads and the tool and the page do not.
+        // What Qt reads and the tool does not: a PPM, and a BMP that is
+        // run-length encoded.
         QImage ppm(8, 8, QImage::Format_RGB32);
         ppm.fill(QColor(200, 30, 30));
         QVERIFY(ppm.save(path("photo.ppm"), "PPM"));
-        QVERIFY(!QImage(path("photo.ppm")).isNull());
-        dialogs->take();
-        dialogs->openAnswers << path("photo.ppm");
-        dialogs->importAnswers << rw::PreviewImportOptions{};
-        trigger("ImportPreviewItem");
-        QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path("photo.ppm") + ".");
-        QCOMPARE(previewBytes(), before);
+        Bytes red;
+        for (int i = 0; i < 64; ++i)
+            red.insert(red.end(), {200, 30, 30, 255});
+        rw::test::writeFile(dir->file("packed.bmp"), rw::test::bmpOf(8, 8, red, rw::test::BmpKind::Rle8));
+        for (const char* name : {"photo.ppm", "packed.bmp"}) {
+            QCOMPARE(QImage(path(name)).pixel(3, 3), qRgb(200, 30, 30));
+            dialogs->take();
+            dialogs->openAnswers << path(name);
+            dialogs->importAnswers << rw::PreviewImportOptions{};
+            trigger("ImportPreviewItem");
+            QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path(name) + ".");
+            QCOMPARE(previewBytes(), before);
+        }
     }
 
     void deluxeTrainSurvivesMirrorSaveAndReopen()

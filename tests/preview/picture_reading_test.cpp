@@ -53,6 +53,65 @@ TEST(PictureFormat, NamesTheSameKindsAFolderGivesPicturesBy)
         EXPECT_FALSE(isPictureFileName(name)) << name;
 }
 
+// The start of a JPEG: an application segment, then a frame of the given
+// number of colour components (greyscale 1, colour 3, CMYK 4).
+Bytes jpegStart(std::uint8_t components)
+{
+    Bytes b = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+    b.insert(b.end(), {0xff, 0xc0, 0x00, std::uint8_t(8 + 3 * components), 8, 0, 16, 0, 16, components});
+    for (std::uint8_t c = 1; c <= components; ++c)
+        b.insert(b.end(), {c, 0x11, 0});
+    return b;
+}
+
+// A BMP with its header's size or its compression changed.
+Bytes bmpWith(std::uint32_t header, std::uint32_t compression)
+{
+    Bytes b = test::bmpOf(1, 1, Bytes(4, 9), BmpKind::Rgb24);
+    for (int i = 0; i < 4; ++i) {
+        b[14 + std::size_t(i)] = std::uint8_t(header >> (8 * i));
+        b[30 + std::size_t(i)] = std::uint8_t(compression >> (8 * i));
+    }
+    return b;
+}
+
+// A front's decoder may read variants of the kinds that the core's readers
+// leave out (Qt and the browsers read CMYK JPEGs and run-length encoded
+// BMPs): those are no kind of the fronts' either, and the tool says why.
+TEST(PictureFormat, LeavesOutWhatTheCoresReadersDoNotReadAndSaysWhy)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+        std::optional<PictureFormat> format;
+        const char* reason; // the start of readPicture's refusal; none when taken
+    } cases[] = {
+        {"greyscale JPEG", jpegStart(1), PictureFormat::Jpeg, nullptr},
+        {"colour JPEG", jpegStart(3), PictureFormat::Jpeg, nullptr},
+        {"JPEG cut before its frame", Bytes{0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J'}, PictureFormat::Jpeg, nullptr},
+        {"CMYK JPEG", jpegStart(4), std::nullopt, "Not a readable JPEG picture: CMYK, which is not read"},
+        {"BMP of bit masks", bmpWith(40, 3), PictureFormat::Bmp, nullptr},
+        {"BMP of the core header", bmpWith(12, 0), PictureFormat::Bmp, nullptr},
+        {"run-length encoded BMP", test::bmpOf(5, 3, Bytes(60, 9), BmpKind::Rle8), std::nullopt,
+         "Not a readable BMP picture: run-length encoded, which is not read"},
+        {"BMP holding a PNG", bmpWith(124, 5), std::nullopt, "Not a readable BMP picture: compressed in a way"},
+        {"OS/2 BMP", bmpWith(64, 0), std::nullopt, "Not a readable BMP picture: an OS/2 second-version BMP"},
+        {"a text that starts with BM", bmpWith(0x20746f6e, 0), std::nullopt, "Not a PNG, JPEG, GIF or BMP picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pictureFormatOf(c.file), c.format);
+        if (!c.reason)
+            continue;
+        try {
+            (void)readPicture(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << e.what();
+        }
+    }
+}
+
 // Four colours and a transparent index, in a 4 x 3 screen.
 const std::vector<Colour> Four = {{200, 30, 30}, {30, 160, 40}, {40, 60, 200}, {230, 220, 60}, {9, 9, 9}};
 const Bytes FourIndexes = {0, 1, 2, 3, 3, 2, 1, 0, 4, 4, 0, 1};
