@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/import_options_dialog.h"
+
 namespace rw {
 
 QString QtDialogs::openFileName(QWidget* parent, const QString& folder, const QString& filter)
@@ -45,6 +47,15 @@ void QtDialogs::error(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+std::optional<PreviewImportOptions> QtDialogs::previewImportOptions(QWidget* parent,
+                                                                   const PreviewImportOptions& preset)
+{
+    ImportOptionsDialog dialog(preset, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.options();
 }
 
 void QtDialogs::showModal(QDialog* dialog)

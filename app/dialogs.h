@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
+
+#include "preview/preview_import.h"
 
 class QDialog;
 class QWidget;
@@ -26,6 +30,10 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // An error box captioned with the application title.
     virtual void error(QWidget* parent, const QString& text) = 0;
+    // How a picture is made the preview, starting from preset; nothing when
+    // the user cancelled.
+    virtual std::optional<PreviewImportOptions> previewImportOptions(QWidget* parent,
+                                                                     const PreviewImportOptions& preset) = 0;
     // Shows a dialog modally and waits until it is closed.
     virtual void showModal(QDialog* dialog) = 0;
 };
@@ -39,6 +47,8 @@ public:
     void information(QWidget* parent, const QString& text) override;
     void message(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
+    std::optional<PreviewImportOptions> previewImportOptions(QWidget* parent,
+                                                             const PreviewImportOptions& preset) override;
     void showModal(QDialog* dialog) override;
 };
 

@@ -52,6 +52,7 @@
 #include "platform/path_names.h"
 #include "preview/png_file.h"
 #include "preview/preview_image.h"
+#include "preview/picture_formats.h"
 #include "preview/preview_import.h"
 #include "rules/ride_names.h"
 #include "session/status_words.h"
@@ -65,8 +66,8 @@ const QString BaseTitle = QStringLiteral("Ridewright");
 const QString LastOpenFolderKey = QStringLiteral("folders/open");
 const QString RecentFilesKey = QStringLiteral("recentFiles");
 constexpr int RecentFileCount = 5;
-const QString PictureFilter =
-    QStringLiteral("Pictures (*.png *.PNG *.jpg *.JPG *.jpeg *.bmp *.BMP *.gif *.GIF);;All Files (*)");
+const QString ImportFillKey = QStringLiteral("import/fill");
+const QString ImportDitherKey = QStringLiteral("import/dither");
 const QString PngFilter = QStringLiteral("PNG Pictures (*.png)");
 const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
 const QString NoTrackText = QStringLiteral("A maze has no track to draw");
@@ -80,6 +81,19 @@ const QString OpenFilter = QStringLiteral("RCT Track Files (*.TD4 *.td4 *.Td4 *.
                                           "All Files (*)");
 
 QString shownName(const std::string& path) { return QString::fromStdString(fileNamePart(path)); }
+
+// The kinds of picture every front imports, in both letter cases: Qt
+// matches patterns by case on Linux. Qt's decoders read more kinds, which
+// the document refuses, so the list is the core's and not Qt's.
+QString pictureFilter()
+{
+    QStringList patterns;
+    for (const std::string_view extension : pictureExtensions()) {
+        const QString lower = QStringLiteral("*") + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+        patterns << lower << lower.toUpper();
+    }
+    return QStringLiteral("Pictures (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;All Files (*)");
+}
 
 // A hint is "tooltip|status text"; a hint without "|" serves as both.
 void setHint(QWidget* widget, const QString& hint)
@@ -133,8 +147,8 @@ void fillBox(QComboBox* box, const ShownChoices& choices)
     list->setMinimumWidth(std::max(box->width(), needed));
 }
 
-// Qt's decoders read more kinds of picture than the core's (BMP, GIF); the
-// pixels go to the document as every front's do, alpha and all.
+// Qt's own decoders, for the kinds the document lets through; the pixels go
+// to the document as every front's do, alpha and all.
 RgbaImage decodedByQt(std::span<const std::uint8_t> file)
 {
     // The document's cap keeps the size far below INT_MAX.
@@ -329,10 +343,9 @@ void MainForm::createMenus()
     viewTrackItem_ = action(viewMenu, "ViewTrackItem", QStringLiteral("T&rack View"),
                             QStringLiteral("The track as the game shows it"), &MainForm::trackViewClick);
     turnLeftItem_ = action(viewMenu, "TurnLeftItem", QStringLiteral("Turn &Left"),
-                           QStringLiteral("Turn the track view a quarter turn"), &MainForm::turnTrackLeft);
+                           QStringLiteral("Turn the track a quarter turn anticlockwise"), &MainForm::turnTrackLeft);
     turnRightItem_ = action(viewMenu, "TurnRightItem", QStringLiteral("Turn R&ight"),
-                            QStringLiteral("Turn the track view a quarter turn the other way"),
-                            &MainForm::turnTrackRight);
+                            QStringLiteral("Turn the track a quarter turn clockwise"), &MainForm::turnTrackRight);
     viewStatisticsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     viewEditingItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
     viewTP4imageItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
@@ -618,16 +631,16 @@ void MainForm::trackViewClick()
     });
 }
 
-void MainForm::turnTrackLeft() { turnTrack(1); }
+void MainForm::turnTrackLeft() { turnTrack(-1); }
 
-void MainForm::turnTrackRight() { turnTrack(-1); }
+void MainForm::turnTrackRight() { turnTrack(1); }
 
-void MainForm::turnTrack(int quarters)
+void MainForm::turnTrack(int clockwiseQuarters)
 {
-    command([this, quarters] {
+    command([this, clockwiseQuarters] {
         if (view_ != View::Track)
             return;
-        trackTurn_ = (trackTurn_ + quarters + 4) % 4;
+        trackTurn_ = turnedTrackView(trackTurn_, clockwiseQuarters);
         setStatusText(QString::fromStdString(trackViewStatus(trackTurn_)));
         refresh(ViewChanged);
     });
@@ -1065,11 +1078,21 @@ void MainForm::redo()
 void MainForm::importPreview()
 {
     const QString path = withDialog([&] {
-        return dialogs_.openFileName(this, settings_.value(LastOpenFolderKey).toString(), PictureFilter);
+        return dialogs_.openFileName(this, settings_.value(LastOpenFolderKey).toString(), pictureFilter());
     });
     if (path.isEmpty())
         return;
-    command([this, path] { play(doc_.importPreviewFile(localPath(path), decodedByQt)); });
+    // Offered as last chosen: a player importing photos wants the same each time.
+    const PreviewImportOptions preset{
+        settings_.value(ImportFillKey).toBool() ? PreviewFitting::Fill : PreviewFitting::Fit,
+        settings_.value(ImportDitherKey).toBool()};
+    const std::optional<PreviewImportOptions> options =
+        withDialog([&] { return dialogs_.previewImportOptions(this, preset); });
+    if (!options)
+        return;
+    settings_.setValue(ImportFillKey, options->fitting == PreviewFitting::Fill);
+    settings_.setValue(ImportDitherKey, options->dither);
+    command([this, path, options] { play(doc_.importPreviewFile(localPath(path), decodedByQt, *options)); });
 }
 
 void MainForm::exportPreview()

@@ -109,7 +109,7 @@ private:
     // The plan and the track view share the preview's place without a
     // button of their own: none of the view buttons stays pressed.
     void releaseViewButtons();
-    void turnTrack(int quarters);
+    void turnTrack(int clockwiseQuarters);
     // The preview, the plan or the track, whichever the view shows; in the
     // plan and track views the status bar also says whether the track is a
     // complete circuit.

@@ -76,8 +76,8 @@ int runCommandLine(int argc, char** argv)
     addDesignCommands(app, selected, run);
     addPreviewCommands(app, selected);
     addPlanCommands(app, selected, run);
-    addRenderCommands(app, selected);
-    addMakePreviewCommands(app, selected);
+    addRenderCommands(app, selected, run);
+    addMakePreviewCommands(app, selected, run);
     addScanCommands(app, selected);
     addImportCommands(app, selected);
     addDuplicateCommands(app, selected);

@@ -1,5 +1,5 @@
-// import-preview: PNG and JPEG pictures made into .TP4 previews in the game's
-// colours.
+// import-preview: pictures (PNG, JPEG, GIF, BMP) made into .TP4 previews in
+// the game's colours.
 
 #include <memory>
 #include <stdexcept>
@@ -58,12 +58,14 @@ void addImportCommands(CLI::App& app, Runner& selected)
     CLI::App* p = app.add_subcommand(
         "import-preview", "Make each picture a .TP4 preview: fitted to 254 x 200 and drawn in the\n"
                           "game's colours (the nearest by perceived colour difference).\n"
-                          "Reads PNG and JPEG (told apart by their content, not their names); a folder\n"
-                          "stands for the *.png, *.jpg and *.jpeg files in it and its sub-folders.\n"
-                          "Files that are neither are refused (exit status 1).");
-    p->add_option("PICTURE", options->inputs, "PNG or JPEG pictures, or folders of them")->required();
+                          "Reads PNG, JPEG (not CMYK), GIF (its first picture) and BMP (not run-length\n"
+                          "encoded), as the window and the page do, told apart by their content, not\n"
+                          "their names; a folder stands for the *.png, *.jpg, *.jpeg, *.gif and *.bmp\n"
+                          "files in it and its sub-folders.\n"
+                          "Files of other kinds are refused (exit status 1).");
+    p->add_option("PICTURE", options->inputs, "PNG, JPEG, GIF or BMP pictures, or folders of them")->required();
     addOutputOptions(*p, options->out, ".TP4 file to write (a single picture only)",
-                     "Folder to write NAME.TP4 into for each picture NAME.png or NAME.jpg",
+                     "Folder to write NAME.TP4 into for each picture NAME.png, NAME.jpg, ...",
                      "Replace .TP4 files that exist");
     CLI::Option* fit = p->add_flag("--fit", options->fit, "Show the whole picture, with black bands (the default)");
     CLI::Option* fill = p->add_flag("--fill", options->fill, "Fill the whole preview, cropping the picture's edges");

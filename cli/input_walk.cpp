@@ -9,13 +9,9 @@
 #include "platform/companion_preview.h"
 #include "platform/native_path.h"
 #include "platform/path_names.h"
+#include "preview/picture_formats.h"
 
 namespace rw::cli {
-
-bool isPictureFileName(std::string_view path)
-{
-    return hasExtension(path, ".png") || hasExtension(path, ".jpg") || hasExtension(path, ".jpeg");
-}
 
 namespace {
 

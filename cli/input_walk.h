@@ -14,10 +14,6 @@ namespace rw::cli {
 // What a folder given as an input stands for.
 enum class FolderFiles { Designs, DesignsAndPreviews, Pictures };
 
-// NAME.png, NAME.jpg or NAME.jpeg in any letter case: what import-preview
-// takes from a folder.
-bool isPictureFileName(std::string_view path);
-
 // The previews seen while folders were walked, so that a pass over a
 // collection finds each design's companion preview without asking the disk
 // four times a design.

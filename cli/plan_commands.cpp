@@ -9,6 +9,7 @@
 #include "cli/cli_support.h"
 #include "cli/json_writer.h"
 #include "cli/ordered_work.h"
+#include "cli/picture_size.h"
 #include "cli/record_json.h"
 #include "cli/worker_opening.h"
 #include "preview/png_file.h"
@@ -23,13 +24,12 @@ namespace rw::cli {
 
 namespace {
 
-constexpr int DefaultWidth = 254;
-constexpr int DefaultHeight = 200;
+constexpr PictureSize PreviewSize = {254, 200};
 
 struct PlanOptions {
     std::vector<std::string> inputs;
     OutputChoice out;
-    int size = 0; // 0: the default width x height
+    std::string size;
     bool json = false;
 };
 
@@ -71,8 +71,7 @@ int runPlan(const PlanOptions& o)
 {
     const PathList inputs = expandInputs(o.inputs);
     const OutputTargets targets(o.out, inputs);
-    const int width = o.size ? o.size : DefaultWidth;
-    const int height = o.size ? o.size : DefaultHeight;
+    const PictureSize size = pictureSize(o.size, PreviewSize);
 
     return forEachFileInOrder<Drawn>(
         inputs,
@@ -83,7 +82,7 @@ int runPlan(const PlanOptions& o)
             d.opened = WorkerOpening::open(path, o.json, [&](const DesignSession& session) {
                 d.walk = walkTrack(session.design());
                 d.trainRunsBack = modeRunsTrainBack(session.design().operatingMode());
-                const RgbPicture picture = drawPlan(d.walk, width, height);
+                const RgbPicture picture = drawPlan(d.walk, size.width, size.height);
                 d.png = encodeRgbPng(picture.width, picture.height, picture.rgb);
             });
             return d;
@@ -118,7 +117,7 @@ void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run)
     p->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*p, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");
-    p->add_option("--size", options->size, "Draw N x N pixels instead of 254 x 200")->check(CLI::Range(16, 4096));
+    addPictureSizeOption(*p, options->size, PreviewSize);
     p->add_flag("--json", options->json,
                 "Print one JSON object a line: path, output (the picture written), the design's record\n"
                 "as info and scan give it (closed, circuitProblem, tiles, minHeightLandSteps, ...) and\n"

@@ -6,11 +6,11 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/ordered_work.h"
+#include "cli/picture_size.h"
 #include "cli/worker_opening.h"
 #include "plan/track_render.h"
 #include "platform/path_names.h"
@@ -26,36 +26,17 @@ namespace {
 struct RenderOptions {
     std::vector<std::string> inputs;
     OutputChoice out;
-    std::string size = "254x200"; // the preview's size
+    std::string size;
     int view = 0;
 };
 
-constexpr int SmallestSide = 16;
-constexpr int LargestSide = 4096;
-
-// WxH, each side from SmallestSide to LargestSide pixels.
-std::string checkSize(const std::string& text)
-{
-    static const std::regex form("([0-9]{1,5})x([0-9]{1,5})");
-    std::smatch m;
-    if (!std::regex_match(text, m, form))
-        return "a size is WIDTHxHEIGHT, for example 254x200";
-    for (int i : {1, 2}) {
-        const int side = std::stoi(m[i].str());
-        if (side < SmallestSide || side > LargestSide)
-            return "each side is from " + std::to_string(SmallestSide) + " to " + std::to_string(LargestSide)
-                 + " pixels";
-    }
-    return {};
-}
+constexpr PictureSize PreviewSize = {254, 200};
 
 int runRender(const RenderOptions& o)
 {
     const PathList inputs = expandInputs(o.inputs);
     const OutputTargets targets(o.out, inputs);
-    const std::size_t x = o.size.find('x');
-    const int width = std::stoi(o.size.substr(0, x));
-    const int height = std::stoi(o.size.substr(x + 1));
+    const PictureSize size = pictureSize(o.size, PreviewSize);
 
     // Drawn on every core, written and reported in input order.
     struct Drawn {
@@ -73,7 +54,7 @@ int runRender(const RenderOptions& o)
             d.output = targets.path(path, withoutExtension(fileNamePart(path)) + ".png");
             d.opened = WorkerOpening::open(path, false, [&](const DesignSession& session) {
                 const DesignView design(session.design());
-                d.png = encodePalettePng(renderTrack(design, width, height, o.view));
+                d.png = encodePalettePng(renderTrack(design, size.width, size.height, o.view));
                 const TrackWalk walk = walkTrack(design);
                 // A shuttle's track is drawn whole though it ends away from
                 // its start: nothing to say.
@@ -86,10 +67,13 @@ int runRender(const RenderOptions& o)
         [&](const std::string& path, Drawn& d) {
             if (!d.opened.writeDrawn(path, d.output, d.png, targets.force()))
                 return int(Problem);
+            // As plan says it: what was written, and what the walk found
+            // when that is not a whole circuit.
             if (d.openEnded) {
-                std::cout << path << ": " << *d.openEnded << '\n';
+                std::cout << path << " -> " << d.output << ": " << *d.openEnded << '\n';
                 return int(Problem);
             }
+            reportWritten(path, d.output);
             return int(Success);
         },
         PictureSlots * workerCount());
@@ -97,7 +81,7 @@ int runRender(const RenderOptions& o)
 
 } // namespace
 
-void addRenderCommands(CLI::App& app, Runner& selected)
+void addRenderCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* r = app.add_subcommand(
@@ -106,14 +90,15 @@ void addRenderCommands(CLI::App& app, Runner& selected)
                   "true heights, supports down to the ground, stations on platforms.\n"
                   "A track that does not return to its start is drawn as far as it goes, with a\n"
                   "line saying why (exit status 1), unless it is a shuttle track for the design's\n"
-                  "operating mode (see plan).");
+                  "operating mode (see plan).\n"
+                  "Prints IN -> OUT for each picture written, with the reason after it for such a track.");
     r->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*r, options->out, "PNG file to write (a single design only)",
                      "Folder to write NAME.png into for each design NAME.TD4", "Replace PNG files that exist");
-    r->add_option("--size", options->size, "Picture size WIDTHxHEIGHT (default 254x200, a preview's size)")
-        ->check(CLI::Validator(checkSize, "WxH"));
+    addPictureSizeOption(*r, options->size, PreviewSize);
     r->add_option("--view", options->view, "Which of the four views, a quarter turn apart (default 0)")
         ->check(CLI::Range(0, 3));
+    addQuietOption(*r, run);
     r->callback([&selected, options] { selected = [options] { return runRender(*options); }; });
 }
 

@@ -4,7 +4,7 @@
 
 namespace rw::cli {
 
-void addRenderCommands(CLI::App& app, Runner& selected);
-void addMakePreviewCommands(CLI::App& app, Runner& selected);
+void addRenderCommands(CLI::App& app, Runner& selected, CommandRun& run);
+void addMakePreviewCommands(CLI::App& app, Runner& selected, CommandRun& run);
 
 } // namespace rw::cli

@@ -240,6 +240,11 @@ int runScan(const ScanOptions& o)
     }
     FolderListing listing;
     const PathList inputs = expandInputs(o.inputs, FolderFiles::Designs, &listing);
+    // With nothing there to describe, a header over no rows would read as a
+    // scan that found files and kept none; the error lines say it all.
+    bool foundAny = false;
+    for (std::size_t i = 0; i < inputs.size() && !foundAny; ++i)
+        foundAny = !absent.count(inputs[i]);
     const auto work = [&](const std::string& path) {
         const ScanRecord r = scanOne(path, listing);
         ScanLine line;
@@ -278,7 +283,7 @@ int runScan(const ScanOptions& o)
     // Lines are printed as they come, unless they must first all be known:
     // to be sorted, or to line the table's columns up.
     const bool holdLines = filter.sorts() || (!o.json && !o.csv);
-    if (o.csv) {
+    if (o.csv && foundAny) {
         std::string header;
         for (const ScanField& field : fields)
             header += (header.empty() ? "" : ",") + std::string(field.key);
@@ -300,7 +305,7 @@ int runScan(const ScanOptions& o)
         std::stable_sort(held.begin(), held.end(), [&](const ScanLine& a, const ScanLine& b) {
             return RecordFilter::before(a.key, b.key, o.reverse);
         });
-    if (o.json || o.csv) {
+    if (o.json || o.csv || !foundAny) {
         for (const ScanLine& line : held)
             print(line);
         return status;

@@ -3,7 +3,8 @@
 # GCC 12 has no std::thread, which the tool's worker pool needs.
 #
 # RIDEWRIGHT_MINGW_PREFIX names the folder that scripts/build-mingw-libs
-# filled with libpng and libjpeg-turbo; zlib comes from libz-mingw-w64-dev.
+# filled with libpng, libjpeg-turbo and giflib (and links to the header-only
+# libraries, stb_image among them); zlib comes from libz-mingw-w64-dev.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

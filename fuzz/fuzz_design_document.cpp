@@ -159,7 +159,13 @@ void run(rw::DesignDocument& doc, std::uint8_t operation, std::uint8_t argument,
     case 4: edit(doc, [&] { return doc.convertToOriginal(); }); break;
     case 5: edit(doc, [&] { return doc.makeHighSpeed(); }); break;
     case 6: edit(doc, [&] { return doc.stepSpeed(int(std::int8_t(argument)) % 24); }); break;
-    case 7: edit(doc, [&] { return doc.importPreview(pixelsFrom(argument, rest), "picture.png"); }); break;
+    case 7:
+        edit(doc, [&] {
+            const rw::PreviewImportOptions options{(argument & 0x40) ? rw::PreviewFitting::Fill : rw::PreviewFitting::Fit,
+                                                   (argument & 0x20) != 0};
+            return doc.importPreview(pixelsFrom(argument, rest), "picture.png", options);
+        });
+        break;
     case 8:
         // Drawing is the slow step: only now and then.
         if (argument < 16)

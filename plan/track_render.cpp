@@ -329,6 +329,14 @@ IndexedPicture drawTrack(const TrackWalk& walk, const TrackPath& path, const Tra
     return canvas.picture();
 }
 
+int turnedTrackView(int view, int clockwiseQuarters)
+{
+    // project() gives view v + 1 the map turned a quarter from view v, which
+    // carries a point on the screen's lower right to its lower left: on a
+    // screen whose y runs down, that is clockwise.
+    return (view + clockwiseQuarters % 4 + 4) & 3;
+}
+
 IndexedPicture renderTrack(DesignView design, int width, int height, int view)
 {
     // A maze's list holds hedge positions, not track pieces.

@@ -52,6 +52,12 @@ TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, in
 IndexedPicture drawTrack(const TrackWalk& walk, const TrackPath& path, const TrackPalette& palette, int width,
                          int height, int view);
 
+// The view reached from view by turning the drawn track clockwise (as the
+// picture is seen) a quarter turn per step, or anticlockwise for negative
+// steps. Each view after view 0 shows the track a quarter turn further
+// clockwise than the one before, so a front's Turn Right counts up.
+int turnedTrackView(int view, int clockwiseQuarters);
+
 // The whole of it for a design: a maze, which has no track, and a design
 // without elements give the backdrop alone; a track that cannot be walked to
 // its end shows what was walked. view is taken modulo 4.

@@ -1,4 +1,4 @@
-// Reading PNG and JPEG files for preview import. Kept apart from the
+// Reading PNG and JPEG files for preview import, and the choice of reader. Kept apart from the
 // palette mapping so that a build whose pictures are decoded elsewhere (the
 // browser page, which has the browser's own decoders) can leave libpng and
 // libjpeg out and still map pixels exactly as the programs do.
@@ -7,20 +7,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <png.h>
 #include <turbojpeg.h>
 
+#include "preview/picture_formats.h"
+
 namespace rw {
 
 namespace {
-
-// Enough for any picture a person would shrink to a preview, small enough
-// that a forged header cannot make the decoder ask for gigabytes.
-constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
 
 struct ReadGuard {
     png_image& image;
@@ -38,22 +36,6 @@ struct JpegHandle {
     JpegHandle(const JpegHandle&) = delete;
     JpegHandle& operator=(const JpegHandle&) = delete;
 };
-
-bool startsWith(std::span<const std::uint8_t> file, std::initializer_list<std::uint8_t> signature)
-{
-    return file.size() >= signature.size() && std::equal(signature.begin(), signature.end(), file.begin());
-}
-
-bool looksLikePng(std::span<const std::uint8_t> file)
-{
-    return startsWith(file, {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a});
-}
-
-// Every JPEG starts with its start-of-image marker and the next marker.
-bool looksLikeJpeg(std::span<const std::uint8_t> file)
-{
-    return startsWith(file, {0xff, 0xd8, 0xff});
-}
 
 } // namespace
 
@@ -96,8 +78,8 @@ RgbImage readPng(std::span<const std::uint8_t> file)
 
 RgbImage readJpeg(std::span<const std::uint8_t> file)
 {
-    if (!looksLikeJpeg(file))
-        throw std::runtime_error("Not a JPEG picture");
+    if (pictureFormatOf(file) != PictureFormat::Jpeg)
+        throw std::runtime_error(notAPictureReason(file, PictureFormat::Jpeg));
     JpegHandle jpeg;
     if (!jpeg.handle)
         throw std::runtime_error(std::string("JPEG decoder: ") + tjGetErrorStr2(nullptr));
@@ -129,11 +111,20 @@ RgbImage readJpeg(std::span<const std::uint8_t> file)
 
 RgbImage readPicture(std::span<const std::uint8_t> file)
 {
-    if (looksLikeJpeg(file))
-        return readJpeg(file);
-    if (looksLikePng(file))
+    const std::optional<PictureFormat> format = pictureFormatOf(file);
+    if (!format)
+        throw std::runtime_error(notAPictureReason(file));
+    switch (*format) {
+    case PictureFormat::Png:
         return readPng(file);
-    throw std::runtime_error("Not a PNG or JPEG picture");
+    case PictureFormat::Jpeg:
+        return readJpeg(file);
+    case PictureFormat::Gif:
+        return readGif(file);
+    case PictureFormat::Bmp:
+        break;
+    }
+    return readBmp(file);
 }
 
 std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture, const PreviewImportOptions& options)

@@ -1,9 +1,10 @@
 #pragma once
 
-// A picture from outside the game (a PNG or a JPEG) turned into a .TP4
-// preview: fitted to 254 x 200 and mapped onto the game's palette. The file
-// readers (readPng, readJpeg, readPicture, importPreview) are in
-// picture_decoding.cpp, which the browser build leaves out.
+// A picture from outside the game (a PNG, JPEG, GIF or BMP) turned into a
+// .TP4 preview: fitted to 254 x 200 and mapped onto the game's palette. The
+// file readers (readPng, readJpeg, readGif, readBmp, readPicture,
+// importPreview) are in picture_decoding.cpp, gif_decoding.cpp and
+// bmp_decoding.cpp, which the browser build leaves out.
 
 #include <cstdint>
 #include <span>
@@ -36,6 +37,11 @@ struct RgbaImage {
 // size.
 RgbImage composedOverBlack(RgbaImage&& image);
 
+// The most pixels a reader decodes: enough for any picture a person would
+// shrink to a preview, small enough that a forged header cannot make a
+// decoder ask for gigabytes.
+inline constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
+
 // Decodes a PNG of any colour type to RGB, transparent pixels composed as
 // composedOverBlack composes them. Throws std::runtime_error
 // naming the reason when the bytes are not a PNG this can decode, or the
@@ -48,8 +54,21 @@ RgbImage composedOverBlack(RgbaImage&& image);
 // too large to hold.
 [[nodiscard]] RgbImage readJpeg(std::span<const std::uint8_t> file);
 
-// readPng or readJpeg, as the file's first bytes say. Throws
-// std::runtime_error for anything else.
+// Decodes the first picture of a GIF to RGB, its transparent colour and
+// what the picture leaves of the screen composed as composedOverBlack
+// composes them. A file cut short gives the rows it holds. Throws
+// std::runtime_error naming the reason when the bytes are not a GIF this can
+// decode, or the picture is too large to hold.
+[[nodiscard]] RgbImage readGif(std::span<const std::uint8_t> file);
+
+// Decodes an uncompressed BMP (1 to 32 bits a pixel; not run-length
+// encoded) to RGB, an alpha channel composed as composedOverBlack composes
+// it. Throws std::runtime_error naming the reason when the bytes are not a
+// BMP this can decode, or the picture is too large to hold.
+[[nodiscard]] RgbImage readBmp(std::span<const std::uint8_t> file);
+
+// The reader of the file's format (picture_formats.h), as its first bytes
+// say. Throws std::runtime_error for anything else.
 [[nodiscard]] RgbImage readPicture(std::span<const std::uint8_t> file);
 
 enum class PreviewFitting {

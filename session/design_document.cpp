@@ -9,6 +9,7 @@
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
 #include "platform/path_names.h"
+#include "preview/picture_formats.h"
 #include "preview/track_preview.h"
 #include "rules/list_names.h"
 #include "session/status_words.h"
@@ -314,14 +315,15 @@ Reply DesignDocument::stepSpeed(int steps)
     });
 }
 
-Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& pictureName)
+Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& pictureName,
+                                    const PreviewImportOptions& options)
 {
     return edit([&](Reply& reply) {
         if (pixels.width <= 0 || pixels.height <= 0
             || pixels.rgba.size() != std::size_t(pixels.width) * std::size_t(pixels.height) * 4)
             throw std::runtime_error("Cannot read the picture " + pictureName);
         const CommandResult result =
-            session_.replacePreview(previewFileFor(previewPictureFrom(std::move(pixels), PreviewImportOptions{})));
+            session_.replacePreview(previewFileFor(previewPictureFrom(std::move(pixels), options)));
         reply.done = result.done;
         if (!result.done) {
             reply.box(BoxKind::Message, result.message);
@@ -334,22 +336,30 @@ Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& picture
     });
 }
 
-Reply DesignDocument::importPreviewFile(const std::string& path, const PictureDecoder& decode)
+Reply DesignDocument::importPreviewPicture(std::span<const std::uint8_t> file, const std::string& pictureName,
+                                           const PictureDecoder& decode, const PreviewImportOptions& options)
 {
     RgbaImage pixels;
-    Reply failed = guarded([&](Reply&) {
-        const std::vector<std::uint8_t> file = readFileCapped(path, MaxPictureFileSize);
+    if (pictureFormatOf(file)) {
         try {
             pixels = decode(file);
         } catch (const std::exception&) {
             pixels = {};
         }
-        if (pixels.width <= 0 || pixels.height <= 0)
-            throw std::runtime_error("Cannot read the picture " + path);
-    });
+    }
+    // No pixels: refused by importPreview in the words of any picture it
+    // cannot use.
+    return importPreview(std::move(pixels), pictureName, options);
+}
+
+Reply DesignDocument::importPreviewFile(const std::string& path, const PictureDecoder& decode,
+                                        const PreviewImportOptions& options)
+{
+    std::vector<std::uint8_t> file;
+    Reply failed = guarded([&](Reply&) { file = readFileCapped(path, MaxPictureFileSize); });
     if (!failed.done)
         return failed;
-    return importPreview(std::move(pixels), path);
+    return importPreviewPicture(file, path, decode, options);
 }
 
 Reply DesignDocument::drawPreviewFromTrack(int view)

@@ -122,13 +122,22 @@ public:
     // Several steps at once (Page Up, Page Down) are one change to undo;
     // positive steps up, negative down.
     Reply stepSpeed(int steps);
-    // Pixels a front decoded, made the preview; pictureName for the status line.
-    Reply importPreview(RgbaImage pixels, const std::string& pictureName);
-    // A picture file read and decoded by decode (the front's own decoder,
-    // or the core's), then imported as importPreview does. A file that
-    // cannot be read or decoded is an error box naming it.
+    // Pixels a front decoded, made the preview, fitted and mapped to the
+    // palette as options say; pictureName for the status line.
+    Reply importPreview(RgbaImage pixels, const std::string& pictureName, const PreviewImportOptions& options);
+    // A picture file's bytes decoded by decode (the front's own decoder, or
+    // the core's), then imported as importPreview does. A file of a kind
+    // that is not among picture_formats.h's is refused before decode sees
+    // it: a front's decoder may read more kinds than the others', and what
+    // one front imports every front must. A file that cannot be decoded is
+    // an error box naming it.
     using PictureDecoder = std::function<RgbaImage(std::span<const std::uint8_t>)>;
-    Reply importPreviewFile(const std::string& path, const PictureDecoder& decode);
+    Reply importPreviewPicture(std::span<const std::uint8_t> file, const std::string& pictureName,
+                               const PictureDecoder& decode, const PreviewImportOptions& options);
+    // The picture file at path read, then imported as importPreviewPicture
+    // does; a file that cannot be read is an error box naming it.
+    Reply importPreviewFile(const std::string& path, const PictureDecoder& decode,
+                            const PreviewImportOptions& options);
     // The track from one of its four views made the preview.
     Reply drawPreviewFromTrack(int view);
     Reply undo();

@@ -136,7 +136,7 @@
     const loaded = s.loaded;
     document.title = loaded ? `Ridewright - ${s.shownName}${s.modified ? '*' : ''}` : 'Ridewright';
     $('title').textContent = document.title;
-    for (const id of ['save', 'mirror', 'import-preview', 'make-preview', 'ride-type', 'vehicle', 'mode',
+    for (const id of ['save', 'mirror', 'import-preview', 'import-fitting', 'import-dither', 'make-preview', 'ride-type', 'vehicle', 'mode',
       'tab-editing', 'tab-statistics', 'tab-preview', 'tab-plan', 'tab-track']) $(id).disabled = !loaded;
     $('export-preview').disabled = !s.hasPreview;
     $('convert').disabled = !s.canConvert;
@@ -415,6 +415,7 @@
   }
 
   async function importPicture(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
     let pixels;
     try {
       const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -428,7 +429,10 @@
       // No pixels: the document words the refusal as for any picture it cannot use.
       pixels = { width: 0, height: 0, data: new Uint8Array(0) };
     }
-    await report(session.importPreviewPixels(pixels.width, pixels.height, new Uint8Array(pixels.data.buffer), file.name));
+    // The document judges the file's kind, so the page takes what the window
+    // and the tool take, though the browser reads more.
+    await report(session.importPreviewPicture(bytes, pixels.width, pixels.height, new Uint8Array(pixels.data.buffer),
+      file.name, $('import-fitting').value === 'fill', $('import-dither').checked));
   }
 
   function exportPreview() {
@@ -447,14 +451,15 @@
     refresh();
   }
 
-  function turn(quarters) {
+  function turn(clockwiseQuarters) {
     if (view !== 'track' || !session.state().loaded) return;
-    trackTurn = (trackTurn + quarters + 4) % 4;
+    trackTurn = rw.turnedTrackView(trackTurn, clockwiseQuarters);
     setStatus(rw.trackViewStatus(trackTurn));
     refresh();
   }
 
   function wire() {
+    $('picture-input').accept = rw.pictureAccept();
     $('open').addEventListener('click', () => $('open-input').click());
     $('open-folder').addEventListener('click', () => $('folder-input').click());
     for (const id of ['open-input', 'folder-input']) {
@@ -492,8 +497,8 @@
     $('tab-preview').addEventListener('click', () => showView('preview'));
     $('tab-plan').addEventListener('click', () => showView('plan'));
     $('tab-track').addEventListener('click', () => showView('track'));
-    $('turn-left').addEventListener('click', () => turn(1));
-    $('turn-right').addEventListener('click', () => turn(-1));
+    $('turn-left').addEventListener('click', () => turn(-1));
+    $('turn-right').addEventListener('click', () => turn(1));
 
     document.addEventListener('keydown', (e) => {
       if ($('dialog').open) return;
@@ -503,7 +508,7 @@
         o: () => $('open').click(), s: save, z: e.shiftKey ? () => $('redo').click() : () => $('undo').click(),
         y: () => $('redo').click(), h: () => $('high-speed').click(), t: () => showView('plan'),
         1: () => showView('statistics'), 2: () => showView('editing'), 3: () => showView('preview'), 4: () => showView('track'),
-      } : { '[': () => turn(1), ']': () => turn(-1) };
+      } : { '[': () => turn(-1), ']': () => turn(1) };
       const run = keys[key];
       if (!run) return;
       if (!ctrl && e.target instanceof HTMLInputElement) return;

@@ -13,6 +13,7 @@
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
 #include "preview/game_palette.h"
+#include "preview/picture_formats.h"
 #include "preview/preview_image.h"
 #include "session/design_document.h"
 #include "session/status_words.h"
@@ -86,6 +87,16 @@ val picture(const IndexedPicture& p)
     return out;
 }
 
+// The picture input's accept list: the kinds of picture every front
+// imports, so the browser's chooser offers no file the document refuses.
+std::string pictureAccept()
+{
+    std::string accept;
+    for (const std::string_view extension : pictureExtensions())
+        accept += (accept.empty() ? "" : ",") + std::string(extension);
+    return accept;
+}
+
 } // namespace
 
 // The page's hold on the design document: every command goes to the
@@ -148,11 +159,17 @@ public:
     val makeHighSpeed() { return toVal(doc_.makeHighSpeed()); }
     val stepSpeed(int steps) { return toVal(doc_.stepSpeed(steps)); }
 
-    // A picture the browser decoded, as RGBA rows from the top, alpha not
-    // premultiplied.
-    val importPreviewPixels(int width, int height, const val& rgba, const std::string& pictureName)
+    // A picture file and what the browser decoded of it, as RGBA rows from
+    // the top, alpha not premultiplied: the document judges the file's kind
+    // as it does for the window, and imports the pixels as fill and dither
+    // say.
+    val importPreviewPicture(const val& file, int width, int height, const val& rgba,
+                             const std::string& pictureName, bool fill, bool dither)
     {
-        return toVal(doc_.importPreview({width, height, bytesFrom(rgba)}, pictureName));
+        RgbaImage pixels{width, height, bytesFrom(rgba)};
+        const PreviewImportOptions options{fill ? PreviewFitting::Fill : PreviewFitting::Fit, dither};
+        return toVal(doc_.importPreviewPicture(
+            bytesFrom(file), pictureName, [&](std::span<const std::uint8_t>) { return std::move(pixels); }, options));
     }
 
     val drawPreviewFromTrack(int view) { return toVal(doc_.drawPreviewFromTrack(view)); }
@@ -258,7 +275,7 @@ EMSCRIPTEN_BINDINGS(ridewright_session)
         .function("convertToOriginal", &WebSession::convertToOriginal)
         .function("makeHighSpeed", &WebSession::makeHighSpeed)
         .function("stepSpeed", &WebSession::stepSpeed)
-        .function("importPreviewPixels", &WebSession::importPreviewPixels)
+        .function("importPreviewPicture", &WebSession::importPreviewPicture)
         .function("drawPreviewFromTrack", &WebSession::drawPreviewFromTrack)
         .function("undo", &WebSession::undo)
         .function("redo", &WebSession::redo)
@@ -273,6 +290,8 @@ EMSCRIPTEN_BINDINGS(ridewright_session)
     emscripten::function("gamePalette", &gamePalette);
     emscripten::function("previewSize", &previewSize);
     emscripten::function("trackViewStatus", &trackViewStatus);
+    emscripten::function("turnedTrackView", &turnedTrackView);
+    emscripten::function("pictureAccept", &pictureAccept);
     emscripten::function("savedStatus", &savedStatus);
 }
 

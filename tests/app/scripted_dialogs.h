@@ -17,6 +17,7 @@ public:
     QStringList openAnswers;  // paths; "" cancels
     QStringList saveAnswers;  // paths; "" cancels
     QList<bool> yesNoAnswers; // true is Yes
+    QList<PreviewImportOptions> importAnswers;
     QStringList shown;
     // Runs while the flat-ground notice (or any information box) is open.
     std::function<void()> duringInformation;
@@ -60,6 +61,19 @@ public:
     {
         shownNow();
         shown << QStringLiteral("error: ") + text;
+    }
+    std::optional<PreviewImportOptions> previewImportOptions(QWidget*, const PreviewImportOptions& preset) override
+    {
+        shownNow();
+        shown << QStringLiteral("import: ") + describe(preset);
+        if (importAnswers.isEmpty())
+            return std::nullopt;
+        return importAnswers.takeFirst();
+    }
+    static QString describe(const PreviewImportOptions& options)
+    {
+        return QString::fromLatin1(options.fitting == PreviewFitting::Fill ? "fill" : "fit")
+             + QString::fromLatin1(options.dither ? ", dither" : "");
     }
     void showModal(QDialog*) override
     {

@@ -31,8 +31,10 @@
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
 #include "preview/preview_image.h"
+#include "preview/picture_formats.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
+#include "support/picture_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
@@ -1439,15 +1441,22 @@ private slots:
         trigger("UndoItem");
         QCOMPARE(shownPreview(), view0);
 
-        // A quarter turn either way, and back.
-        trigger("TurnRightItem");
-        const QImage turned = shownPreview();
-        QVERIFY(turned != view0);
-        QCOMPARE(turned, drawn(3).convertToFormat(view0.format()));
-        trigger("TurnLeftItem");
+        // Turn Right goes round the views in order (the renderer's next
+        // view is the track turned clockwise), and the status line counts
+        // them as the tool's --view does, from one; Turn Left goes back.
+        const struct {
+            const char* item;
+            int view;
+        } turns[] = {{"TurnRightItem", 1}, {"TurnRightItem", 2}, {"TurnRightItem", 3}, {"TurnRightItem", 0},
+                     {"TurnLeftItem", 3},  {"TurnLeftItem", 2},  {"TurnLeftItem", 1},  {"TurnLeftItem", 0}};
+        for (const auto& t : turns) {
+            trigger(t.item);
+            QCOMPARE(shownPreview(), drawn(t.view).convertToFormat(view0.format()));
+            QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("View %1 of 4").arg(t.view + 1));
+        }
         QCOMPARE(shownPreview(), view0);
-        trigger("TurnLeftItem");
-        QCOMPARE(shownPreview(), drawn(1).convertToFormat(view0.format()));
+        trigger("TurnRightItem");
+        QVERIFY(shownPreview() != view0);
         // Turning is no change to the design.
         QVERIFY(!form->isWindowModified());
         QVERIFY(!child<QAction>("UndoItem")->isEnabled());
@@ -1463,7 +1472,7 @@ private slots:
         open(path("wooden.TD4"));
         QVERIFY(!form->document().session().hasPreview());
         trigger("ViewTrackItem");
-        trigger("TurnLeftItem");
+        trigger("TurnRightItem");
         const QImage seen = shownPreview();
 
         // The view turned to becomes the preview, and the preview is shown.
@@ -1549,6 +1558,7 @@ private slots:
         // Imported from the Editing view, the window shows the new preview.
         QVERIFY(child<QToolButton>("EditBtn")->isChecked());
         dialogs->openAnswers << path("picture.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QVERIFY(form->isWindowModified());
         QVERIFY(child<QToolButton>("TP4Btn")->isChecked());
@@ -1578,6 +1588,7 @@ private slots:
         // An import is undone like any change.
         open(writeDesign("other.TD4", {}));
         dialogs->openAnswers << path("picture.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QVERIFY(form->document().session().hasPreview());
         trigger("UndoItem");
@@ -1594,6 +1605,7 @@ private slots:
         open(writeDesign("raptor.TD4", {}));
         QFile::copy(QString::fromStdString(rw::test::testDataPath("transparent.png")), path("new.png"));
         dialogs->openAnswers << path("new.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         dialogs->take();
         dialogs->saveAnswers << path("raptor.TD4");
@@ -1626,6 +1638,7 @@ private slots:
         open(writeDesign("see.TD4", {}));
         QFile::copy(QString::fromStdString(rw::test::testDataPath("transparent.png")), path("transparent.png"));
         dialogs->openAnswers << path("transparent.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QVERIFY(form->document().session().hasPreview());
         dialogs->saveAnswers << path("see.TD4");
@@ -1636,9 +1649,85 @@ private slots:
         rw::test::writeFile(dir->file("notes.png"), Bytes{'n', 'o', 't', 'e', 's'});
         dialogs->take();
         dialogs->openAnswers << path("notes.png");
+        dialogs->importAnswers << rw::PreviewImportOptions{};
         trigger("ImportPreviewItem");
         QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path("notes.png") + ".");
         QVERIFY(!form->isWindowModified());
+    }
+
+    // The window reads pictures with Qt's decoders, the tool with its own
+    // libraries: the same kinds, offered by the file dialog and let through
+    // by the document, give the tool's preview for the fitting and
+    // dithering chosen; a kind Qt reads and the others do not is refused.
+    void importTakesTheToolsPictureKindsAndChoices()
+    {
+        open(writeDesign("see.TD4", {}));
+        for (const char* name : {"bands.gif", "bands.bmp"})
+            QFile::copy(QString::fromStdString(rw::test::testDataPath(name)), path(name));
+        const auto previewBytes = [&] {
+            const auto image = form->document().session().previewFileImage();
+            return Bytes(image.begin(), image.end());
+        };
+        const struct {
+            const char* file;
+            rw::PreviewImportOptions options;
+            const char* offered; // the choices the dialog starts from: the last ones made
+        } cases[] = {
+            {"bands.gif", {rw::PreviewFitting::Fill, true}, "import: fit"},
+            {"bands.bmp", {rw::PreviewFitting::Fit, true}, "import: fill, dither"},
+            {"bands.bmp", {rw::PreviewFitting::Fill, false}, "import: fit, dither"},
+            {"bands.gif", {rw::PreviewFitting::Fit, false}, "import: fill"},
+        };
+        for (const auto& c : cases) {
+            const QString file = path(c.file);
+            dialogs->take();
+            dialogs->openAnswers << file;
+            dialogs->importAnswers << c.options;
+            trigger("ImportPreviewItem");
+            const QStringList shown = dialogs->take();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown[1], QString::fromLatin1(c.offered));
+            QCOMPARE(previewBytes(), rw::importPreview(rw::test::readFile(file.toStdString()), c.options));
+        }
+        // The file dialog offers what the core takes, in both letter cases.
+        dialogs->openAnswers << QString();
+        trigger("ImportPreviewItem");
+        const QString filter = dialogs->take().value(0);
+        for (const std::string_view extension : rw::pictureExtensions()) {
+            const QString pattern = QStringLiteral("*") + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+            QVERIFY2(filter.contains(pattern + QLatin1Char(' ')) || filter.contains(pattern + QLatin1Char(')')),
+                     qPrintable(filter));
+            QVERIFY2(filter.contains(pattern.toUpper()), qPrintable(filter));
+        }
+        QVERIFY2(!filter.contains(QStringLiteral("*.ppm")), qPrintable(filter));
+
+        // Cancelled at the choices: nothing changes.
+        trigger("UndoItem");
+        QVERIFY(form->document().canUndo());
+        const Bytes before = previewBytes();
+        dialogs->openAnswers << path("bands.gif");
+        trigger("ImportPreviewItem");
+        QCOMPARE(previewBytes(), before);
+        QVERIFY(form->document().canRedo());
+
+        // What Qt reads and the tool does not: a PPM, and a BMP that is
+        // run-length encoded.
+        QImage ppm(8, 8, QImage::Format_RGB32);
+        ppm.fill(QColor(200, 30, 30));
+        QVERIFY(ppm.save(path("photo.ppm"), "PPM"));
+        Bytes red;
+        for (int i = 0; i < 64; ++i)
+            red.insert(red.end(), {200, 30, 30, 255});
+        rw::test::writeFile(dir->file("packed.bmp"), rw::test::bmpOf(8, 8, red, rw::test::BmpKind::Rle8));
+        for (const char* name : {"photo.ppm", "packed.bmp"}) {
+            QCOMPARE(QImage(path(name)).pixel(3, 3), qRgb(200, 30, 30));
+            dialogs->take();
+            dialogs->openAnswers << path(name);
+            dialogs->importAnswers << rw::PreviewImportOptions{};
+            trigger("ImportPreviewItem");
+            QCOMPARE(dialogs->take().last(), QStringLiteral("error: Cannot read the picture ") + path(name) + ".");
+            QCOMPARE(previewBytes(), before);
+        }
     }
 
     void deluxeTrainSurvivesMirrorSaveAndReopen()

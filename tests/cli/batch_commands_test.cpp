@@ -300,8 +300,8 @@ TEST_F(BatchCommands, PicturesDrawnOnEveryCoreComeOutAsOneByOne)
     const struct {
         const char* command;
         const char* extension;
-        std::size_t lines; // render says nothing of a track that closes
-    } cases[] = {{"plan", ".png", 39}, {"render", ".png", 38}, {"make-preview", ".TP4", 39}};
+        std::size_t lines; // one for each picture written
+    } cases[] = {{"plan", ".png", 39}, {"render", ".png", 39}, {"make-preview", ".TP4", 39}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         std::string out, err;
@@ -486,6 +486,18 @@ TEST_F(BatchCommands, ScanOfAPathThatDoesNotExistIsAnError)
     }
     const auto fine = run({"scan", "in"});
     EXPECT_EQ(fine.status, 0) << fine.err;
+
+    // Nothing there at all: the error and no table, header or not.
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{}, {"--json"}, {"--csv"}, {"--sort=path"}}) {
+        SCOPED_TRACE(format.empty() ? "table" : format[0]);
+        std::vector<std::string> args = {"scan", "nothere.TD4", "nothere.TD4"};
+        args.insert(args.end(), format.begin(), format.end());
+        const auto none = run(args);
+        EXPECT_EQ(none.status, 2);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(linesOf(none.err), std::vector<std::string>(2, "ridewright-cli: nothere.TD4: No such file or directory"));
+    }
 }
 
 // More files than are ever held between their work and their printing, with

@@ -11,6 +11,7 @@
 #include "preview/png_file.h"
 #include "preview/preview_import.h"
 #include "preview/track_preview.h"
+#include "support/picture_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
 #include "support/transparent_picture.h"
@@ -124,7 +125,7 @@ TEST_F(ImportCommand, APictureThatIsNotAPngIsOneErrorAndTheOthersAreWritten)
 
     const auto r = run({"import-preview", "a.png", "notes.png", "b.png", "-d", "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ridewright-cli: notes.png: Not a PNG or JPEG picture\n");
+    EXPECT_EQ(r.err, "ridewright-cli: notes.png: Not a PNG, JPEG, GIF or BMP picture\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(exists("out/a.TP4"));
     EXPECT_TRUE(exists("out/b.TP4"));
@@ -211,6 +212,42 @@ TEST_F(ImportCommand, ReadsJpegAndTakesAFolderOfPictures)
     const auto grey = previewColour(read("out/grey.TP4"), 60, 50);
     EXPECT_NEAR(grey[0], grey[1], 24);
     EXPECT_NEAR(grey[1], grey[2], 24);
+}
+
+// GIF and BMP as the window and the page read them: a folder stands for
+// them too, and each gives the preview its pixels give.
+TEST_F(ImportCommand, ReadsGifAndBmpAsTheOtherFrontsDo)
+{
+    fs::create_directories(dir.file("pictures/more"));
+    test::writeFile(dir.file("pictures/bands.bmp"), test::readTestData("bands.bmp"));
+    test::writeFile(dir.file("pictures/flag.gif"), test::readTestData("bands.gif"));
+    const Bytes rgba = [] {
+        Bytes out;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x)
+                out.insert(out.end(), {std::uint8_t(x * 3), std::uint8_t(y * 5), 120, 255});
+        return out;
+    }();
+    test::writeFile(dir.file("pictures/more/paint.BMP"), test::bmpOf(80, 50, rgba, test::BmpKind::Rgb24));
+    test::writeFile(dir.file("pictures/more/shown.Gif"),
+                    test::gifOf(8, 4, {{200, 30, 30}, {30, 160, 40}}, {{.width = 8, .height = 4, .indexes = Bytes(32, 1)}}));
+
+    const auto r = run({"import-preview", "pictures", "-d", "out", "--fill"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "pictures/bands.bmp -> out/bands.TP4\n"
+                     "pictures/flag.gif -> out/flag.TP4\n"
+                     "pictures/more/paint.BMP -> out/paint.TP4\n"
+                     "pictures/more/shown.Gif -> out/shown.TP4\n");
+    for (const char* name :
+         {"pictures/bands.bmp", "pictures/flag.gif", "pictures/more/paint.BMP", "pictures/more/shown.Gif"}) {
+        SCOPED_TRACE(name);
+        const std::string written = "out/" + fs::path(name).stem().string() + ".TP4";
+        EXPECT_EQ(read(written), importPreview(read(name), {PreviewFitting::Fill, false}));
+    }
+    // Green all over: the GIF's pixels, not black.
+    EXPECT_EQ(previewColour(read("out/shown.TP4"), 127, 100),
+              previewColour(importPreview(encodeRgbPng(1, 1, {30, 160, 40}), {}), 127, 100));
 }
 
 TEST_F(ImportCommand, UsageErrorsWriteNothing)

@@ -99,5 +99,63 @@ TEST_F(MakePreviewCommand, WritesIntoAFolderAndRefusesWhatHasNoTrack)
     EXPECT_NE(again.err.find("File exists"), std::string::npos) << again.err;
 }
 
+// --missing gives a preview only to the designs that have none where it
+// would go, so that a run over a collection can be repeated as designs are
+// added: the second run writes nothing and is no failure.
+TEST_F(MakePreviewCommand, MissingLeavesPreviewsThatExistAndASecondRunWritesNothing)
+{
+    test::writeFile(dir.file("other.TD4"), test::readTestData("wooden-simple.TD4"));
+    test::writeFile(dir.file("other.tp4"), Bytes{1, 2, 3});
+    const auto first = run({"make-preview", "--missing", "game.TD4", "other.TD4"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "game.TD4 -> game.TP4\n");
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(test::readFile(dir.file("other.tp4")), (Bytes{1, 2, 3}));
+    const Bytes made = test::readFile(dir.file("game.TP4"));
+    EXPECT_EQ(made.size(), 52000u);
+
+    const auto second = run({"make-preview", "--missing", "game.TD4", "other.TD4"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(test::readFile(dir.file("game.TP4")), made);
+    EXPECT_EQ(test::readFile(dir.file("other.tp4")), (Bytes{1, 2, 3}));
+
+    // Into a folder, what counts is the preview in that folder.
+    fs::create_directory(dir.file("out"));
+    test::writeFile(dir.file("out/other.TP4"), Bytes{4});
+    const auto into = run({"make-preview", "--missing", "game.TD4", "other.TD4", "-d", "out"});
+    EXPECT_EQ(into.status, 0) << into.err;
+    EXPECT_EQ(into.out, "game.TD4 -> out/game.TP4\n");
+    EXPECT_EQ(test::readFile(dir.file("out/other.TP4")), Bytes{4});
+
+    // Designs of one name from two folders keep their folders below -d's,
+    // so each gets a preview of its own.
+    fs::create_directory(dir.file("more"));
+    test::writeFile(dir.file("more/game.TD4"), test::readTestData("wooden-simple.TD4"));
+    const auto kept = run({"make-preview", "--missing", "game.TD4", "more/game.TD4", "-d", "kept"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, "game.TD4 -> kept/game.TP4\nmore/game.TD4 -> kept/more/game.TP4\n");
+
+    // Two designs of one name meeting in one folder still clash: the
+    // second does not take the first one's preview for its own.
+    // Two folders named side by side, each with the design at its top,
+    // leave nothing to tell the two apart by.
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directory(dir.file(folder));
+        test::writeFile(dir.file(std::string(folder) + "/game.TD4"), test::readTestData("wooden-simple.TD4"));
+    }
+    const auto clash = run({"make-preview", "--missing", "a", "b", "-d", "fresh"});
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_EQ(clash.out, "a/game.TD4 -> fresh/game.TP4\n");
+    EXPECT_NE(clash.err.find("fresh/game.TP4: Already written from another input of the same name"), std::string::npos)
+        << clash.err;
+
+    // Leaving previews alone and replacing them cannot both be asked.
+    const auto both = run({"make-preview", "--missing", "--force", "game.TD4"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(test::readFile(dir.file("game.TP4")), made);
+}
+
 } // namespace
 } // namespace rw

@@ -30,7 +30,7 @@ const Bytes Smaller = test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {})
 const std::vector<std::string> ManyFileCommands[] = {
     {"info"}, {"info", "--json"}, {"decode", "-d", "../out"}, {"plan", "-d", "../out"},
     {"mirror", "-d", "../out"}, {"high-speed", "-d", "../out"}, {"convert", "-d", "../out"},
-    {"set", "--mode", "3", "-d", "../out"},
+    {"set", "--mode", "3", "-d", "../out"}, {"render", "-d", "../out"}, {"make-preview", "-d", "../out"},
 };
 // And the one that opens a single design.
 const char* const SingleFileCommand = "choices";

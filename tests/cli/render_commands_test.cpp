@@ -40,7 +40,7 @@ TEST_F(RenderCommand, WritesAPalettePictureOfTheSizeAsked)
 {
     const auto r = run({"render", "game.TD4", "-o", "game.png"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "game.TD4 -> game.png\n");
     EXPECT_EQ(colourType(dir.file("game.png")), PNG_COLOR_TYPE_PALETTE);
     const test::RgbPng preview = test::readPng(dir.file("game.png"));
     EXPECT_EQ(preview.width, 254);
@@ -67,20 +67,22 @@ TEST_F(RenderCommand, ATrackThatGoesNowhereIsDrawnAndReported)
     fs::create_directory(dir.file("out"));
     const auto r = run({"render", "game.TD4", "short.TD4", "-d", "out"});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "short.TD4: the track does not return to its start (the track ends 2 tiles from its start)\n");
+    EXPECT_EQ(r.out, "game.TD4 -> out/game.png\n"
+                     "short.TD4 -> out/short.png: the track does not return to its start (the track ends 2 tiles "
+                     "from its start)\n");
     EXPECT_TRUE(fs::exists(dir.file("out/game.png")));
     EXPECT_TRUE(fs::exists(dir.file("out/short.png")));
 }
 
 // The same station and straight run by a chairlift from station to station:
-// a shuttle's track, drawn whole, with nothing to report.
+// a shuttle's track, drawn whole, with nothing to report but what was written.
 TEST_F(RenderCommand, AShuttleTrackIsDrawnWithoutAWord)
 {
     test::writeFile(dir.file("lift.TD4"),
                     test::encodeDesign(test::gameSized(test::smallDesign({{0, 18}, {6, 8}}, {2, 0, 0, 0}))));
     const auto r = run({"render", "lift.TD4", "-o", "lift.png"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "lift.TD4 -> lift.png\n");
     EXPECT_TRUE(fs::exists(dir.file("lift.png")));
 }
 
@@ -94,7 +96,7 @@ TEST_F(RenderCommand, RefusesWhatItCannotDo)
     const UsageCase cases[] = {
         {"no output", {"render", "game.TD4"}},
         {"-o with two designs", {"render", "game.TD4", "short.TD4", "-o", "x.png"}},
-        {"size without a height", {"render", "game.TD4", "-o", "x.png", "--size", "254"}},
+        {"size without a height after its x", {"render", "game.TD4", "-o", "x.png", "--size", "254x"}},
         {"size too small", {"render", "game.TD4", "-o", "x.png", "--size", "8x8"}},
         {"size too large", {"render", "game.TD4", "-o", "x.png", "--size", "5000x200"}},
         {"no such view", {"render", "game.TD4", "-o", "x.png", "--view", "4"}},
@@ -105,6 +107,37 @@ TEST_F(RenderCommand, RefusesWhatItCannotDo)
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists(dir.file("x.png")));
+    }
+}
+
+// Both commands that draw pictures read --size the same way: a square side
+// or a width and a height, each side within the same bounds.
+TEST_F(RenderCommand, PlanAndRenderTakeTheSameSizes)
+{
+    struct SizeCase {
+        const char* size;
+        int width, height; // 0: refused
+    };
+    const SizeCase cases[] = {
+        {"300", 300, 300}, {"320x200", 320, 200}, {"16", 16, 16}, {"4096x16", 4096, 16},
+        {"15", 0, 0},      {"4097x200", 0, 0},    {"254x", 0, 0},  {"x200", 0, 0},
+        {"254x200x3", 0, 0}, {"big", 0, 0},       {"-254", 0, 0},  {"", 0, 0},
+    };
+    for (const char* command : {"plan", "render"}) {
+        for (const SizeCase& c : cases) {
+            SCOPED_TRACE(std::string(command) + " --size '" + c.size + "'");
+            fs::remove(dir.file("sized.png"));
+            const auto r = run({command, "game.TD4", "-o", "sized.png", "--size", c.size});
+            if (!c.width) {
+                EXPECT_EQ(r.status, 2) << r.err;
+                EXPECT_FALSE(fs::exists(dir.file("sized.png")));
+                continue;
+            }
+            ASSERT_EQ(r.status, 0) << r.err;
+            const test::RgbPng png = test::readPng(dir.file("sized.png"));
+            EXPECT_EQ(png.width, c.width);
+            EXPECT_EQ(png.height, c.height);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -251,6 +252,37 @@ TEST(TrackRender, ViewsTurnTheTrack)
     const Bytes sampler = designOf(Sampler);
     for (int view = 1; view < 4; ++view)
         EXPECT_NE(renderTrack(DesignView(sampler), 254, 200, view), renderTrack(DesignView(sampler), 254, 200, 0));
+}
+
+// The fronts' Turn Right is a clockwise turn of the picture the player
+// sees: the game's station, off the middle of its circuit, goes round the
+// picture's centre clockwise (on a screen whose y runs down, each place is
+// to the right of the one before as seen from the centre), a quarter turn
+// a step, and Turn Left brings it back.
+TEST(TrackRender, TurningClockwiseTakesTheTrackRoundClockwise)
+{
+    const Bytes design = gameDesign();
+    const TrackPalette palette = trackPalette(trackColoursOf(DesignView(design)));
+    const auto station = [&](int view) {
+        const Box b = boxOf(renderTrack(DesignView(design), 254, 200, view),
+                            [&](std::uint8_t i) { return inRamp(palette.platform, i); });
+        EXPECT_GT(b.count, 20u) << view;
+        return std::array<double, 2>{(b.left + b.right) / 2.0 - 127.0, (b.top + b.bottom) / 2.0 - 100.0};
+    };
+    for (int view = 0; view < 4; ++view) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        const int right = turnedTrackView(view, 1);
+        EXPECT_NE(right, view);
+        EXPECT_EQ(turnedTrackView(right, -1), view);
+        EXPECT_EQ(turnedTrackView(view, 4), view);
+        EXPECT_EQ(turnedTrackView(view, 2), turnedTrackView(view, -2));
+        const auto from = station(view);
+        const auto to = station(right);
+        const double cross = from[0] * to[1] - from[1] * to[0];
+        const double dot = from[0] * to[0] + from[1] * to[1];
+        // Clockwise, and nearer a quarter turn than none or half.
+        EXPECT_GT(cross, std::abs(dot)) << from[0] << "," << from[1] << " -> " << to[0] << "," << to[1];
+    }
 }
 
 TEST(TrackRender, AMirroredTrackIsTheMirrorImageFromTheMirroredView)

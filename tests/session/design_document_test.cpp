@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "preview/png_file.h"
 #include "rules/ride_names.h"
 #include "session/design_document.h"
 #include "support/preview_files.h"
@@ -390,7 +391,7 @@ TEST_F(DesignDocumentTest, ImportedPixelsBecomeThePreviewAndBadOnesAreRefusedByN
         {{254, 200, Bytes(17, 0)}, false},
     };
     for (const auto& c : cases) {
-        const Reply reply = doc.importPreview(c.pixels, "photo.png");
+        const Reply reply = doc.importPreview(c.pixels, "photo.png", {});
         EXPECT_EQ(reply.done, c.done);
         if (c.done) {
             EXPECT_EQ(stepsOf(reply).front(), "status:Preview picture imported from photo.png");
@@ -403,10 +404,53 @@ TEST_F(DesignDocumentTest, ImportedPixelsBecomeThePreviewAndBadOnesAreRefusedByN
 
     // A file the decoder cannot read is named with its path.
     const std::string junk = put("junk.png", Bytes{1, 2, 3});
-    const Reply refused = doc.importPreviewFile(junk, [](std::span<const std::uint8_t>) -> RgbaImage {
+    const std::string png = put("junk2.png", encodeRgbPng(1, 1, {1, 2, 3}));
+    const Reply refused = doc.importPreviewFile(png, [](std::span<const std::uint8_t>) -> RgbaImage {
         throw std::runtime_error("not a picture");
-    });
-    EXPECT_EQ(stepsOf(refused), std::vector<std::string>{"box:error:Cannot read the picture " + junk + "."});
+    }, {});
+    EXPECT_EQ(stepsOf(refused), std::vector<std::string>{"box:error:Cannot read the picture " + png + "."});
+}
+
+// A front's decoder may read kinds of picture the others do not (Qt reads
+// PPM, a browser WebP): the document takes only the kinds every front
+// imports, whatever the decoder could do, and hands the front's choice of
+// fitting and dithering on.
+TEST_F(DesignDocumentTest, APictureIsImportedOnlyInTheKindsEveryFrontReadsAndAsTheOptionsSay)
+{
+    ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);
+    // Smooth shades on a wide picture: fill and dither each change the preview.
+    RgbaImage pixels{400, 100, {}};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x)
+            pixels.rgba.insert(pixels.rgba.end(), {std::uint8_t(x * 255 / 399), std::uint8_t(y * 2 + 20), 90, 255});
+    int decoded = 0;
+    const auto decoder = [&](std::span<const std::uint8_t>) {
+        ++decoded;
+        return pixels;
+    };
+    const Bytes gifStart = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    const Bytes ppm = {'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 1, 2, 3};
+    const struct {
+        const char* name;
+        Bytes file;
+        bool taken;
+    } kinds[] = {{"GIF", gifStart, true}, {"PPM", ppm, false}, {"nothing", {}, false}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        decoded = 0;
+        const PreviewImportOptions options{PreviewFitting::Fill, true};
+        const Reply reply = doc.importPreviewPicture(k.file, "photo", decoder, options);
+        EXPECT_EQ(reply.done, k.taken);
+        EXPECT_EQ(decoded, k.taken ? 1 : 0);
+        if (!k.taken) {
+            EXPECT_EQ(stepsOf(reply), std::vector<std::string>{"box:error:Cannot read the picture photo."});
+            continue;
+        }
+        const auto image = doc.session().previewFileImage();
+        const Bytes preview(image.begin(), image.end());
+        EXPECT_EQ(preview, previewFileFor(previewPictureFrom(RgbaImage(pixels), options)));
+        EXPECT_NE(preview, previewFileFor(previewPictureFrom(RgbaImage(pixels), {})));
+    }
 }
 
 TEST_F(DesignDocumentTest, SavingIntoFilesGivesTheDesignAndItsPreviewUnderTheirNames)

@@ -290,9 +290,15 @@ describe('one design', () => {
     await pick(page, file('pv', 'wooden-simple.TD4'));
     assert.equal(await page.locator('#export-preview').isDisabled(), true);
 
-    // Track view turned once, then made the preview: the tool's view 1.
+    // Track view turned: Turn Left from the first view is the last, Turn
+    // Right goes on in order. Turned right once, then made the preview: the
+    // tool's view 1.
     await page.locator('#tab-track').click();
     await page.keyboard.press('[');
+    assert.equal(await status(page), 'View 4 of 4');
+    await page.locator('#turn-right').click();
+    assert.equal(await status(page), 'View 1 of 4');
+    await page.keyboard.press(']');
     assert.equal(await status(page), 'View 2 of 4');
     await page.locator('#make-preview').click();
     assert.equal(await status(page), 'Preview picture drawn from the track');
@@ -339,6 +345,52 @@ describe('one design', () => {
       return [c.width, c.height, Array.from(ctx.getImageData(0, 0, c.width, c.height).data).join(',')];
     }, bytes.toString('base64'));
     assert.deepEqual(await pixelsOf(read(await download.path())), await pixelsOf(read(file('pv-tool', 'tool.png'))));
+    await context.close();
+  });
+
+  // A page of its own: past five saves in one page, the Chromium these
+  // tests drive has been seen to stop delivering the page's downloads.
+  test('pictures of every kind the other fronts read are imported as the tool imports them', async () => {
+    const { page, context } = await openPage();
+    fs.mkdirSync(file('kinds'));
+    fs.copyFileSync(realDesign, file('kinds', 'wooden-simple.TD4'));
+    await pick(page, file('kinds', 'wooden-simple.TD4'));
+    // GIF and BMP, through the browser's decoders, with the fitting and
+    // dithering chosen beside the button: the tool's previews with the same
+    // flags. The picture chooser offers the kinds every front reads.
+    assert.equal(await page.locator('#picture-input').getAttribute('accept'), '.png,.jpg,.jpeg,.gif,.bmp');
+    const imports = [
+      ['bands.gif', 'fill', true, ['--fill', '--dither']],
+      ['bands.bmp', 'fit', true, ['--dither']],
+      ['bands.bmp', 'fill', false, ['--fill']],
+    ];
+    for (const [name, fitting, dither, flags] of imports) {
+      const picture = path.join(here, '..', 'data', name);
+      await page.locator('#import-fitting').selectOption(fitting);
+      await page.locator('#import-dither').setChecked(dither);
+      await page.locator('#picture-input').setInputFiles(picture);
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Preview picture imported'));
+      assert.equal(await status(page), `Preview picture imported from ${name}`);
+      const saved = await save(page, 2);
+      const out = file('kinds', `${name}-${fitting}-${dither}.TP4`);
+      assert.equal(tool('import-preview', picture, '-o', out, ...flags).status, 0);
+      assert.ok(saved['wooden-simple.TP4'].equals(read(out)), `${name} ${flags.join(' ')}`);
+    }
+    // A WebP, which the browser reads and the window and the tool do not:
+    // refused in the window's words, nothing changed.
+    const webp = await page.evaluate(async () => {
+      const c = document.createElement('canvas');
+      c.width = 8;
+      c.height = 8;
+      c.getContext('2d').fillRect(0, 0, 8, 8);
+      const blob = await new Promise((resolve) => c.toBlob(resolve, 'image/webp'));
+      return Array.from(new Uint8Array(await blob.arrayBuffer()));
+    });
+    assert.equal(String.fromCharCode(...webp.slice(8, 12)), 'WEBP');
+    await page.locator('#picture-input').setInputFiles({ name: 'photo.webp', mimeType: 'image/webp', buffer: Buffer.from(webp) });
+    assert.equal(await dialogText(page), 'Cannot read the picture photo.webp.');
+    assert.equal(await page.locator('#title').textContent(), 'Ridewright - wooden-simple.TD4');
+
     await context.close();
   });
 });
