@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/path_names.h"
 
@@ -15,14 +16,7 @@ namespace rw::cli {
 
 namespace {
 
-std::string foldedName(const std::string& path)
-{
-    std::string name = withoutExtension(fileNamePart(path));
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return name;
-}
+std::string foldedName(const std::string& path) { return inLowerCase(withoutExtension(fileNamePart(path))); }
 
 // The folder a path is in, spelt one way however it was written ("a/./b",
 // "a/b/"), to tell whether two inputs share it.

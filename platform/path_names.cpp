@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/letter_case.h"
+
 namespace rw {
 
 namespace {
@@ -26,8 +28,6 @@ std::size_t extensionStart(std::string_view path)
     return dot == std::string_view::npos || dot < fileNameStart(path) ? path.size() : dot;
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 } // namespace
 
 std::string fileNamePart(std::string_view path) { return std::string(path.substr(fileNameStart(path))); }
@@ -36,10 +36,7 @@ std::string withoutExtension(std::string_view path) { return std::string(path.su
 
 bool hasExtension(std::string_view path, std::string_view extension)
 {
-    const std::string_view found = path.substr(extensionStart(path));
-    return found.size() == extension.size()
-        && std::equal(found.begin(), found.end(), extension.begin(),
-                      [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+    return sameInAnyCase(path.substr(extensionStart(path)), extension);
 }
 
 std::string pathInFolder(std::string_view folder, std::string_view name)

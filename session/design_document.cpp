@@ -56,14 +56,6 @@ void Reply::notices(const std::vector<std::string>& lines)
     box(BoxKind::Information, std::move(text));
 }
 
-void Reply::append(Reply other)
-{
-    done = other.done;
-    for (ReplyStep& s : other.steps)
-        steps.push_back(std::move(s));
-    question = std::move(other.question);
-}
-
 bool Reply::setsStatus() const
 {
     return std::any_of(steps.begin(), steps.end(), [](const ReplyStep& s) { return s.kind == ReplyStep::Kind::Status; });
@@ -78,6 +70,9 @@ unsigned Reply::changes() const
     return all;
 }
 
+namespace {
+
+// Runs body; an error it throws becomes an error box and a reply not done.
 Reply guarded(const std::function<void(Reply&)>& body)
 {
     Reply reply;
@@ -93,7 +88,15 @@ Reply guarded(const std::function<void(Reply&)>& body)
     return reply;
 }
 
-namespace {
+// Takes what a session command did: done, or refused with why in a box.
+// Returns whether it was done.
+bool took(Reply& reply, const CommandResult& result)
+{
+    reply.done = result.done;
+    if (!result.done)
+        reply.box(BoxKind::Message, result.message);
+    return result.done;
+}
 
 // Whether the preview file at path shows picture; a file that cannot be
 // read or is no preview does not.
@@ -197,9 +200,7 @@ Reply DesignDocument::choose(std::span<const std::uint8_t> list, int index,
     const std::uint8_t code = codes[std::size_t(index)];
     return edit([&](Reply& reply) {
         const CommandResult result = (session_.*command)(code);
-        reply.done = result.done;
-        if (!result.done)
-            reply.box(BoxKind::Message, result.message);
+        took(reply, result);
         reply.refresh(result.changes);
     });
 }
@@ -266,10 +267,7 @@ Reply DesignDocument::mirror()
     return edit([&](Reply& reply) {
         reply.status({});
         const CommandResult result = session_.mirror();
-        reply.done = result.done;
-        if (!result.done)
-            reply.box(BoxKind::Message, result.message);
-        else
+        if (took(reply, result))
             reply.status(result.message);
         reply.refresh(result.changes);
     });
@@ -296,9 +294,7 @@ Reply DesignDocument::makeHighSpeed()
 {
     return edit([&](Reply& reply) {
         const CommandResult result = session_.makeHighSpeed();
-        reply.done = result.done;
-        if (!result.done)
-            reply.box(BoxKind::Message, result.message);
+        took(reply, result);
         reply.refresh(result.changes);
     });
 }
@@ -324,11 +320,8 @@ Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& picture
             throw std::runtime_error("Cannot read the picture " + pictureName);
         const CommandResult result =
             session_.replacePreview(previewFileFor(previewPictureFrom(std::move(pixels), options)));
-        reply.done = result.done;
-        if (!result.done) {
-            reply.box(BoxKind::Message, result.message);
+        if (!took(reply, result))
             return;
-        }
         reply.status(previewImportedStatus(pictureName));
         // The new picture is what the player wants to see.
         reply.showPreview();
@@ -366,11 +359,8 @@ Reply DesignDocument::drawPreviewFromTrack(int view)
 {
     return edit([&](Reply& reply) {
         const CommandResult result = session_.drawPreviewFromTrack(view);
-        reply.done = result.done;
-        if (!result.done) {
-            reply.box(BoxKind::Message, result.message);
+        if (!took(reply, result))
             return;
-        }
         reply.status(std::string(PreviewDrawnStatus));
         reply.showPreview();
         reply.refresh(result.changes);

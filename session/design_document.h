@@ -56,9 +56,6 @@ struct [[nodiscard]] Reply {
     void box(BoxKind kind, std::string text);
     // One information box of the lines, each on its own line; none for none.
     void notices(const std::vector<std::string>& lines);
-    // Everything other says after what this says.
-    void append(Reply other);
-
     bool setsStatus() const;
     // Every Change bit the steps refresh.
     unsigned changes() const;
@@ -170,9 +167,5 @@ private:
     DesignHistory history_;
     std::function<Reply(bool)> pending_;
 };
-
-// Runs body; an error it throws becomes an error box and a reply not done.
-// For the steps a front takes itself around the document's.
-Reply guarded(const std::function<void(Reply&)>& body);
 
 } // namespace rw

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/letter_case.h"
 #include "report/statistics_report.h"
 #include "rules/game_codes.h"
 #include "rules/ride_names.h"
@@ -31,13 +32,6 @@ ListWords wordsOf(const ChoiceLists& lists, ChoiceList list)
         break;
     }
     return {listedCodes(lists.modes), lists.ownMode.has_value(), opModeName, "Operating mode", "this ride"};
-}
-
-bool sameInAnyCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A code in decimal, as the choices command prints it; nothing for any other
