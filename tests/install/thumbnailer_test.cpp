@@ -358,6 +358,53 @@ TEST(Thumbnailer, AThumbnailThatCannotBeFinishedIsRemoved)
     }
 }
 
+// Given the design itself (or its preview) as the output, under any name,
+// the thumbnailer refuses and the file is left exactly as it was.
+TEST(Thumbnailer, RefusesToWriteOverWhatItIsDrawnFrom)
+{
+    rw::test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "designs";
+    std::filesystem::create_directories(folder);
+    const std::string alone = (folder / "alone.TD4").string();
+    const Bytes design = rw::test::readTestData("wooden-simple.TD4");
+    const std::string loop = (folder / "loop.TD4").string();
+    const std::string preview = (folder / "loop.TP4").string();
+    const Bytes previewBytes = rw::test::samplePreviewFile();
+    // Written in place so that the hard link stays one file with alone.TD4.
+    const auto writeInputs = [&] {
+        rw::test::writeFile(alone, design);
+        rw::test::writeFile(loop, design);
+        rw::test::writeFile(preview, previewBytes);
+    };
+    writeInputs();
+    std::filesystem::create_symlink(alone, dir.path() / "link.png");
+    std::filesystem::create_hard_link(alone, dir.path() / "hard.png");
+
+    const struct {
+        std::string input;
+        std::string output;
+        std::string named;
+    } cases[] = {
+        {alone, alone, "input " + alone},
+        {alone, (dir.path() / "designs" / "." / "alone.TD4").string(), "input " + alone},
+        {"file://" + alone, (dir.path() / "link.png").string(), "input " + alone},
+        {alone, (dir.path() / "hard.png").string(), "input " + alone},
+        {preview, preview, "input " + preview},
+        {loop, preview, "preview " + preview},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input + " -> " + c.output);
+        writeInputs();
+        const Outcome run = runThumbnailer({"-s", "128", c.input, c.output}, dir.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "ridewright-thumbnailer: " + c.output + ": the same file as the " + c.named
+                               + "; nothing written\n");
+        EXPECT_EQ(rw::test::readFile(alone), design);
+        EXPECT_EQ(rw::test::readFile(loop), design);
+        EXPECT_EQ(rw::test::readFile(preview), previewBytes);
+    }
+}
+
 TEST(Thumbnailer, RefusesBadArguments)
 {
     rw::test::TempDir dir;
