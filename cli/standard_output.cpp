@@ -13,6 +13,7 @@ namespace {
 // Never destroyed: the standard library flushes std::cout at exit, after
 // every object of this file would be gone.
 StandardOutputBuffer* ours = nullptr;
+// Finishing and closing may both meet the one failure: it is told once.
 bool told = false;
 
 // The error of the first write that failed, 0 if none has.
