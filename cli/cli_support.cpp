@@ -16,6 +16,7 @@
 
 #include "cli/ordered_work.h"
 #include "cli/run_state.h"
+#include "cli/standard_output.h"
 #include "platform/companion_preview.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
@@ -129,6 +130,7 @@ int forEachFile(const PathList& paths, const std::function<int(const std::string
         progress.update(index);
         const std::string path(paths[index]);
         status = std::max(status, guarded(path, [&] { return body(path); }));
+        stopIfOutputFailed();
     }
     progress.update(paths.size());
     return status;
@@ -165,6 +167,7 @@ int detail::forEachFileInOrder(const PathList& paths, std::size_t slotCount,
                 std::cout.flush();
                 lastFlush = now;
             }
+            stopIfOutputFailed();
         });
     progress.update(paths.size());
     std::cout.flush();

@@ -10,6 +10,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/render_commands.h"
+#include "cli/standard_output.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
@@ -54,9 +55,7 @@ bool toldToUseDoubleDash(int argc, char** argv)
     return false;
 }
 
-} // namespace
-
-int runCommandLine(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     CLI::App app{"Reads, checks and rewrites RollerCoaster Tycoon track designs (.TD4) and their previews (.TP4).",
                  "ridewright-cli"};
@@ -103,6 +102,8 @@ int runCommandLine(int argc, char** argv)
             return Failure;
         const int status = selected();
         return walkFailedThisRun() ? std::max(status, int(Failure)) : status;
+    } catch (const OutputFailed&) {
+        // Told once the run's output is finished.
     } catch (const CliError& e) {
         reportError(e.path(), e.what());
     } catch (const rw::FileError& e) {
@@ -112,5 +113,9 @@ int runCommandLine(int argc, char** argv)
     }
     return Failure;
 }
+
+} // namespace
+
+int runCommandLine(int argc, char** argv) { return finishOutput(runCommand(argc, argv)); }
 
 } // namespace rw::cli

@@ -1,9 +1,8 @@
 // ridewright-cli: the track design tools of the window program, for whole
 // folders of designs at once.
 
-#include <cstdio>
-
 #include "cli/command_line.h"
+#include "cli/standard_output.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 
@@ -14,7 +13,6 @@ int main(int argc, char** argv)
     rw::prepareStandardStreams();
     // Into a pipe or a file, a record a line for thousands of designs is
     // written in large blocks; a person at a terminal still sees each line.
-    if (!rw::isTerminal(stdout))
-        std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
-    return rw::cli::runCommandLine(argc, argv);
+    rw::cli::takeOverStandardOutput();
+    return rw::cli::closeOutput(rw::cli::runCommandLine(argc, argv));
 }

@@ -1,5 +1,9 @@
 #include "platform/console.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #ifdef _WIN32
 #include <initializer_list>
 
@@ -11,6 +15,27 @@
 #endif
 
 namespace rw {
+
+namespace {
+
+constexpr int StandardOutput = 1;
+// Large enough that a record a line for thousands of designs costs few
+// system calls.
+constexpr std::size_t Block = 64 * 1024;
+
+#ifdef _WIN32
+// _write takes an unsigned count and a console may refuse huge ones.
+long writeSome(const char* data, std::size_t size)
+{
+    return ::_write(StandardOutput, data, unsigned(std::min<std::size_t>(size, 1u << 20)));
+}
+int closeOutput() { return ::_close(StandardOutput); }
+#else
+long writeSome(const char* data, std::size_t size) { return long(::write(StandardOutput, data, size)); }
+int closeOutput() { return ::close(StandardOutput); }
+#endif
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -36,5 +61,85 @@ bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 void prepareStandardStreams() {}
 
 #endif
+
+StandardOutputBuffer::StandardOutputBuffer(bool eachLine) : eachLine_(eachLine) { held_.reserve(Block); }
+
+StandardOutputBuffer::~StandardOutputBuffer()
+{
+    if (!closed_)
+        drain();
+}
+
+bool StandardOutputBuffer::writeOut(const char* data, std::size_t size)
+{
+    if (error_ != 0)
+        return false;
+    if (closed_) {
+        error_ = EBADF;
+        return false;
+    }
+    used_ = true;
+    while (size > 0) {
+        const long n = writeSome(data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool StandardOutputBuffer::drain()
+{
+    const bool written = writeOut(held_.data(), held_.size());
+    held_.clear();
+    return written;
+}
+
+StandardOutputBuffer::int_type StandardOutputBuffer::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+    const char one = traits_type::to_char_type(c);
+    return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize StandardOutputBuffer::xsputn(const char* text, std::streamsize count)
+{
+    if (error_ != 0 || count <= 0)
+        return 0;
+    const std::size_t size = std::size_t(count);
+    if (held_.size() + size > Block) {
+        if (!drain())
+            return 0;
+        if (size >= Block)
+            return writeOut(text, size) ? count : 0;
+    }
+    held_.append(text, size);
+    if (eachLine_ && std::memchr(text, '\n', size) != nullptr && !drain())
+        return 0;
+    return count;
+}
+
+int StandardOutputBuffer::sync() { return drain() ? 0 : -1; }
+
+int StandardOutputBuffer::close()
+{
+    if (closed_)
+        return error_;
+    drain();
+    closed_ = true;
+    // After EINTR the descriptor is closed all the same. A program started
+    // with no standard output at all that had nothing to say has not failed.
+    if (closeOutput() != 0 && errno != EINTR && !(errno == EBADF && !used_) && error_ == 0)
+        error_ = errno;
+    return error_;
+}
+
+std::string errorText(int error) { return std::strerror(error); }
 
 } // namespace rw

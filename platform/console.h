@@ -2,7 +2,10 @@
 
 // The standard streams as a command-line program needs them.
 
+#include <cstddef>
 #include <cstdio>
+#include <streambuf>
+#include <string>
 
 namespace rw {
 
@@ -14,5 +17,48 @@ bool isTerminal(std::FILE* stream);
 // terminal's escape sequences, and "\n" is no longer written as "\r\n", so
 // that output is the same on every system. Elsewhere nothing needs doing.
 void prepareStandardStreams();
+
+// Standard output held in blocks and written straight to the system. The C
+// library's stream, once a write fails, drops what it held and keeps only a
+// flag, so by the time anyone asks, the reason (a full disk, a closed pipe)
+// is gone; this keeps the error of the first write that failed. From then on
+// everything is refused, so the stream it serves goes bad at once and a
+// program learns of the failure at its next write or flush.
+class StandardOutputBuffer final : public std::streambuf {
+public:
+    // eachLine: written out as each line ends, for a person at a terminal;
+    // otherwise a block at a time.
+    explicit StandardOutputBuffer(bool eachLine);
+    ~StandardOutputBuffer() override;
+    StandardOutputBuffer(const StandardOutputBuffer&) = delete;
+    StandardOutputBuffer& operator=(const StandardOutputBuffer&) = delete;
+
+    // 0 while every write has gone through; else the system's error number
+    // (errno) of the first that failed.
+    int error() const { return error_; }
+
+    // Writes out what is held and closes standard output: some file systems
+    // (NFS) tell of a full disk only then. Returns error().
+    int close();
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+private:
+    bool drain();
+    bool writeOut(const char* data, std::size_t size);
+
+    std::string held_;
+    bool eachLine_;
+    bool closed_ = false;
+    bool used_ = false;
+    int error_ = 0;
+};
+
+// The system's words for an error number, as a file's failure gives them
+// ("No space left on device").
+std::string errorText(int error);
 
 } // namespace rw

@@ -200,6 +200,26 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes)
     return 0;
 }
 
+// A file emptied for new content that could not all be written holds a
+// part of a picture, which a viewer would show as broken: it is removed,
+// through a symbolic link the file itself and not the link, so long as the
+// path still leads to it. Emptied first, for a reader holding it open and
+// for a folder that forbids removing it. written is the file's status;
+// fd is open on it, or -1.
+void discardWritten(const std::string& path, const struct stat& written, int fd)
+{
+    if (fd >= 0) {
+        [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
+    }
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return;
+    struct stat now {};
+    if (::stat(real, &now) == 0 && now.st_dev == written.st_dev && now.st_ino == written.st_ino)
+        ::unlink(real);
+    std::free(real);
+}
+
 } // namespace
 
 FileError fileTooLarge(const std::string& path, std::uintmax_t size, std::size_t cap)
@@ -282,12 +302,17 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
     if (!S_ISREG(st.st_mode))
         throw failure(notRegular(st.st_mode));
 
-    if (const int error = writeAll(fd.get(), bytes))
+    if (const int error = writeAll(fd.get(), bytes)) {
+        discardWritten(path, st, fd.get());
         throw failure(systemReason(error));
+    }
     // Not flushed to disk: a thumbnail lost to a power cut is simply made
     // again. But a full disk may be told only at close (NFS does so).
-    if (::close(fd.release()) != 0 && errno != EINTR)
-        throw failure(systemReason(errno));
+    if (::close(fd.release()) != 0 && errno != EINTR) {
+        const int error = errno;
+        discardWritten(path, st, -1);
+        throw failure(systemReason(error));
+    }
 }
 
 void removeTemporaryFilesOnSignals()

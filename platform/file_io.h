@@ -76,7 +76,9 @@ void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 // when it goes wrong (a thumbnail), and for a caller that created path and
 // reads it back through a descriptor it holds: a rename would leave that
 // descriptor on the old, empty file. Refuses a folder, pipe or device without
-// waiting on it. Throws FileError (Create).
+// waiting on it. Throws FileError (Create); a file emptied that could not be
+// written whole (a full disk) is removed first, or left empty where its
+// folder forbids removing it, so no part of the new content is ever left.
 void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
 
 struct FileToWrite {

@@ -336,8 +336,8 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
                 throw failure(notRegularReason(*kind));
         }
     }
-    const Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         throw failure(systemReason(GetLastError()));
     if (const auto kind = nonRegularKind(file.get()))
@@ -345,8 +345,16 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
     // Emptied only once it is known to be a file.
     if (!SetEndOfFile(file.get()))
         throw failure(systemReason(GetLastError()));
-    if (const DWORD error = writeAll(file.get(), bytes))
+    if (const DWORD error = writeAll(file.get(), bytes)) {
+        // A part of a picture would show as a broken one: emptied, for a
+        // reader holding it open, and removed where that is allowed.
+        LARGE_INTEGER start {};
+        if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN))
+            SetEndOfFile(file.get());
+        CloseHandle(file.release());
+        DeleteFileW(wide.c_str());
         throw failure(systemReason(error));
+    }
 }
 
 void removeTemporaryFilesOnSignals()

@@ -31,6 +31,38 @@ std::string nameAsListed(const std::string& path)
     return path.substr(0, path.size() - name.size()) + listed;
 }
 
+namespace {
+
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+};
+
+// Opened for no access at all, with every sharing mode, so that neither a
+// file another program holds nor a folder is refused.
+bool identityOf(const std::string& path, FileIdentity& identity)
+{
+    const HANDLE file = CreateFileW(wideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return known;
+}
+
+} // namespace
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    FileIdentity first, second;
+    return identityOf(a, first) && identityOf(b, second) && first.volume == second.volume
+        && first.high == second.high && first.low == second.low;
+}
+
 #else
 
 bool anythingAt(const std::string& path)
@@ -40,6 +72,13 @@ bool anythingAt(const std::string& path)
 }
 
 std::string nameAsListed(const std::string& path) { return path; }
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
 
 #endif
 

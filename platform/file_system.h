@@ -15,4 +15,12 @@ bool anythingAt(const std::string& path);
 // must be the file's own; where letter case matters, path itself.
 std::string nameAsListed(const std::string& path);
 
+// Whether a and b lead to one file that exists, however each is spelled:
+// the same path, another way of writing it, a symbolic link to the other or
+// a second hard link. The system's identity of each (device and file number;
+// on Windows, volume and file index) is compared, never the names. False
+// when either cannot be looked at, which is never the case for an input
+// that is about to be read.
+bool sameFile(const std::string& a, const std::string& b);
+
 } // namespace rw

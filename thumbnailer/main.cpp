@@ -16,6 +16,7 @@
 
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 #include "platform/path_names.h"
 #include "preview/png_file.h"
 #include "preview/track_preview.h"
@@ -42,8 +43,21 @@ void printHelp()
                 "%d); a preview is scaled by nearest neighbour so every pixel keeps one of\n"
                 "the game's colours.\n\n"
                 "Exit status: 0 when the thumbnail was written, 1 when there is no picture\n"
-                "to show or a file cannot be read or written, 2 for usage errors.\n",
+                "to show or a file cannot be read or written, 2 for usage errors, among them\n"
+                "an OUTPUT that is INPUT itself or the preview beside it.\n",
                 Program, rw::thumb::MaxThumbnailSize);
+}
+
+// A thumbnail written over what it is drawn from would leave the user a
+// picture in place of the design or its preview. Says so and returns whether
+// output is that file, under whatever name or link.
+bool writesOver(const std::string& output, const std::string& source, const char* what)
+{
+    if (!rw::sameFile(output, source))
+        return false;
+    std::fprintf(stderr, "%s: %s: the same file as the %s %s; nothing written\n", Program, output.c_str(), what,
+                 source.c_str());
+    return true;
 }
 
 // The track itself, for a design with no preview beside it. Only what opens
@@ -101,11 +115,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string output(positional[1]);
+    if (writesOver(output, input, "input"))
+        return 2;
 
     try {
         std::vector<std::uint8_t> bytes;
         if (rw::isDesignFileName(input)) {
             const std::string previewPath = rw::findCompanionPreview(input);
+            if (!previewPath.empty() && writesOver(output, previewPath, "preview"))
+                return 2;
             if (previewPath.empty())
                 return trackThumbnail(input, output, size);
             // A preview beside the design that cannot be read leaves the

@@ -25,13 +25,12 @@ std::string slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
-
-CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir, std::chrono::milliseconds timeout)
+CliResult run(const std::vector<std::string>& args, const std::string& workingDir, std::chrono::milliseconds timeout,
+              const std::string& stdoutPath)
 {
     char outName[] = "/tmp/ridewright-cli-out.XXXXXX";
     char errName[] = "/tmp/ridewright-cli-err.XXXXXX";
-    const int outFd = ::mkstemp(outName);
+    const int outFd = stdoutPath.empty() ? ::mkstemp(outName) : ::open(stdoutPath.c_str(), O_WRONLY | O_CLOEXEC);
     const int errFd = ::mkstemp(errName);
     if (outFd < 0 || errFd < 0)
         throw std::runtime_error("cannot create capture files");
@@ -74,11 +73,25 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& workin
     ::close(errFd);
 
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = slurp(outName);
+    if (stdoutPath.empty()) {
+        result.out = slurp(outName);
+        ::unlink(outName);
+    }
     result.err = slurp(errName);
-    ::unlink(outName);
     ::unlink(errName);
     return result;
+}
+
+} // namespace
+
+CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir, std::chrono::milliseconds timeout)
+{
+    return run(args, workingDir, timeout, {});
+}
+
+CliResult runCliInto(const std::string& stdoutPath, const std::vector<std::string>& args, const std::string& workingDir)
+{
+    return run(args, workingDir, std::chrono::seconds(60), stdoutPath);
 }
 
 } // namespace rw::test

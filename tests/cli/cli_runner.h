@@ -22,6 +22,13 @@ struct CliResult {
 CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir = ".",
                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
+#ifndef _WIN32
+// runCli with the tool's standard output sent to stdoutPath (a device such as
+// /dev/full, say) instead of being collected; out is left empty.
+CliResult runCliInto(const std::string& stdoutPath, const std::vector<std::string>& args,
+                     const std::string& workingDir = ".");
+#endif
+
 // The lines of what the tool printed, without their line ends.
 inline std::vector<std::string> linesOf(const std::string& text)
 {

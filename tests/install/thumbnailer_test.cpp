@@ -48,10 +48,15 @@ std::string quoted(const std::string& s)
     return out + "'";
 }
 
-Outcome runThumbnailer(const std::vector<std::string>& args, const std::filesystem::path& folder)
+// maxFileBlocks, when given, caps the size of any file the thumbnailer
+// writes, in 512-byte blocks, as a disk that fills up would; SIGXFSZ is
+// ignored so that the write fails (EFBIG) instead of the process dying.
+Outcome runThumbnailer(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                       int maxFileBlocks = 0)
 {
     const std::string errFile = (folder / "stderr.txt").string();
-    std::string command = quoted(RIDEWRIGHT_THUMBNAILER);
+    std::string command = maxFileBlocks > 0 ? "trap '' XFSZ; ulimit -f " + std::to_string(maxFileBlocks) + "; exec " : "";
+    command += quoted(RIDEWRIGHT_THUMBNAILER);
     for (const std::string& a : args)
         command += " " + quoted(a);
     command += " 2>" + quoted(errFile);
@@ -326,6 +331,78 @@ TEST(Thumbnailer, FileFailuresCarryTheSystemsReason)
         EXPECT_EQ(run.err, c.expected);
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A disk that fills up halfway through the PNG leaves no broken picture
+// behind, whether the thumbnailer made the file or found it there.
+TEST(Thumbnailer, AThumbnailThatCannotBeFinishedIsRemoved)
+{
+    rw::test::TempDir dir;
+    const std::string preview = (dir.path() / "loop.TP4").string();
+    rw::test::writeFile(preview, rw::test::samplePreviewFile());
+    const std::string design = (dir.path() / "alone.TD4").string();
+    rw::test::writeFile(design, rw::test::readTestData("wooden-simple.TD4"));
+    const std::string out = (dir.path() / "thumb.png").string();
+
+    for (const std::string& input : {preview, design}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(input + (existed ? ", over an old thumbnail" : ""));
+            if (existed)
+                rw::test::writeFile(out, Bytes(100, 7));
+            // One block: less than any thumbnail's palette alone.
+            const Outcome run = runThumbnailer({"-s", "128", input, out}, dir.path(), 1);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "ridewright-thumbnailer: Cannot create file " + out + ": " + std::strerror(EFBIG) + "\n");
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
+// Given the design itself (or its preview) as the output, under any name,
+// the thumbnailer refuses and the file is left exactly as it was.
+TEST(Thumbnailer, RefusesToWriteOverWhatItIsDrawnFrom)
+{
+    rw::test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "designs";
+    std::filesystem::create_directories(folder);
+    const std::string alone = (folder / "alone.TD4").string();
+    const Bytes design = rw::test::readTestData("wooden-simple.TD4");
+    const std::string loop = (folder / "loop.TD4").string();
+    const std::string preview = (folder / "loop.TP4").string();
+    const Bytes previewBytes = rw::test::samplePreviewFile();
+    // Written in place so that the hard link stays one file with alone.TD4.
+    const auto writeInputs = [&] {
+        rw::test::writeFile(alone, design);
+        rw::test::writeFile(loop, design);
+        rw::test::writeFile(preview, previewBytes);
+    };
+    writeInputs();
+    std::filesystem::create_symlink(alone, dir.path() / "link.png");
+    std::filesystem::create_hard_link(alone, dir.path() / "hard.png");
+
+    const struct {
+        std::string input;
+        std::string output;
+        std::string named;
+    } cases[] = {
+        {alone, alone, "input " + alone},
+        {alone, (dir.path() / "designs" / "." / "alone.TD4").string(), "input " + alone},
+        {"file://" + alone, (dir.path() / "link.png").string(), "input " + alone},
+        {alone, (dir.path() / "hard.png").string(), "input " + alone},
+        {preview, preview, "input " + preview},
+        {loop, preview, "preview " + preview},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input + " -> " + c.output);
+        writeInputs();
+        const Outcome run = runThumbnailer({"-s", "128", c.input, c.output}, dir.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "ridewright-thumbnailer: " + c.output + ": the same file as the " + c.named
+                               + "; nothing written\n");
+        EXPECT_EQ(rw::test::readFile(alone), design);
+        EXPECT_EQ(rw::test::readFile(loop), design);
+        EXPECT_EQ(rw::test::readFile(preview), previewBytes);
+    }
 }
 
 TEST(Thumbnailer, RefusesBadArguments)
