@@ -76,6 +76,7 @@ int runCommandLine(int argc, char** argv)
     addDesignCommands(app, selected, run);
     addPreviewCommands(app, selected);
     addPlanCommands(app, selected, run);
+    addPathCommands(app, selected, run);
     addRenderCommands(app, selected, run);
     addMakePreviewCommands(app, selected, run);
     addScanCommands(app, selected);
