@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +20,8 @@ namespace rw {
 namespace {
 
 using Codes = std::vector<std::uint8_t>;
+
+constexpr double Pi = std::numbers::pi;
 
 // A row of the game's table, read here from the CSV itself rather than the
 // header made from it, so that the generator is checked too.
@@ -101,7 +105,7 @@ double angleApart(double a, double b)
 // How far the car's up points down: 1 upside down.
 double hanging(const CarPathPoint& p)
 {
-    return -std::cos(p.pitch * M_PI / 180) * std::cos(p.roll * M_PI / 180);
+    return -std::cos(p.pitch * Pi / 180) * std::cos(p.roll * Pi / 180);
 }
 
 bool hasGamePath(int code) { return gameSteps().at(code).size() > 1; }
@@ -206,7 +210,7 @@ struct Attitude {
 };
 Attitude attitude(const CarPathPoint& p)
 {
-    const double y = p.yaw * M_PI / 180, t = p.pitch * M_PI / 180, r = p.roll * M_PI / 180;
+    const double y = p.yaw * Pi / 180, t = p.pitch * Pi / 180, r = p.roll * Pi / 180;
     const double h[2] = {std::cos(y), std::sin(y)}, right[2] = {-std::sin(y), std::cos(y)};
     Attitude a{};
     a.d[0] = std::cos(t) * h[0], a.d[1] = std::cos(t) * h[1], a.d[2] = std::sin(t);
@@ -218,7 +222,7 @@ Attitude attitude(const CarPathPoint& p)
 }
 double degreesBetween(const double* a, const double* b)
 {
-    return std::acos(std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0)) * 180 / M_PI;
+    return std::acos(std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0)) * 180 / Pi;
 }
 
 // From step to step the car turns a little, never flips: the named angles
