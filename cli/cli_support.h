@@ -163,6 +163,7 @@ void addChoiceCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addPreviewCommands(CLI::App& app, Runner& selected);
 void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run);
+void addPathCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addScanCommands(CLI::App& app, Runner& selected);
 void addImportCommands(CLI::App& app, Runner& selected);
 void addDuplicateCommands(CLI::App& app, Runner& selected);

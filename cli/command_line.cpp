@@ -75,6 +75,7 @@ int runCommand(int argc, char** argv)
     addDesignCommands(app, selected, run);
     addPreviewCommands(app, selected);
     addPlanCommands(app, selected, run);
+    addPathCommands(app, selected, run);
     addRenderCommands(app, selected, run);
     addMakePreviewCommands(app, selected, run);
     addScanCommands(app, selected);

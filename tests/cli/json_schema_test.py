@@ -34,7 +34,7 @@ def validator(name):
     return jsonschema.Draft202012Validator({"$defs": schema["$defs"], "$ref": "#/$defs/" + name})
 
 
-validators = {name: validator(name) for name in ("info", "scan", "plan", "choices", "duplicates")}
+validators = {name: validator(name) for name in ("info", "scan", "plan", "path", "choices", "duplicates")}
 seen = {name: 0 for name in validators}
 
 
@@ -144,6 +144,21 @@ try:
                            statuses=(1,)), "plan")
     for record in plans:
         check("plan", record, "plan " + record.get("path", "?"))
+
+    # path: every design, and one whose walk stops at its second piece (a
+    # diagonal after a straight), kept out of designs/ as it is no design
+    # the other commands need.
+    stopped = bytearray(game)
+    stopped[track_start + 2] = 141
+    with open(os.path.join(folder, "stopped.bin"), "wb") as f:
+        f.write(stopped)
+    run(["encode", "stopped.bin", "stopped.TD4"])
+    paths = json_lines(run(["path", "--json", "-q", "stopped.TD4", *("designs/" + n for n in designs)],
+                           statuses=(1,)), "path")
+    for record in paths:
+        check("path", record, "path " + record.get("path", "?"))
+    if len(paths) != len(designs) + 1 or paths[0].get("complete") is not False:
+        failures.append(f"path: {len(paths)} records, the first complete: {paths[0].get('complete') if paths else None}")
 
     # One record of a design, whichever command gives it.
     record_keys = schema["$defs"]["recordKeys"]["required"]
