@@ -54,7 +54,12 @@ int runRender(const RenderOptions& o)
             d.output = targets.path(path, withoutExtension(fileNamePart(path)) + ".png");
             d.opened = WorkerOpening::open(path, false, [&](const DesignSession& session) {
                 const DesignView design(session.design());
-                d.png = encodePalettePng(renderTrack(design, size.width, size.height, o.view));
+                // Handed to the encoder as it is drawn: a picture of the
+                // largest size is never held whole.
+                PngRowWriter png(size.width, size.height, PngKind::Palette);
+                renderTrackRows(design, size.width, size.height, o.view,
+                                [&](int, const std::uint8_t* row) { png.writeRow(row); });
+                d.png = png.finish();
                 const TrackWalk walk = walkTrack(design);
                 // A shuttle's track is drawn whole though it ends away from
                 // its start: nothing to say.

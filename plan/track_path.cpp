@@ -158,41 +158,58 @@ void addSweep(std::vector<PathPoint>& out, std::vector<Vec>& supports, Vec entry
 
 } // namespace
 
+bool piecePath(const TrackWalk& walk, const WalkedPiece& piece, PiecePath& out)
+{
+    out.points.clear();
+    out.supports.clear();
+    const PieceShape* shape = pieceShape(piece.code);
+    const auto blocks = shape ? pieceBlocks(*shape) : std::span<const PieceBlock>{};
+    const auto tiles = walk.tilesOf(piece);
+    if (blocks.empty() || tiles.size() != blocks.size())
+        return false;
+
+    const int heading = piece.heading;
+    const int f = heading & 3, r = (f + 1) & 3;
+    const PieceBlock& first = blocks.front();
+    const Vec head{double(tiles.front().x - first.forward * StepX[f] - first.right * StepX[r]),
+                   double(tiles.front().y - first.forward * StepY[f] - first.right * StepY[r]),
+                   double(tiles.front().z - first.z + shape->zStart)};
+    const Vec last{head.x + shape->lastForward * StepX[f] + shape->lastRight * StepX[r],
+                   head.y + shape->lastForward * StepY[f] + shape->lastRight * StepY[r],
+                   head.z - shape->zStart + shape->zEnd};
+    const int exitHeading = ((heading + shape->endHeading - shape->startHeading) & 3) | (shape->endHeading & 4);
+    const Vec in = direction(heading), outDir = direction(exitHeading);
+
+    // Square to the grid a piece starts and ends on tile edges; on a
+    // diagonal at tile middles, where the table puts the next piece.
+    const Vec entry = heading < 4 ? head - 0.5 * in : head;
+    const Vec exit = shape->exitStep ? last + 0.5 * outDir : last;
+
+    out.station = tiles.front().station;
+    if (climbsOverItself(blocks)) {
+        addClimb(out.points, entry, exit, in, outDir, tiles, shape->zEnd - shape->zStart);
+    } else {
+        std::vector<Vec> supports;
+        addSweep(out.points, supports, entry, exit, in, outDir);
+        for (const Vec& s : supports)
+            out.supports.push_back({s.x, s.y, s.z, 0.0, 0.0});
+    }
+    return true;
+}
+
+bool standsOnSupport(const PathPoint& support, double lowest) { return support.z - lowest >= 4.0; }
+
 TrackPath trackPath(const TrackWalk& walk)
 {
     TrackPath path;
-    std::vector<Vec> supports;
-    for (const WalkedPiece& piece : walk.pieces) {
-        const PieceShape* shape = pieceShape(piece.code);
-        const auto blocks = shape ? pieceBlocks(*shape) : std::span<const PieceBlock>{};
-        const auto tiles = walk.tilesOf(piece);
-        if (blocks.empty() || tiles.size() != blocks.size())
+    std::vector<PathPoint> supports;
+    PiecePath piece;
+    for (const WalkedPiece& walked : walk.pieces) {
+        if (!piecePath(walk, walked, piece))
             continue;
-
-        const int heading = piece.heading;
-        const int f = heading & 3, r = (f + 1) & 3;
-        const PieceBlock& first = blocks.front();
-        const Vec head{double(tiles.front().x - first.forward * StepX[f] - first.right * StepX[r]),
-                       double(tiles.front().y - first.forward * StepY[f] - first.right * StepY[r]),
-                       double(tiles.front().z - first.z + shape->zStart)};
-        const Vec last{head.x + shape->lastForward * StepX[f] + shape->lastRight * StepX[r],
-                       head.y + shape->lastForward * StepY[f] + shape->lastRight * StepY[r],
-                       head.z - shape->zStart + shape->zEnd};
-        const int exitHeading = ((heading + shape->endHeading - shape->startHeading) & 3) | (shape->endHeading & 4);
-        const Vec in = direction(heading), out = direction(exitHeading);
-
-        // Square to the grid a piece starts and ends on tile edges; on a
-        // diagonal at tile middles, where the table puts the next piece.
-        const Vec entry = heading < 4 ? head - 0.5 * in : head;
-        const Vec exit = shape->exitStep ? last + 0.5 * out : last;
-
-        PathPiece p{path.points.size(), 0, tiles.front().station};
-        if (climbsOverItself(blocks))
-            addClimb(path.points, entry, exit, in, out, tiles, shape->zEnd - shape->zStart);
-        else
-            addSweep(path.points, supports, entry, exit, in, out);
-        p.pointCount = path.points.size() - p.firstPoint;
-        path.pieces.push_back(p);
+        path.pieces.push_back({path.points.size(), piece.points.size(), piece.station});
+        path.points.insert(path.points.end(), piece.points.begin(), piece.points.end());
+        supports.insert(supports.end(), piece.supports.begin(), piece.supports.end());
     }
 
     if (!path.points.empty()) {
@@ -201,10 +218,9 @@ TrackPath trackPath(const TrackWalk& walk)
         path.lowest = low->z;
         path.highest = high->z;
     }
-    // Track lying on the ground needs nothing under it.
-    for (const Vec& s : supports)
-        if (s.z - path.lowest >= 4.0)
-            path.supports.push_back({s.x, s.y, s.z, 0.0, 0.0});
+    for (const PathPoint& s : supports)
+        if (standsOnSupport(s, path.lowest))
+            path.supports.push_back(s);
     return path;
 }
 

@@ -39,4 +39,20 @@ struct TrackPath {
 
 TrackPath trackPath(const TrackWalk& walk);
 
+// One piece of trackPath's path, for a drawing that takes the track a piece
+// at a time rather than hold the points of a long one all at once.
+struct PiecePath {
+    std::vector<PathPoint> points;
+    // Where supports may stand; those standsOnSupport leaves out are not.
+    std::vector<PathPoint> supports;
+    bool station = false;
+};
+
+// Fills out with the piece's points (exactly those trackPath gives it) and
+// returns true; false for a piece trackPath leaves out.
+bool piecePath(const TrackWalk& walk, const WalkedPiece& piece, PiecePath& out);
+
+// Track lying on the ground needs nothing under it.
+bool standsOnSupport(const PathPoint& support, double lowest);
+
 } // namespace rw

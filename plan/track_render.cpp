@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -63,20 +64,26 @@ struct Point {
     float depth;
 };
 
+// The rows [top, top + rows) of a width x height picture, with their own
+// depths: a large picture is drawn a band at a time, every band from the
+// whole drawing, so it never needs the memory of the whole picture at once.
+// Whatever lies outside the band is left out as it is drawn.
 class Canvas {
 public:
-    Canvas(int width, int height, std::uint8_t background)
-        : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), background),
+    Canvas(int width, int height, int top, int rows, std::uint8_t background)
+        : width_(width), height_(height), top_(top), rows_(rows),
+          pixels_(std::size_t(width) * std::size_t(rows), background),
           depth_(pixels_.size(), -std::numeric_limits<float>::infinity())
     {
     }
 
     // The nearest colour wins, and between equally near ones the higher
     // index: the picture does not depend on the order things are drawn in,
-    // so a mirrored track comes out as the exact mirror image.
+    // so a mirrored track comes out as the exact mirror image, and a picture
+    // drawn in bands comes out as one drawn whole.
     void plot(int i, int j, float depth, std::uint8_t colour)
     {
-        const std::size_t k = std::size_t(j) * std::size_t(width_) + std::size_t(i);
+        const std::size_t k = std::size_t(j - top_) * std::size_t(width_) + std::size_t(i);
         if (depth > depth_[k] || (depth == depth_[k] && colour > pixels_[k])) {
             depth_[k] = depth;
             pixels_[k] = colour;
@@ -89,8 +96,10 @@ public:
         const double ex = q.x - p.x, ey = q.y - p.y;
         const double length2 = ex * ex + ey * ey;
         const double r2 = radius * radius;
+        const auto [j0, j1] = rowSpan(std::min(p.y, q.y) - radius, std::max(p.y, q.y) + radius);
+        if (j0 > j1)
+            return;
         const auto [i0, i1] = span(std::min(p.x, q.x) - radius, std::max(p.x, q.x) + radius, width_);
-        const auto [j0, j1] = span(std::min(p.y, q.y) - radius, std::max(p.y, q.y) + radius, height_);
         for (int j = j0; j <= j1; ++j) {
             const double dy = centre(j, height_) - p.y;
             for (int i = i0; i <= i1; ++i) {
@@ -110,8 +119,10 @@ public:
     void diamond(Point c, double halfWidth, Depth depthAt, Colour colourAt)
     {
         const double halfHeight = halfWidth / 2.0;
+        const auto [j0, j1] = rowSpan(c.y - halfHeight, c.y + halfHeight);
+        if (j0 > j1)
+            return;
         const auto [i0, i1] = span(c.x - halfWidth, c.x + halfWidth, width_);
-        const auto [j0, j1] = span(c.y - halfHeight, c.y + halfHeight, height_);
         for (int j = j0; j <= j1; ++j) {
             const double y = centre(j, height_);
             for (int i = i0; i <= i1; ++i) {
@@ -123,14 +134,15 @@ public:
         }
     }
 
-    IndexedPicture picture() const
+    // Whether anything from low to high (relative to the middle of the
+    // picture, as Point is) may fall in the band.
+    bool reaches(double low, double high) const
     {
-        IndexedPicture p(width_, height_);
-        for (int j = 0; j < height_; ++j)
-            for (int i = 0; i < width_; ++i)
-                p.setPixel(i, j, pixels_[std::size_t(j) * std::size_t(width_) + std::size_t(i)]);
-        return p;
+        const auto [j0, j1] = rowSpan(low, high);
+        return j0 <= j1;
     }
+
+    const std::uint8_t* row(int j) const { return pixels_.data() + std::size_t(j - top_) * std::size_t(width_); }
 
 private:
     static double centre(int i, int size) { return i + 0.5 - size / 2.0; }
@@ -144,7 +156,17 @@ private:
         return {first, last};
     }
 
-    int width_, height_;
+    // As span, within the band; first > last when none is.
+    std::pair<int, int> rowSpan(double low, double high) const
+    {
+        // Far outside the picture the arithmetic below would overflow.
+        if (!(high >= -height_ && low <= height_))
+            return {1, 0};
+        const auto [first, last] = span(low, high, height_);
+        return {std::max(first, top_), std::min(last, top_ + rows_ - 1)};
+    }
+
+    int width_, height_, top_, rows_;
     std::vector<std::uint8_t> pixels_;
     std::vector<float> depth_;
 };
@@ -191,142 +213,301 @@ std::array<double, 2> TrackProjection::toPixel(double x, double y, double z) con
     return {(s.x - centreX) * scale + width / 2.0, (s.y - centreY) * scale + height / 2.0};
 }
 
-TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, int width, int height, int view)
-{
-    TrackProjection p;
-    p.view = view & 3;
-    p.width = std::max(1, width);
-    p.height = std::max(1, height);
+namespace {
 
+// The box of what is drawn, in the game's units on the screen.
+struct ScreenBox {
+    int view = 0;
     double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
-    auto take = [&](double x, double y, double z) {
-        const Screen s = project(x, y, z, p.view);
+
+    void take(double x, double y, double z)
+    {
+        const Screen s = project(x, y, z, view);
         minX = std::min(minX, s.x);
         maxX = std::max(maxX, s.x);
         minY = std::min(minY, s.y);
         maxY = std::max(maxY, s.y);
-    };
-    for (const PathPoint& q : path.points) {
+    }
+    void takePoint(const PathPoint& q)
+    {
         take(q.x - WidestGauge * q.sideX, q.y - WidestGauge * q.sideY, q.z);
         take(q.x + WidestGauge * q.sideX, q.y + WidestGauge * q.sideY, q.z);
     }
-    for (const PlanTile& t : walk.tiles) {
-        const double z = t.station ? double(t.z) : path.lowest;
-        for (const double dx : {-0.5, 0.5})
-            for (const double dy : {-0.5, 0.5}) {
-                take(t.x + dx, t.y + dy, path.lowest);
-                take(t.x + dx, t.y + dy, z);
-            }
+    void takeTiles(const TrackWalk& walk, double lowest)
+    {
+        for (const PlanTile& t : walk.tiles) {
+            const double z = t.station ? double(t.z) : lowest;
+            for (const double dx : {-0.5, 0.5})
+                for (const double dy : {-0.5, 0.5}) {
+                    take(t.x + dx, t.y + dy, lowest);
+                    take(t.x + dx, t.y + dy, z);
+                }
+        }
     }
-    if (minX > maxX)
+};
+
+TrackProjection fitted(const ScreenBox& box, int width, int height)
+{
+    TrackProjection p;
+    p.view = box.view;
+    p.width = std::max(1, width);
+    p.height = std::max(1, height);
+    if (box.minX > box.maxX)
         return p; // nothing to draw
 
     const double margin = std::max(2.0, 0.04 * std::min(p.width, p.height)) + 2.0;
     const double roomX = std::max(1.0, p.width - 2.0 * margin);
     const double roomY = std::max(1.0, p.height - 2.0 * margin);
-    p.scale = std::min({MaxScale, roomX / std::max(1.0, maxX - minX), roomY / std::max(1.0, maxY - minY)});
-    p.centreX = (minX + maxX) / 2.0;
-    p.centreY = (minY + maxY) / 2.0;
+    p.scale = std::min({MaxScale, roomX / std::max(1.0, box.maxX - box.minX), roomY / std::max(1.0, box.maxY - box.minY)});
+    p.centreX = (box.minX + box.maxX) / 2.0;
+    p.centreY = (box.minY + box.maxY) / 2.0;
     return p;
 }
 
-IndexedPicture drawTrack(const TrackWalk& walk, const TrackPath& path, const TrackPalette& palette, int width,
-                         int height, int view)
-{
-    const TrackProjection projection = trackProjection(walk, path, width, height, view);
-    Canvas canvas(projection.width, projection.height, palette.background);
-    const double scale = projection.scale;
-    auto at = [&](double x, double y, double z) {
-        const Screen s = project(x, y, z, projection.view);
-        return Point{(s.x - projection.centreX) * scale, (s.y - projection.centreY) * scale, float(s.depth)};
+// How far a rail, a sleeper or the dropped spine lies above or below the
+// point of the path it is drawn from, on the screen in the game's units:
+// the widest gauge turned any way, and the spine's drop.
+constexpr double PieceReach = 9.0;
+// And the thickest line's radius, in pixels, with a pixel to spare.
+constexpr double StrokeReach = 4.0;
+// The spine a little under the rails.
+constexpr double SpineDrop = 2.0;
+
+// A supported point under the track. Supports at one spot on the map are
+// one line down to the ground, so only the highest of them is kept: a
+// helix stacks one on another for every turn it makes, and each would be
+// drawn all the way down.
+struct Support {
+    double x, y, z;
+};
+
+// Everything drawTrack needs from the walk, gathered in one pass over the
+// path: the track's box and heights, and where each piece lies on the
+// screen, so that a band draws only the pieces that reach it and the path
+// is never held whole.
+class TrackPainter {
+public:
+    TrackPainter(const TrackWalk& walk, const TrackPalette& palette, int width, int height, int view)
+        : walk_(walk), palette_(palette)
+    {
+        ScreenBox box;
+        box.view = view & 3;
+        bool any = false;
+        PiecePath piece;
+        std::size_t keptSupports = 0;
+        pieceRows_.reserve(walk.pieces.size());
+        for (const WalkedPiece& walked : walk.pieces) {
+            Rows rows;
+            if (piecePath(walk, walked, piece)) {
+                for (const PathPoint& q : piece.points) {
+                    box.takePoint(q);
+                    if (!any || q.z < lowest_)
+                        lowest_ = q.z;
+                    if (!any || q.z > highest_)
+                        highest_ = q.z;
+                    any = true;
+                    const double y = project(q.x, q.y, q.z, box.view).y;
+                    rows.low = std::min(rows.low, y);
+                    rows.high = std::max(rows.high, y);
+                }
+                for (const PathPoint& q : piece.supports)
+                    supports_.push_back({q.x, q.y, q.z});
+                // A helix repeats its spots turn after turn: kept to one
+                // each as they come, they never take much room.
+                if (supports_.size() >= 2 * keptSupports + 4096)
+                    keptSupports = keepHighestSupports();
+            }
+            pieceRows_.push_back(rows);
+        }
+        box.takeTiles(walk, lowest_);
+        projection_ = fitted(box, width, height);
+
+        // The highest at a spot first: when it stands on the ground, so do
+        // all those under it.
+        keepHighestSupports();
+        std::erase_if(supports_, [&](const Support& s) { return !standsOnSupport({s.x, s.y, s.z}, lowest_); });
+        supports_.shrink_to_fit();
+
+        ground_ = groundTiles(walk);
+        for (const PlanTile& t : walk.tiles)
+            if (t.station)
+                stations_.push_back(t);
+
+        // Line widths follow the size of a tile, within what still reads as a
+        // line at the small end and as a schematic at the large one.
+        const double scale = projection_.scale;
+        tile_ = 2.0 * TileUnits * scale; // a tile's width in pixels
+        gauge_ = std::clamp(1.6 / (TileUnits * scale), 0.1, WidestGauge);
+        railRadius_ = std::clamp(0.012 * tile_, 0.55, 2.0);
+        spineRadius_ = std::clamp(0.025 * tile_, 0.9, 3.0);
+        supportRadius_ = std::clamp(0.008 * tile_, 0.5, 1.5);
+    }
+
+    int width() const { return projection_.width; }
+    int height() const { return projection_.height; }
+
+    // Draws the rows [top, top + rows) and hands each to rowOut.
+    void drawBand(int top, int rows, const TrackRowOut& rowOut) const;
+
+private:
+    struct Rows {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
     };
 
-    // Line widths follow the size of a tile, within what still reads as a
-    // line at the small end and as a schematic at the large one.
-    const double tile = 2.0 * TileUnits * scale; // a tile's width in pixels
-    const double gauge = std::clamp(1.6 / (TileUnits * scale), 0.1, WidestGauge);
-    const double railRadius = std::clamp(0.012 * tile, 0.55, 2.0);
-    const double spineRadius = std::clamp(0.025 * tile, 0.9, 3.0);
-    const double supportRadius = std::clamp(0.008 * tile, 0.5, 1.5);
-    const bool sleepers = tile >= 28.0;
-    const double rise = path.highest - path.lowest;
-    auto heightShade = [&](double z, int steps) {
-        return rise > 0.0 ? int(std::lround(steps * (z - path.lowest) / rise)) : steps / 2;
-    };
+    Point at(double x, double y, double z) const
+    {
+        const Screen s = project(x, y, z, projection_.view);
+        return Point{(s.x - projection_.centreX) * projection_.scale, (s.y - projection_.centreY) * projection_.scale,
+                     float(s.depth)};
+    }
+
+    int heightShade(double z, int steps) const
+    {
+        const double rise = highest_ - lowest_;
+        return rise > 0.0 ? int(std::lround(steps * (z - lowest_) / rise)) : steps / 2;
+    }
+
+    void drawPiece(Canvas& canvas, const PiecePath& piece) const;
+
+    // Leaves one support at each spot, the highest; returns how many.
+    std::size_t keepHighestSupports()
+    {
+        std::sort(supports_.begin(), supports_.end(), [](const Support& a, const Support& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z > b.z;
+        });
+        supports_.erase(std::unique(supports_.begin(), supports_.end(),
+                                    [](const Support& a, const Support& b) { return a.x == b.x && a.y == b.y; }),
+                        supports_.end());
+        return supports_.size();
+    }
+
+    const TrackWalk& walk_;
+    const TrackPalette& palette_;
+    TrackProjection projection_;
+    double lowest_ = 0.0, highest_ = 0.0;
+    std::vector<Rows> pieceRows_; // one per walked piece, on the screen in the game's units
+    std::vector<Support> supports_;
+    std::vector<std::pair<int, int>> ground_;
+    std::vector<PlanTile> stations_;
+    double tile_ = 0.0, gauge_ = 0.0, railRadius_ = 0.0, spineRadius_ = 0.0, supportRadius_ = 0.0;
+};
+
+void TrackPainter::drawBand(int top, int rows, const TrackRowOut& rowOut) const
+{
+    Canvas canvas(projection_.width, projection_.height, top, rows, palette_.background);
+    const double scale = projection_.scale;
 
     // The ground: the tiles the track covers, at its lowest point, with a
     // seam of backdrop between them once tiles are large enough to show it.
-    const double groundHalf = TileUnits * scale * (tile >= 10.0 ? 0.92 : 1.0);
-    for (const auto& [x, y] : groundTiles(walk))
+    const double groundHalf = TileUnits * scale * (tile_ >= 10.0 ? 0.92 : 1.0);
+    for (const auto& [x, y] : ground_)
         canvas.diamond(
-            at(x, y, path.lowest), groundHalf, [](double) { return GroundDepth; },
-            [&](double) { return palette.ground; });
+            at(x, y, lowest_), groundHalf, [](double) { return GroundDepth; },
+            [&](double) { return palette_.ground; });
 
     // Platforms just under the rails of the station pieces, rimmed. A line
     // keeps one depth across its width while a level surface's changes down
     // the screen, so the platform stands back by what the spine's width
     // would let it cut into.
-    const float platformBias = float(2.0 * (spineRadius + 1.0) / scale + 4.0);
-    for (const PlanTile& t : walk.tiles) {
-        if (!t.station)
-            continue;
+    const float platformBias = float(2.0 * (spineRadius_ + 1.0) / scale + 4.0);
+    for (const PlanTile& t : stations_) {
         const double z = t.z - 3.0;
         canvas.diamond(
             at(t.x, t.y, z), TileUnits * scale * 0.9,
-            [&](double y) { return float(2.0 * (y / scale + projection.centreY) + 3.0 * z - platformBias); },
-            [&](double edge) { return edge > 0.8 ? palette.platform[3] : palette.platform[5]; });
+            [&](double y) { return float(2.0 * (y / scale + projection_.centreY) + 3.0 * z - platformBias); },
+            [&](double edge) { return edge > 0.8 ? palette_.platform[3] : palette_.platform[5]; });
     }
 
-    for (const PathPoint& s : path.supports)
-        canvas.stroke(at(s.x, s.y, s.z), at(s.x, s.y, path.lowest), supportRadius, palette.supports[3]);
+    for (const Support& s : supports_)
+        canvas.stroke(at(s.x, s.y, s.z), at(s.x, s.y, lowest_), supportRadius_, palette_.supports[3]);
 
-    // The spine a little under the rails. The rails, sleepers and spine of
-    // a piece all take the depth of its middle line, the rails a little
-    // ahead and the sleepers between, so that they never cut into each other
-    // however thick they are drawn; track that truly passes behind is
-    // further back than that.
-    constexpr double SpineDrop = 2.0;
+    PiecePath piece;
+    for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
+        const Rows& r = pieceRows_[k];
+        if (!(r.low <= r.high)
+            || !canvas.reaches((r.low - PieceReach - projection_.centreY) * scale - StrokeReach,
+                               (r.high + PieceReach - projection_.centreY) * scale + StrokeReach))
+            continue;
+        if (piecePath(walk_, walk_.pieces[k], piece))
+            drawPiece(canvas, piece);
+    }
+
+    for (int j = top; j < top + rows; ++j)
+        rowOut(j, canvas.row(j));
+}
+
+void TrackPainter::drawPiece(Canvas& canvas, const PiecePath& piece) const
+{
+    // The rails, sleepers and spine of a piece all take the depth of its
+    // middle line, the rails a little ahead and the sleepers between, so
+    // that they never cut into each other however thick they are drawn;
+    // track that truly passes behind is further back than that.
     constexpr float RailBias = 6.0f, SleeperBias = 3.0f;
+    const double gauge = gauge_;
+    const bool sleepers = tile_ >= 28.0;
     const auto withDepth = [](Point p, float depth) { return Point{p.x, p.y, depth}; };
-    for (const PathPiece& piece : path.pieces) {
-        for (std::size_t k = piece.firstPoint; k + 1 < piece.firstPoint + piece.pointCount; ++k) {
-            const PathPoint& a = path.points[k];
-            const PathPoint& b = path.points[k + 1];
-            const Point middleA = at(a.x, a.y, a.z), middleB = at(b.x, b.y, b.z);
-            const double middle = (a.z + b.z) / 2.0;
-            const std::uint8_t spine = palette.spine[std::size_t(1 + heightShade(middle, 2))];
-            canvas.stroke(at(a.x, a.y, a.z - SpineDrop), at(b.x, b.y, b.z - SpineDrop), spineRadius, spine);
+    for (std::size_t k = 0; k + 1 < piece.points.size(); ++k) {
+        const PathPoint& a = piece.points[k];
+        const PathPoint& b = piece.points[k + 1];
+        const Point middleA = at(a.x, a.y, a.z), middleB = at(b.x, b.y, b.z);
+        const double middle = (a.z + b.z) / 2.0;
+        const std::uint8_t spine = palette_.spine[std::size_t(1 + heightShade(middle, 2))];
+        canvas.stroke(at(a.x, a.y, a.z - SpineDrop), at(b.x, b.y, b.z - SpineDrop), spineRadius_, spine);
 
-            const Point leftA = at(a.x - gauge * a.sideX, a.y - gauge * a.sideY, a.z);
-            const Point leftB = at(b.x - gauge * b.sideX, b.y - gauge * b.sideY, b.z);
-            const Point rightA = at(a.x + gauge * a.sideX, a.y + gauge * a.sideY, a.z);
-            const Point rightB = at(b.x + gauge * b.sideX, b.y + gauge * b.sideY, b.z);
-            // The rail nearer the eye a shade lighter, as if lit from the front.
-            const float leftDepth = leftA.depth + leftB.depth, rightDepth = rightA.depth + rightB.depth;
-            const int base = 4 + heightShade(middle, 2);
-            const auto shadeOf = [&](float own, float other) {
-                return palette.rails[std::size_t(std::min(7, base + (own > other ? 1 : 0)))];
-            };
-            const float railA = middleA.depth + RailBias, railB = middleB.depth + RailBias;
-            canvas.stroke(withDepth(leftA, railA), withDepth(leftB, railB), railRadius, shadeOf(leftDepth, rightDepth));
-            canvas.stroke(withDepth(rightA, railA), withDepth(rightB, railB), railRadius,
-                          shadeOf(rightDepth, leftDepth));
+        const Point leftA = at(a.x - gauge * a.sideX, a.y - gauge * a.sideY, a.z);
+        const Point leftB = at(b.x - gauge * b.sideX, b.y - gauge * b.sideY, b.z);
+        const Point rightA = at(a.x + gauge * a.sideX, a.y + gauge * a.sideY, a.z);
+        const Point rightB = at(b.x + gauge * b.sideX, b.y + gauge * b.sideY, b.z);
+        // The rail nearer the eye a shade lighter, as if lit from the front.
+        const float leftDepth = leftA.depth + leftB.depth, rightDepth = rightA.depth + rightB.depth;
+        const int base = 4 + heightShade(middle, 2);
+        const auto shadeOf = [&](float own, float other) {
+            return palette_.rails[std::size_t(std::min(7, base + (own > other ? 1 : 0)))];
+        };
+        const float railA = middleA.depth + RailBias, railB = middleB.depth + RailBias;
+        canvas.stroke(withDepth(leftA, railA), withDepth(leftB, railB), railRadius_, shadeOf(leftDepth, rightDepth));
+        canvas.stroke(withDepth(rightA, railA), withDepth(rightB, railB), railRadius_, shadeOf(rightDepth, leftDepth));
 
-            if (sleepers) {
-                const double dx = b.x - a.x, dy = b.y - a.y, dz = (b.z - a.z) / TileUnits;
-                const int count = int(std::ceil(std::sqrt(dx * dx + dy * dy + dz * dz) / 0.25));
-                for (int s = 0; s < count; ++s) {
-                    const double f = double(s) / count;
-                    const double x = a.x + f * dx, y = a.y + f * dy, z = a.z + f * (b.z - a.z);
-                    const double sx = a.sideX + f * (b.sideX - a.sideX), sy = a.sideY + f * (b.sideY - a.sideY);
-                    const float depth = at(x, y, z).depth + SleeperBias;
-                    canvas.stroke(withDepth(at(x - gauge * sx, y - gauge * sy, z), depth),
-                                  withDepth(at(x + gauge * sx, y + gauge * sy, z), depth), railRadius, spine);
-                }
+        if (sleepers) {
+            const double dx = b.x - a.x, dy = b.y - a.y, dz = (b.z - a.z) / TileUnits;
+            const int count = int(std::ceil(std::sqrt(dx * dx + dy * dy + dz * dz) / 0.25));
+            for (int s = 0; s < count; ++s) {
+                const double f = double(s) / count;
+                const double x = a.x + f * dx, y = a.y + f * dy, z = a.z + f * (b.z - a.z);
+                const double sx = a.sideX + f * (b.sideX - a.sideX), sy = a.sideY + f * (b.sideY - a.sideY);
+                const float depth = at(x, y, z).depth + SleeperBias;
+                canvas.stroke(withDepth(at(x - gauge * sx, y - gauge * sy, z), depth),
+                              withDepth(at(x + gauge * sx, y + gauge * sy, z), depth), railRadius_, spine);
             }
         }
     }
-    return canvas.picture();
+}
+
+// Rows enough for a band of about this many pixels: a few megabytes with
+// their depths, however large the picture.
+constexpr std::size_t BandPixels = std::size_t(1) << 19;
+
+} // namespace
+
+TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, int width, int height, int view)
+{
+    ScreenBox box;
+    box.view = view & 3;
+    for (const PathPoint& q : path.points)
+        box.takePoint(q);
+    box.takeTiles(walk, path.lowest);
+    return fitted(box, width, height);
+}
+
+void drawTrackRows(const TrackWalk& walk, const TrackPalette& palette, int width, int height, int view,
+                   const TrackRowOut& rowOut)
+{
+    const TrackPainter painter(walk, palette, width, height, view);
+    const int rows = int(std::clamp<std::size_t>(BandPixels / std::size_t(painter.width()), 1,
+                                                 std::size_t(painter.height())));
+    for (int top = 0; top < painter.height(); top += rows)
+        painter.drawBand(top, std::min(rows, painter.height() - top), rowOut);
 }
 
 int turnedTrackView(int view, int clockwiseQuarters)
@@ -337,12 +518,22 @@ int turnedTrackView(int view, int clockwiseQuarters)
     return (view + clockwiseQuarters % 4 + 4) & 3;
 }
 
-IndexedPicture renderTrack(DesignView design, int width, int height, int view)
+void renderTrackRows(DesignView design, int width, int height, int view,
+                     const TrackRowOut& rowOut)
 {
     // A maze's list holds hedge positions, not track pieces.
     const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
-    const TrackPath path = trackPath(walk);
-    return drawTrack(walk, path, trackPalette(trackColoursOf(design)), width, height, view);
+    drawTrackRows(walk, trackPalette(trackColoursOf(design)), width, height, view, rowOut);
+}
+
+IndexedPicture renderTrack(DesignView design, int width, int height, int view)
+{
+    IndexedPicture picture(std::max(1, width), std::max(1, height));
+    renderTrackRows(design, width, height, view, [&](int y, const std::uint8_t* row) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, row[x]);
+    });
+    return picture;
 }
 
 } // namespace rw

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "design/design_view.h"
 #include "plan/track_colours.h"
@@ -49,8 +50,13 @@ struct TrackProjection {
 
 TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, int width, int height, int view);
 
-IndexedPicture drawTrack(const TrackWalk& walk, const TrackPath& path, const TrackPalette& palette, int width,
-                         int height, int view);
+// The track drawn a band of rows at a time, each row handed to rowOut (its
+// y and its width's palette indexes) from the top down: a picture of any
+// size takes a few megabytes, and the path of a long track is never held
+// whole. The row is valid only during the call.
+using TrackRowOut = std::function<void(int y, const std::uint8_t* row)>;
+void drawTrackRows(const TrackWalk& walk, const TrackPalette& palette, int width, int height, int view,
+                   const TrackRowOut& rowOut);
 
 // The view reached from view by turning the drawn track clockwise (as the
 // picture is seen) a quarter turn per step, or anticlockwise for negative
@@ -62,5 +68,9 @@ int turnedTrackView(int view, int clockwiseQuarters);
 // without elements give the backdrop alone; a track that cannot be walked to
 // its end shows what was walked. view is taken modulo 4.
 IndexedPicture renderTrack(DesignView design, int width, int height, int view);
+
+// renderTrack's picture row by row, as drawTrackRows hands it out, for a
+// picture too large to hold whole.
+void renderTrackRows(DesignView design, int width, int height, int view, const TrackRowOut& rowOut);
 
 } // namespace rw

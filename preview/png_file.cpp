@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -16,15 +17,10 @@ namespace rw {
 
 namespace {
 
-// What one encoding needs from the caller, all of it plain data: libpng
-// reports an error by jumping out of its own functions, which must not pass
-// over anything with a destructor.
+// What the encoder's callbacks need, all of it plain data: libpng reports an
+// error by jumping out of its own functions, which must not pass over
+// anything with a destructor.
 struct PngJob {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    bool palette = false;
-    const std::uint8_t* pixels = nullptr;
-    std::size_t stride = 0;
     std::vector<std::uint8_t>* out = nullptr;
     char message[200] = {};
 };
@@ -53,89 +49,124 @@ void append(png_structp png, png_bytep data, png_size_t length)
 
 void noFlush(png_structp) {}
 
+} // namespace
+
+struct PngRowWriter::Encoder {
+    PngJob job;
+    std::vector<std::uint8_t> file;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    ~Encoder()
+    {
+        if (png)
+            png_destroy_write_struct(&png, &info);
+    }
+    [[noreturn]] void fail()
+    {
+        const std::string message = std::string("PNG encoder: ") + job.message;
+        png_destroy_write_struct(&png, &info);
+        png = nullptr;
+        throw std::runtime_error(message);
+    }
+};
+
 // For a palette picture, the file libpng's simplified writer makes of it (an
 // sRGB 8-bit image, the 256 colours and no transparency, the default filters
 // and compression); an RGB one is made the same way but for its filter and
 // level. Made in one pass into a buffer that grows: the simplified writer
-// into memory either guesses a size or runs the whole encoding twice. Returns false with job.message on failure.
-bool encode(PngJob& job, std::span<const PaletteEntry> colours)
+// into memory either guesses a size or runs the whole encoding twice.
+PngRowWriter::PngRowWriter(int width, int height, PngKind kind)
+    : encoder_(std::make_unique<Encoder>()), width_(width), height_(height)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, failed, ignoreWarning);
-    if (!png) {
-        std::strcpy(job.message, "Out of memory");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    if (!info)
-        png_error(png, "Out of memory");
-    png_set_write_fn(png, &job, append, noFlush);
-    png_set_IHDR(png, info, job.width, job.height, 8, job.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (job.palette) {
-        png_color palette[256];
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
-        png_set_PLTE(png, info, palette, int(colours.size()));
-    }
-    if (!job.palette) {
+    if (width <= 0 || height <= 0)
+        throw std::runtime_error("PNG encoder: the picture is empty");
+    Encoder& e = *encoder_;
+    const std::size_t stride = std::size_t(width) * (kind == PngKind::Palette ? 1 : 3);
+    // Pictures of one colour compress to little, the game's previews to a
+    // few kilobytes: a start that most fit in, grown when one does not.
+    e.file.reserve(std::min<std::size_t>(stride * std::size_t(height) / 4 + 1024, std::size_t(1) << 20));
+    e.job.out = &e.file;
+    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.job, failed, ignoreWarning);
+    if (!e.png)
+        throw std::runtime_error("PNG encoder: Out of memory");
+    e.info = png_create_info_struct(e.png);
+    if (setjmp(png_jmpbuf(e.png)))
+        e.fail();
+    if (!e.info)
+        png_error(e.png, "Out of memory");
+    png_set_write_fn(e.png, &e.job, append, noFlush);
+    const bool palette = kind == PngKind::Palette;
+    png_set_IHDR(e.png, e.info, png_uint_32(width), png_uint_32(height), 8,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (palette) {
+        png_color colours[256];
+        for (std::size_t i = 0; i < GamePaletteTable.size(); ++i)
+            colours[i] = {GamePaletteTable[i].red, GamePaletteTable[i].green, GamePaletteTable[i].blue};
+        png_set_PLTE(e.png, e.info, colours, int(GamePaletteTable.size()));
+    } else {
         // Plans are drawn thousands at a time, and libpng's trial of every
         // filter on each row and zlib's default effort took four fifths of
         // drawing one. Their rows of flat colour repeat the row above, so
         // the one filter and the quickest level give files about half again
         // as big in a third of the time.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-        png_set_compression_level(png, 1);
+        png_set_filter(e.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(e.png, 1);
     }
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_write_info(png, info);
-    for (std::uint32_t y = 0; y < job.height; ++y)
-        png_write_row(png, job.pixels + std::size_t(y) * job.stride);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    png_set_sRGB(e.png, e.info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(e.png, e.info);
 }
 
-std::vector<std::uint8_t> encoded(PngJob& job, std::span<const PaletteEntry> colours = {})
+PngRowWriter::~PngRowWriter() = default;
+
+void PngRowWriter::writeRow(const std::uint8_t* row)
 {
-    std::vector<std::uint8_t> png;
-    // Pictures of one colour compress to little, the game's previews to a
-    // few kilobytes: a start that most fit in, grown when one does not.
-    png.reserve(std::min<std::size_t>(job.stride * job.height / 4 + 1024, std::size_t(1) << 20));
-    job.out = &png;
-    if (job.width == 0 || job.height == 0)
-        throw std::runtime_error("PNG encoder: the picture is empty");
-    if (!encode(job, colours))
-        throw std::runtime_error(std::string("PNG encoder: ") + job.message);
-    return png;
+    Encoder& e = *encoder_;
+    if (!e.png || rowsWritten_ >= height_)
+        throw std::logic_error("PNG encoder: more rows than the picture has");
+    if (setjmp(png_jmpbuf(e.png)))
+        e.fail();
+    png_write_row(e.png, row);
+    ++rowsWritten_;
+}
+
+std::vector<std::uint8_t> PngRowWriter::finish()
+{
+    Encoder& e = *encoder_;
+    if (!e.png || rowsWritten_ != height_)
+        throw std::logic_error("PNG encoder: fewer rows than the picture has");
+    if (setjmp(png_jmpbuf(e.png)))
+        e.fail();
+    png_write_end(e.png, e.info);
+    png_destroy_write_struct(&e.png, &e.info);
+    e.png = nullptr;
+    return std::move(e.file);
+}
+
+namespace {
+
+std::vector<std::uint8_t> encoded(int width, int height, PngKind kind, const std::uint8_t* pixels, std::size_t stride)
+{
+    PngRowWriter writer(width, height, kind);
+    for (int y = 0; y < height; ++y)
+        writer.writeRow(pixels + std::size_t(y) * stride);
+    return writer.finish();
 }
 
 } // namespace
 
 std::vector<std::uint8_t> encodePalettePng(const IndexedPicture& picture)
 {
-    PngJob job;
-    job.width = png_uint_32(picture.width());
-    job.height = png_uint_32(picture.height());
-    job.palette = true;
-    job.pixels = picture.pixels().data();
-    job.stride = std::size_t(picture.width());
-    return encoded(job, GamePaletteTable);
+    return encoded(picture.width(), picture.height(), PngKind::Palette, picture.pixels().data(),
+                   std::size_t(picture.width()));
 }
 
 std::vector<std::uint8_t> encodeRgbPng(int width, int height, const std::vector<std::uint8_t>& rgb)
 {
     if (width <= 0 || height <= 0 || rgb.size() != std::size_t(width) * std::size_t(height) * 3)
         throw std::runtime_error("PNG encoder: the picture's size does not match its pixels");
-    PngJob job;
-    job.width = png_uint_32(width);
-    job.height = png_uint_32(height);
-    job.pixels = rgb.data();
-    job.stride = std::size_t(width) * 3;
-    return encoded(job);
+    return encoded(width, height, PngKind::Rgb, rgb.data(), std::size_t(width) * 3);
 }
 
 } // namespace rw

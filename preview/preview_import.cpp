@@ -150,35 +150,6 @@ void span(int i, int targetSize, int sourceStart, int sourceSize, int& first, in
         last = first + 1;
 }
 
-// The target rectangle in linear light: averaging there rather than on sRGB
-// bytes keeps the brightness of fine patterns when they are shrunk.
-std::vector<Linear> resample(const RgbImage& image, const Rect& source, const Rect& target)
-{
-    std::vector<Linear> out(std::size_t(target.width) * std::size_t(target.height));
-    for (int ty = 0; ty < target.height; ++ty) {
-        int y0, y1;
-        span(ty, target.height, source.y, source.height, y0, y1);
-        for (int tx = 0; tx < target.width; ++tx) {
-            int x0, x1;
-            span(tx, target.width, source.x, source.width, x0, x1);
-            double r = 0, g = 0, b = 0;
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* p = image.rgb.data() + (std::size_t(y) * std::size_t(image.width) + std::size_t(x0)) * 3;
-                for (int x = x0; x < x1; ++x, p += 3) {
-                    const Linear c = linearOf(p[0], p[1], p[2]);
-                    r += c.r;
-                    g += c.g;
-                    b += c.b;
-                }
-            }
-            const double n = double(y1 - y0) * double(x1 - x0);
-            Linear& o = out[std::size_t(ty) * std::size_t(target.width) + std::size_t(tx)];
-            o = Linear{float(r / n), float(g / n), float(b / n)};
-        }
-    }
-    return out;
-}
-
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // Floyd-Steinberg in linear light, where adding errors is adding light, left
@@ -270,14 +241,117 @@ IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOpti
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != std::size_t(image.width) * std::size_t(image.height) * 3)
         throw std::invalid_argument("The picture's size does not match its pixels");
+    PreviewResampler resampler(image.width, image.height, options.fitting);
+    for (int y = 0; y < image.height; ++y)
+        resampler.addRgb(y, image.rgb.data() + std::size_t(y) * std::size_t(image.width) * 3);
+    return resampler.picture(options.dither);
+}
+
+PreviewResampler::PreviewResampler(int width, int height, PreviewFitting fitting, int fullWidth, int fullHeight)
+    : width_(width), height_(height)
+{
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("The picture has no pixels");
+    if (fullWidth <= 0 || fullHeight <= 0) {
+        fullWidth = width;
+        fullHeight = height;
+    }
     Rect source, target;
-    placement(image.width, image.height, options.fitting, source, target);
+    placement(fullWidth, fullHeight, fitting, source, target);
+    // The same part of the picture at the scale it was decoded at.
+    const auto scaled = [](int at, int size, int full) { return int(std::int64_t(at) * size / full); };
+    const int x0 = scaled(source.x, width, fullWidth), y0 = scaled(source.y, height, fullHeight);
+    const int x1 = std::max(x0 + 1, scaled(source.x + source.width, width, fullWidth));
+    const int y1 = std::max(y0 + 1, scaled(source.y + source.height, height, fullHeight));
+    source = {std::min(x0, width - 1), std::min(y0, height - 1), 0, 0};
+    source.width = std::min(x1, width) - source.x;
+    source.height = std::min(y1, height) - source.y;
+    targetX_ = target.x;
+    targetY_ = target.y;
+    targetWidth_ = target.width;
+    targetHeight_ = target.height;
+    sourceX_ = source.x;
+    sourceY_ = source.y;
+
+    // Which target columns and rows each source one adds to, and how many
+    // source pixels each target pixel averages.
+    const auto reach = [](int targetSize, int sourceStart, int sourceSize, std::vector<std::pair<int, int>>& of,
+                          std::vector<int>& count) {
+        of.assign(std::size_t(sourceSize), {targetSize, 0});
+        count.resize(std::size_t(targetSize));
+        for (int t = 0; t < targetSize; ++t) {
+            int first, last;
+            span(t, targetSize, sourceStart, sourceSize, first, last);
+            count[std::size_t(t)] = last - first;
+            for (int i = first; i < last; ++i) {
+                auto& [low, high] = of[std::size_t(i - sourceStart)];
+                low = std::min(low, t);
+                high = std::max(high, t + 1);
+            }
+        }
+    };
+    reach(targetWidth_, source.x, source.width, columns_, columnCounts_);
+    reach(targetHeight_, source.y, source.height, rows_, rowCounts_);
+    sums_.assign(std::size_t(targetWidth_) * std::size_t(targetHeight_) * 3, 0.0);
+}
+
+template <typename Pixel>
+void PreviewResampler::add(int y, int first, int step, int count, Pixel pixel)
+{
+    if (y < sourceY_ || y >= sourceY_ + int(rows_.size()))
+        return;
+    const auto [rowLow, rowHigh] = rows_[std::size_t(y - sourceY_)];
+    for (int i = 0; i < count; ++i) {
+        const int x = first + i * step - sourceX_;
+        if (x < 0 || x >= int(columns_.size()))
+            continue;
+        const Linear c = pixel(i);
+        const auto [columnLow, columnHigh] = columns_[std::size_t(x)];
+        for (int ty = rowLow; ty < rowHigh; ++ty)
+            for (int tx = columnLow; tx < columnHigh; ++tx) {
+                double* sum = &sums_[(std::size_t(ty) * std::size_t(targetWidth_) + std::size_t(tx)) * 3];
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+            }
+    }
+}
+
+void PreviewResampler::addRgb(int y, const std::uint8_t* rgb, int first, int step, int count)
+{
+    add(y, first, step, count < 0 ? width_ : count,
+        [&](int i) { return linearOf(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]); });
+}
+
+void PreviewResampler::addRgba(int y, const std::uint8_t* rgba, int first, int step, int count)
+{
+    // As composedOverBlack composes it.
+    add(y, first, step, count < 0 ? width_ : count, [&](int i) {
+        const std::uint8_t* p = rgba + i * 4;
+        const unsigned alpha = p[3];
+        const auto over = [&](unsigned c) { return std::uint8_t((c * alpha + 127) / 255); };
+        return linearOf(over(p[0]), over(p[1]), over(p[2]));
+    });
+}
+
+IndexedPicture PreviewResampler::picture(bool dither) const
+{
     IndexedPicture picture(PreviewWidth, PreviewHeight);
     const std::uint8_t black = nearestPaletteIndex(0, 0, 0);
     for (int y = 0; y < PreviewHeight; ++y)
         for (int x = 0; x < PreviewWidth; ++x)
             picture.setPixel(x, y, black);
-    mapRect(resample(image, source, target), target, options.dither, picture);
+    // The target rectangle in linear light: averaging there rather than on
+    // sRGB bytes keeps the brightness of fine patterns when they are shrunk.
+    // What was never added is black, which is nothing in linear light.
+    std::vector<Linear> pixels(std::size_t(targetWidth_) * std::size_t(targetHeight_));
+    for (int ty = 0; ty < targetHeight_; ++ty)
+        for (int tx = 0; tx < targetWidth_; ++tx) {
+            const std::size_t k = std::size_t(ty) * std::size_t(targetWidth_) + std::size_t(tx);
+            const double n = double(rowCounts_[std::size_t(ty)]) * double(columnCounts_[std::size_t(tx)]);
+            pixels[k] = Linear{float(sums_[k * 3] / n), float(sums_[k * 3 + 1] / n), float(sums_[k * 3 + 2] / n)};
+        }
+    mapRect(std::move(pixels), Rect{targetX_, targetY_, targetWidth_, targetHeight_}, dither, picture);
     return picture;
 }
 

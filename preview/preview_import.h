@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/indexed_picture.h"
@@ -64,7 +65,7 @@ inline constexpr std::uint64_t MaxImportPixels = std::uint64_t(1) << 25;
 // Decodes an uncompressed BMP (1 to 32 bits a pixel; not run-length
 // encoded) to RGB, an alpha channel composed as composedOverBlack composes
 // it. Throws std::runtime_error naming the reason when the bytes are not a
-// BMP this can decode, or the picture is too large to hold.
+// BMP this can decode, or the picture has more than MaxBmpPixels.
 [[nodiscard]] RgbImage readBmp(std::span<const std::uint8_t> file);
 
 // The reader of the file's format (picture_formats.h), as its first bytes
@@ -93,6 +94,61 @@ std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint
 // Throws std::invalid_argument for an empty image.
 [[nodiscard]] IndexedPicture previewPictureFrom(const RgbImage& image, const PreviewImportOptions& options);
 
+// The preview of a picture whose pixels come a row at a time, summed into
+// the preview's pixels as they come: a decoder that reads a large picture
+// row by row never holds it whole. Rows given from the top, left to right,
+// give exactly previewPictureFrom's picture; pixels never given are black.
+class PreviewResampler {
+public:
+    // A width x height picture, placed in the preview as a fullWidth x
+    // fullHeight one would be when those are given: the same picture
+    // decoded at a smaller scale is fitted and cropped as the whole one.
+    // Throws std::invalid_argument for an empty picture.
+    PreviewResampler(int width, int height, PreviewFitting fitting, int fullWidth = 0, int fullHeight = 0);
+
+    // count pixels (all of the row by default) of row y at columns first,
+    // first + step, ...: three bytes (R, G, B) a pixel, or four with an
+    // alpha composed as composedOverBlack composes it.
+    void addRgb(int y, const std::uint8_t* rgb, int first = 0, int step = 1, int count = -1);
+    void addRgba(int y, const std::uint8_t* rgba, int first = 0, int step = 1, int count = -1);
+
+    [[nodiscard]] IndexedPicture picture(bool dither) const;
+
+private:
+    template <typename Pixel>
+    void add(int y, int first, int step, int count, Pixel pixel);
+
+    int width_, height_;
+    int targetX_ = 0, targetY_ = 0, targetWidth_ = 0, targetHeight_ = 0;
+    int sourceX_ = 0, sourceY_ = 0;
+    // For each source column and row of the part used, the target ones
+    // [first, last) it adds to.
+    std::vector<std::pair<int, int>> columns_, rows_;
+    std::vector<int> columnCounts_, rowCounts_;
+    std::vector<double> sums_; // R, G, B in linear light for each target pixel
+};
+
+// The preview of a picture file, as previewPictureFrom(readPicture(file))
+// gives it, but for a large picture decoded a row at a time or at a smaller
+// scale, so that memory does not grow with its pixels: the preview may then
+// differ from the whole picture's by a shade here and there. Throws as
+// readPicture does.
+[[nodiscard]] IndexedPicture previewPictureOf(std::span<const std::uint8_t> file, const PreviewImportOptions& options);
+
+// The same for each kind of file alone, as previewPictureOf calls them.
+[[nodiscard]] IndexedPicture gifPreview(std::span<const std::uint8_t> file, const PreviewImportOptions& options);
+[[nodiscard]] IndexedPicture bmpPreview(std::span<const std::uint8_t> file, const PreviewImportOptions& options);
+
+// The most pixels a BMP may have. Its reader holds the whole picture at
+// four bytes a pixel, where the others hold a row or a picture shrunk as it
+// is decoded, and a BMP's file is as large as its pixels: 2,097,152 pixels
+// (a 1920 x 1080 screen fits) take 8 MiB, and their file up to 6 MiB more.
+inline constexpr std::uint64_t MaxBmpPixels = std::uint64_t(1) << 21;
+
+// Pictures up to this many pixels are decoded whole; larger ones as
+// previewPictureOf says.
+inline constexpr std::uint64_t WholePicturePixels = std::uint64_t(1) << 20;
+
 // The 52,000-byte .TP4 file image a save writes for a 254 x 200 picture.
 // Throws std::invalid_argument for a picture of another size.
 [[nodiscard]] std::vector<std::uint8_t> previewFileFor(const IndexedPicture& picture);
@@ -101,7 +157,7 @@ std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint
 // composedOverBlack, then previewPictureFrom.
 IndexedPicture previewPictureFrom(RgbaImage&& image, const PreviewImportOptions& options);
 
-// readPicture, previewPictureFrom and previewFileFor in one.
+// previewPictureOf and previewFileFor in one.
 [[nodiscard]] std::vector<std::uint8_t> importPreview(std::span<const std::uint8_t> picture,
                                                     const PreviewImportOptions& options);
 

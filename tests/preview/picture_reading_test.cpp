@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+
+#include <png.h>
+#include <turbojpeg.h>
+
+#include "preview/game_palette.h"
 #include "preview/picture_formats.h"
 #include "preview/png_file.h"
 #include "preview/preview_import.h"
@@ -282,6 +291,181 @@ TEST(ReadBmp, RefusesWhatItCannotRead)
 
 // The same pixels make the same preview from every kind of file, and what is
 // none of them is refused by naming the kinds there are.
+// A PNG of any layout libpng writes, from rgba (four bytes a pixel): grey
+// types take the green, 16-bit samples repeat each byte, a palette takes
+// the colours in order of first sight and a transparent entry for alpha 0.
+Bytes pngOf(int width, int height, const Bytes& rgba, int colourType, int depth, bool interlaced)
+{
+    struct Out {
+        static void write(png_structp png, png_bytep data, png_size_t length)
+        {
+            auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+            out->insert(out->end(), data, data + length);
+        }
+        static void flush(png_structp) {}
+    };
+    const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;
+    const int channels = palette ? 1 : (colourType & PNG_COLOR_MASK_COLOR ? 3 : 1) + (colourType & PNG_COLOR_MASK_ALPHA ? 1 : 0);
+    std::vector<png_color> colours;
+    std::vector<png_byte> alphas;
+    std::vector<Bytes> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            Bytes& row = rows[std::size_t(y)];
+            if (palette) {
+                std::size_t i = 0;
+                while (i < colours.size() && !(colours[i].red == p[0] && colours[i].green == p[1] &&
+                                               colours[i].blue == p[2] && alphas[i] == p[3]))
+                    ++i;
+                if (i == colours.size()) {
+                    colours.push_back({p[0], p[1], p[2]});
+                    alphas.push_back(p[3]);
+                }
+                row.push_back(std::uint8_t(i));
+                continue;
+            }
+            Bytes samples = channels >= 3 ? Bytes{p[0], p[1], p[2]} : Bytes{p[1]};
+            if (channels % 2 == 0)
+                samples.push_back(p[3]);
+            for (const std::uint8_t v : samples) {
+                row.push_back(v);
+                if (depth == 16)
+                    row.push_back(v);
+            }
+        }
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        std::abort();
+    png_set_write_fn(png, &out, Out::write, Out::flush);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (palette) {
+        png_set_PLTE(png, info, colours.data(), int(colours.size()));
+        png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+    }
+    png_write_info(png, info);
+    std::vector<png_bytep> pointers;
+    for (Bytes& row : rows)
+        pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+Bytes jpegOf(int width, int height, const Bytes& rgba)
+{
+    Bytes rgb;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int failed = tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0);
+    Bytes file(out, out + (failed ? 0 : size));
+    tjFree(out);
+    tjDestroy(handle);
+    return file;
+}
+
+// How far apart two previews are as an eye sees them: the largest
+// difference of a colour channel between the mean colours of any 8 x 8
+// block, so that dithering's patterns, which a shade's change moves about,
+// count for what they show.
+double apart(const IndexedPicture& a, const IndexedPicture& b)
+{
+    double most = 0;
+    for (int top = 0; top + 8 <= a.height(); top += 8)
+        for (int left = 0; left + 8 <= a.width(); left += 8) {
+            double sum[3] = {};
+            for (int y = top; y < top + 8; ++y)
+                for (int x = left; x < left + 8; ++x) {
+                    const PaletteEntry& p = GamePaletteTable[a.pixel(x, y)];
+                    const PaletteEntry& q = GamePaletteTable[b.pixel(x, y)];
+                    sum[0] += p.red - q.red;
+                    sum[1] += p.green - q.green;
+                    sum[2] += p.blue - q.blue;
+                }
+            for (const double s : sum)
+                most = std::max(most, std::abs(s) / 64);
+        }
+    return most;
+}
+
+TEST(ReadPicture, ALargePictureReadAsItIsDecodedGivesThePreviewOfTheWhole)
+{
+    // Just over the size decoded whole: soft shapes, a band of fine
+    // stripes, and (for the layouts with alpha) a see-through corner.
+    constexpr int Width = 1201, Height = 900;
+    static_assert(std::uint64_t(Width) * Height > WholePicturePixels);
+    Bytes rgba(std::size_t(Width) * Height * 4);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * Width + std::size_t(x)) * 4];
+            const bool stripes = y > 400 && y < 500;
+            p[0] = std::uint8_t(stripes ? (x % 2) * 255 : x * 255 / Width);
+            p[1] = std::uint8_t(stripes ? (x % 2) * 255 : y * 255 / Height);
+            p[2] = std::uint8_t((x / 150 + y / 150) % 2 ? 200 : 40);
+            p[3] = x < 200 && y < 200 ? 0 : 255;
+        }
+    // The decoder shrinks a JPEG in its own colour space, where stripes a
+    // pixel wide come out darker than in the preview's linear light.
+    Bytes soft = rgba;
+    for (int y = 401; y < 500; ++y)
+        std::copy_n(&rgba[std::size_t(y + 100) * Width * 4], std::size_t(Width) * 4, &soft[std::size_t(y) * Width * 4]);
+    // The palette case in eight colours with the see-through corner.
+    Bytes few = rgba;
+    for (std::size_t i = 0; i < few.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            few[i + std::size_t(c)] = few[i + std::size_t(c)] & 0x80 ? 230 : 20;
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool exact; // rows from the top, decoded as the whole picture is
+    };
+    const Bytes gifIndexes = [&] {
+        Bytes indexes;
+        for (std::size_t i = 0; i < few.size(); i += 4)
+            indexes.push_back(std::uint8_t((few[i] > 128) + 2 * (few[i + 1] > 128) + 4 * (few[i + 2] > 128)));
+        return indexes;
+    }();
+    std::vector<Colour> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.push_back({std::uint8_t(i & 1 ? 230 : 20), std::uint8_t(i & 2 ? 230 : 20), std::uint8_t(i & 4 ? 230 : 20)});
+    std::vector<Case> cases = {
+        {"RGB", pngOf(Width, Height, rgba, PNG_COLOR_TYPE_RGB, 8, false), true},
+        {"RGBA", pngOf(Width, Height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 8, false), true},
+        {"grey and alpha", pngOf(Width, Height, rgba, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false), true},
+        {"palette", pngOf(Width, Height, few, PNG_COLOR_TYPE_PALETTE, 8, false), true},
+        {"16-bit RGBA", pngOf(Width, Height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 16, false), true},
+        {"16-bit grey", pngOf(Width, Height, rgba, PNG_COLOR_TYPE_GRAY, 16, false), true},
+        {"interlaced", pngOf(Width, Height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 8, true), false},
+        {"JPEG", jpegOf(Width, Height, soft), false},
+        {"GIF", test::gifOf(Width, Height, eight, {{.width = Width, .height = Height, .indexes = gifIndexes}}), true},
+        {"interlaced GIF",
+         test::gifOf(Width, Height, eight, {{.width = Width, .height = Height, .indexes = gifIndexes, .interlaced = true}}),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbImage whole = readPicture(c.file);
+        for (const PreviewImportOptions options :
+             {PreviewImportOptions{PreviewFitting::Fit, false}, PreviewImportOptions{PreviewFitting::Fill, true}}) {
+            const IndexedPicture expected = previewPictureFrom(whole, options);
+            const IndexedPicture read = previewPictureOf(c.file, options);
+            if (c.exact) {
+                EXPECT_EQ(read, expected);
+                continue;
+            }
+            EXPECT_LT(apart(read, expected), 20.0);
+        }
+    }
+}
+
 TEST(ReadPicture, EveryKindGivesTheSamePreviewOfTheSamePixels)
 {
     Bytes indexes;
