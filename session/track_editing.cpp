@@ -202,7 +202,9 @@ bool rideTakesInverted(const TrackRules& rules)
         return true;
     for (unsigned code = 0; code < 255; ++code) {
         const PieceJoin* row = pieceJoin(std::uint8_t(code));
-        if (row && row->normalToInversion && rideTakesPiece(rules, std::uint8_t(code)))
+        // A loop turns over and back within itself: only a piece that leaves
+        // the track upside down needs inverted pieces after it.
+        if (row && row->rollEnd == TrackRoll::UpsideDown && rideTakesPiece(rules, std::uint8_t(code)))
             return true;
     }
     return false;

@@ -44,8 +44,8 @@ TrackRules trackRulesFor(DesignView design, std::span<const TrackElement> heldBy
 
 // Whether the ride type may have the piece at all, with the chain lift, or
 // built inverted. A ride type may build a piece inverted when it takes one
-// that turns the track upside down: only after such a piece does an inverted
-// one join.
+// that leaves the track upside down (or the game built it one): only after
+// such a piece does an inverted one join.
 bool rideTakesPiece(const TrackRules& rules, std::uint8_t code);
 bool rideTakesChainLift(const TrackRules& rules, std::uint8_t code);
 bool rideTakesInverted(const TrackRules& rules);
