@@ -61,6 +61,18 @@ std::vector<TrackElement> placed(std::span<const TrackElement> track, std::size_
     return out;
 }
 
+std::string thousands(std::size_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
 int heightAllowance(const TrackRules& rules) { return std::max(rules.heightLimit, rules.heldHeightRange); }
 
 struct PlaceContext {
@@ -77,6 +89,8 @@ std::string judge(const PlaceContext& c, TrackElement element)
 {
     if (!pieceJoin(element.code) || !pieceShape(element.code))
         return "it is not a track piece";
+    if (c.kind == PlaceKind::Insert && c.track.size() >= c.rules.room)
+        return "the design has no room for another piece (" + thousands(c.rules.room) + " at most)";
     if (c.neighbours.before) {
         const TrackElement before = c.track[*c.neighbours.before];
         if (!joins(before, element))
@@ -140,18 +154,6 @@ std::string missingWords(const TrackWalk& walk, std::span<const TrackElement> tr
     return text;
 }
 
-std::string thousands(std::size_t n)
-{
-    const std::string digits = std::to_string(n);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text.push_back(',');
-        text.push_back(digits[i]);
-    }
-    return text;
-}
-
 } // namespace
 
 std::string pieceWords(std::size_t index, std::uint8_t code)
@@ -179,6 +181,7 @@ TrackRules trackRulesFor(DesignView design, std::span<const TrackElement> heldBy
     if (!heldByGame.empty())
         rules.heldHeightRange = trackHeightRange(heldByGame);
     rules.trainRunsBack = modeRunsTrainBack(design.operatingMode());
+    rules.room = elementRoom(design);
     return rules;
 }
 

@@ -36,6 +36,7 @@ struct TrackRules {
     bool heldInverted = false;
     int heldHeightRange = 0;
     bool trainRunsBack = false;
+    std::size_t room = 0; // the most elements the layout holds
 };
 
 // The rules for design's ride type. heldByGame: the track the game saved,

@@ -151,6 +151,11 @@ TEST(PlaceOffers, ListWhatJoinsAndTheRideTakesInTheBuildOrder)
         return buildOrder(a.code) < buildOrder(b.code);
     }));
     EXPECT_EQ(o.offered.size() + o.refused.size(), 255u);
+    // A closed circuit has no end: after its last piece comes its first.
+    const PlaceOffers closing = openedReal(test::testDataPath("wooden-simple.TD4")).offersAt(6);
+    EXPECT_EQ(refusalOf(closing, FlatToUp25.code), "the piece after it, piece 1 (right quarter turn 3 tiles), does not "
+                                                   "join it: this ends 25 degrees up, unbanked, that starts level, "
+                                                   "unbanked");
     EXPECT_EQ(refusalOf(o, Up25.code),
               "it does not join the piece before it, piece 3 (end station): that ends level, unbanked, this starts "
               "25 degrees up, unbanked");
@@ -204,6 +209,19 @@ TEST(PlaceOffers, KeepTheTrackWithinTheRideTypesHeight)
     EXPECT_TRUE(doc.buildForward(Up25ToFlat).done);
 }
 
+TEST(PlaceOffers, NothingMoreWhenTheLayoutIsFull)
+{
+    DesignDocument doc = newDesign("Wooden Roller Coaster", 1);
+    std::vector<TrackElement> full(elementRoom(doc.session().design()), Flat);
+    ASSERT_TRUE(doc.replaceTrack(full).done);
+    const PlaceOffers o = doc.offersAt(10);
+    EXPECT_TRUE(o.offered.empty());
+    EXPECT_EQ(refusalOf(o, Flat.code), "the design has no room for another piece (4,000 at most)");
+    EXPECT_TRUE(offers(doc.offersAt(10, PlaceKind::Replace), Flat));
+    EXPECT_FALSE(doc.buildForward(Flat).done);
+    EXPECT_EQ(doc.trackState().spaceLeft(), 0u);
+}
+
 TEST(TrackState, SaysWhatTheCircuitMisses)
 {
     struct Case {
@@ -244,6 +262,12 @@ TEST(TrackState, FindsPiecesInEachOthersWay)
     EXPECT_EQ(doubled.overlaps[0].first, 0u);
     EXPECT_EQ(doubled.overlaps[0].second, 4u);
     EXPECT_EQ(trackStateLines(doubled)[1], "pieces 1 and 5 overlap on one tile");
+    // A turn onto the diagonal hands over on its last tile, which the next
+    // piece starts on.
+    const std::vector<TrackElement> diagonal = {Flat, LeftEighthToDiag, {141, 0}};
+    const TrackWalk diagonalWalk = walkTrack(diagonal);
+    ASSERT_EQ(diagonalWalk.tilesOf(diagonalWalk.pieces[2])[0], diagonalWalk.tiles[diagonalWalk.pieces[2].firstTile - 1]);
+    EXPECT_TRUE(trackState(diagonal, 4000, false).overlaps.empty());
     // A helix passes over its own tiles a turn later, two land steps higher.
     const std::vector<TrackElement> helix(4, TrackElement{87, 0});
     const TrackWalk walk = walkTrack(helix);
