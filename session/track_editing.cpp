@@ -333,8 +333,8 @@ TrackState trackState(std::span<const TrackElement> track, std::size_t room, boo
 std::vector<std::string> trackStateLines(const TrackState& state)
 {
     std::vector<std::string> lines;
-    std::string first = state.closed ? "closed circuit" : state.shuttle ? "shuttle track" : "not a circuit: " + state.missing;
-    first += ", " + thousands(state.pieces) + (state.pieces == 1 ? " piece" : " pieces") + ", room for "
+    std::string first = state.closed ? "closed circuit" : state.shuttle ? "shuttle track" : "not a circuit (" + state.missing + ")";
+    first += "; " + thousands(state.pieces) + (state.pieces == 1 ? " piece" : " pieces") + ", room for "
            + thousands(state.spaceLeft()) + " more, " + (state.station ? "a station" : "no station");
     lines.push_back(std::move(first));
     for (const TrackOverlap& overlap : state.overlaps)

@@ -115,8 +115,9 @@ struct TrackState {
 TrackState trackState(DesignView design, bool trainRunsBack);
 TrackState trackState(std::span<const TrackElement> track, std::size_t room, bool trainRunsBack);
 
-// The state in a line or two for the player: "closed circuit, 6 pieces, room
-// for 3,994 more, station", with the overlaps and what is missing.
+// The state in a line or two for the player: "closed circuit; 6 pieces, room
+// for 3,994 more, a station" ("not a circuit (ends ...); ..."), then a line
+// for each pair of pieces in each other's way.
 std::vector<std::string> trackStateLines(const TrackState& state);
 
 // "piece 4 (left quarter turn 5 tiles)", pieces counted from 1.

@@ -78,7 +78,7 @@ TEST_F(TrackCommands, PiecesListTheTrackAndItsState)
     const auto lines = test::linesOf(r.out);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], "2  endStation bits 8  code 1  heading 1  tile 1,2  height 0  joins the next");
-    EXPECT_EQ(lines[6], "closed circuit, 6 pieces, room for 3,994 more, a station");
+    EXPECT_EQ(lines[6], "closed circuit; 6 pieces, room for 3,994 more, a station");
 }
 
 TEST_F(TrackCommands, AnEditedTrackIsWrittenAndItsStatisticsMarked)

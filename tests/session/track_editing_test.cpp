@@ -246,7 +246,7 @@ TEST(TrackState, SaysWhatTheCircuitMisses)
     EXPECT_TRUE(shuttle.shuttle);
     EXPECT_TRUE(shuttle.complete());
     EXPECT_EQ(shuttle.missing, "");
-    EXPECT_EQ(trackStateLines(shuttle).front(), "shuttle track, 3 pieces, room for 3,997 more, a station");
+    EXPECT_EQ(trackStateLines(shuttle).front(), "shuttle track; 3 pieces, room for 3,997 more, a station");
 }
 
 TEST(TrackState, FindsPiecesInEachOthersWay)
