@@ -11,6 +11,7 @@
 #include "cli/cli_support.h"
 #include "cli/render_commands.h"
 #include "cli/standard_output.h"
+#include "cli/track_commands.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
@@ -81,6 +82,7 @@ int runCommand(int argc, char** argv)
     addScanCommands(app, selected);
     addImportCommands(app, selected);
     addDuplicateCommands(app, selected);
+    addTrackCommands(app, selected, run);
 
     if (refusedUnknownCommand(app, argc, argv))
         return Failure;

@@ -13,6 +13,7 @@
 #include "cli/cli_support.h"
 #include "cli/json_writer.h"
 #include "cli/record_json.h"
+#include "cli/track_input.h"
 #include "design/design_view.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
@@ -30,6 +31,7 @@ namespace {
 struct InfoOptions {
     std::vector<std::string> files;
     bool json = false;
+    std::string track;
 };
 
 struct TransformOptions {
@@ -86,8 +88,37 @@ struct InfoResult {
 // Several files in JSON are one object a line, each written in its turn as
 // soon as it is ready, so that a folder of thousands is neither held in
 // memory nor waited for; a single file keeps the readable indented object.
+// The one design as it would be with the track of a track's text: its
+// statistics, kept, are then those of the track before.
+int runInfoWithTrack(const InfoOptions& o)
+{
+    if (o.files.size() != 1)
+        throw CliError("info", "--track goes with a single design");
+    const std::string& path = o.files.front();
+    std::optional<DesignDocument> doc = openTrackDocument(path);
+    if (!doc)
+        return Problem;
+    if (!applyTrackFile(*doc, path, o.track))
+        return Problem;
+    const DesignView design = doc->session().design();
+    DesignRecord record = readDesignRecord(design);
+    record.statisticsBeforeTrackChange = doc->statisticsPredateTrack();
+    const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
+    if (o.json) {
+        std::cout << describe(path, design, record, report, {}, 2) << '\n';
+        return Success;
+    }
+    for (const std::string& line : report)
+        std::cout << line << '\n';
+    if (record.statisticsBeforeTrackChange)
+        std::cout << StatisticsBeforeTrackChange << '\n';
+    return Success;
+}
+
 int runInfo(const InfoOptions& o)
 {
+    if (!o.track.empty())
+        return runInfoWithTrack(o);
     const PathList files = expandInputs(o.files);
     const bool several = files.size() > 1;
     bool first = true;
@@ -324,6 +355,9 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                 "{code, name}, the statistics with their units in their keys, the track), its report,\n"
                 "the stored bytes behind the figures (stored) and the notices opening gave, as JSON\n"
                 "(one object a line for several files)");
+    i->add_option("--track", info->track,
+                  "Report the design as it would be with the track of TRACK.txt (as track --apply writes\n"
+                  "it): its statistics are those recorded on the track before, and the report says so");
     addQuietOption(*i, run);
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 

@@ -19,9 +19,8 @@ constexpr int levelBelow(int halves) { return ceilOfHalves(halves) - 1; }
 static_assert(levelAbove(0) == 1 && levelAbove(1) == 1 && levelAbove(2) == 2 && levelAbove(-1) == 0);
 static_assert(levelBelow(0) == -1 && levelBelow(-1) == -1 && levelBelow(-3) == -2 && levelBelow(1) == 0);
 
-} // namespace
-
-int trackHeightRange(DesignView design)
+template <typename Elements>
+int heightRangeOf(const Elements& elements)
 {
     int height = 0; // in half units, exact
     int top = 0;
@@ -29,7 +28,7 @@ int trackHeightRange(DesignView design)
     int walked = 0;
     // The end marker itself neither rises nor reaches: stopping before it
     // gives the same levels as walking onto it.
-    for (const TrackElement element : design.elements()) {
+    for (const TrackElement element : elements) {
         if (walked++ == MaxHeightWalkElements)
             break;
         const ElementHeight& e = ElementHeightTable[element.code];
@@ -45,5 +44,11 @@ int trackHeightRange(DesignView design)
     }
     return top - bottom;
 }
+
+} // namespace
+
+int trackHeightRange(DesignView design) { return heightRangeOf(design.elements()); }
+
+int trackHeightRange(std::span<const TrackElement> elements) { return heightRangeOf(elements); }
 
 } // namespace rw

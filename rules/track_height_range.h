@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "design/design_view.h"
 
 namespace rw {
@@ -17,5 +19,7 @@ inline constexpr int MaxHeightWalkElements = 5001;
 // at the end of the design, whichever comes first; a code byte without its
 // flags byte at the very end is not an element.
 int trackHeightRange(DesignView design);
+// The same for a list of elements held apart from a design.
+int trackHeightRange(std::span<const TrackElement> elements);
 
 } // namespace rw

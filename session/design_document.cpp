@@ -11,7 +11,13 @@
 #include "platform/path_names.h"
 #include "preview/picture_formats.h"
 #include "preview/track_preview.h"
+#include "design/track_elements.h"
+#include "rules/game_codes.h"
 #include "rules/list_names.h"
+#include "rules/ride_names.h"
+#include "rules/ride_type_table.h"
+#include "track/piece_joins.h"
+#include "track/track_geometry.h"
 #include "session/status_words.h"
 
 namespace rw {
@@ -461,6 +467,184 @@ Reply DesignDocument::answer(bool yes)
     auto finish = std::move(pending_);
     pending_ = nullptr;
     return finish(yes);
+}
+
+} // namespace rw
+
+namespace rw {
+
+namespace {
+
+// "piece 5 (left quarter turn 5 tiles)" at the start of a status line.
+std::string capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - 'a' + 'A');
+    return text;
+}
+
+bool hasPiece(const std::vector<TrackElement>& track, std::size_t position) { return position < track.size(); }
+
+std::string noSuchPiece(const std::vector<TrackElement>& track, std::size_t position)
+{
+    return "The track has no piece " + std::to_string(position + 1) + "; it has "
+         + std::to_string(track.size()) + (track.size() == 1 ? " piece" : " pieces") + ".";
+}
+
+} // namespace
+
+std::optional<Reply> DesignDocument::noTrack() const
+{
+    if (!session_.isLoaded())
+        return refusal("No design is open");
+    if (session_.isMaze())
+        return refusal("A maze has no track pieces to edit");
+    return std::nullopt;
+}
+
+Reply DesignDocument::editTrack(std::vector<TrackElement> elements, std::string status)
+{
+    return edit([&](Reply& reply) {
+        const CommandResult result = session_.setTrack(elements, std::move(status));
+        if (!took(reply, result))
+            return;
+        reply.refresh(result.changes);
+        if (!result.message.empty())
+            reply.status(result.message);
+    });
+}
+
+Reply DesignDocument::insertPiece(std::size_t position, TrackElement element)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    std::vector<TrackElement> track = session_.track();
+    if (position > track.size())
+        return refusal(noSuchPiece(track, position));
+    if (track.size() >= elementRoom(session_.design()))
+        return refusal("The design has no room for another piece: it holds "
+                       + std::to_string(elementRoom(session_.design())) + " at most.");
+    if (std::string why = refusalAt(session_.trackRules(), track, position, PlaceKind::Insert, element); !why.empty())
+        return refusal(capitalised(std::string(pieceName(element.code))) + " cannot go there: " + why + ".");
+    track.insert(track.begin() + std::ptrdiff_t(position), element);
+    return editTrack(std::move(track), capitalised(pieceWords(position, element.code)) + " built");
+}
+
+Reply DesignDocument::buildForward(TrackElement element) { return insertPiece(session_.track().size(), element); }
+
+Reply DesignDocument::replacePiece(std::size_t position, TrackElement element)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    std::vector<TrackElement> track = session_.track();
+    if (!hasPiece(track, position))
+        return refusal(noSuchPiece(track, position));
+    if (std::string why = refusalAt(session_.trackRules(), track, position, PlaceKind::Replace, element); !why.empty())
+        return refusal(capitalised(std::string(pieceName(element.code))) + " cannot go there: " + why + ".");
+    track[position] = element;
+    return editTrack(std::move(track), capitalised(pieceWords(position, element.code)) + " put in");
+}
+
+Reply DesignDocument::deletePieces(std::size_t position, std::size_t count)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    std::vector<TrackElement> track = session_.track();
+    if (count == 0 || !hasPiece(track, position) || count > track.size() - position)
+        return refusal(noSuchPiece(track, std::max(position, track.size())));
+    track.erase(track.begin() + std::ptrdiff_t(position), track.begin() + std::ptrdiff_t(position + count));
+    const std::string what = count == 1 ? "Piece " + std::to_string(position + 1)
+                                        : "Pieces " + std::to_string(position + 1) + "-" + std::to_string(position + count);
+    return editTrack(std::move(track), what + " deleted");
+}
+
+Reply DesignDocument::toggleChainLift(std::size_t position)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    std::vector<TrackElement> track = session_.track();
+    if (!hasPiece(track, position))
+        return refusal(noSuchPiece(track, position));
+    TrackElement& element = track[position];
+    const bool on = !(element.flags & ChainLiftBit);
+    if (on && !rideTakesChainLift(session_.trackRules(), element.code))
+        return refusal(capitalised(rideTypeName(session_.design().rideType())) + " takes no chain lift on "
+                       + pieceWords(position, element.code) + ".");
+    element.flags ^= ChainLiftBit;
+    return editTrack(std::move(track), std::string(on ? "Chain lift on " : "Chain lift off ") + pieceWords(position, element.code));
+}
+
+Reply DesignDocument::toggleInverted(std::size_t position)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    std::vector<TrackElement> track = session_.track();
+    if (!hasPiece(track, position))
+        return refusal(noSuchPiece(track, position));
+    TrackElement& element = track[position];
+    const bool on = !(element.flags & InvertedBit);
+    if (on && !rideTakesInverted(session_.trackRules()))
+        return refusal(capitalised(rideTypeName(session_.design().rideType())) + " builds no piece inverted.");
+    element.flags ^= InvertedBit;
+    return editTrack(std::move(track), capitalised(pieceWords(position, element.code)) + (on ? " inverted" : " upright"));
+}
+
+Reply DesignDocument::setColourScheme(std::size_t position, int scheme)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    std::vector<TrackElement> track = session_.track();
+    if (!hasPiece(track, position))
+        return refusal(noSuchPiece(track, position));
+    if (scheme < 0 || scheme > 3)
+        return refusal("A track colour scheme is 0 to 3, not " + std::to_string(scheme) + ".");
+    TrackElement& element = track[position];
+    element.flags = std::uint8_t((element.flags & ~ColourSchemeBits) | (scheme << ColourSchemeShift));
+    return editTrack(std::move(track), capitalised(pieceWords(position, element.code)) + " in colour scheme "
+                                           + std::to_string(scheme));
+}
+
+Reply DesignDocument::replaceTrack(std::span<const TrackElement> elements)
+{
+    if (auto refused = noTrack())
+        return std::move(*refused);
+    if (elements.size() > elementRoom(session_.design()))
+        return refusal("The design has room for " + std::to_string(elementRoom(session_.design()))
+                       + " pieces at most; this track has " + std::to_string(elements.size()) + ".");
+    if (std::string why = trackRefusal(session_.trackRules(), elements); !why.empty())
+        return refusal(capitalised(why) + ".");
+    return editTrack(std::vector<TrackElement>(elements.begin(), elements.end()), "Track replaced");
+}
+
+Reply DesignDocument::newDesign(std::string_view rideType, std::size_t stationLength)
+{
+    // Every ride type a track can be built for, as the ride type list names them.
+    ChoiceLists all;
+    std::size_t count = 0;
+    for (const std::uint8_t code : RideTypeList)
+        if (code != ride::HedgeMaze)
+            all.rideTypes[count++] = code;
+    const NamedEntry entry = findNamedEntry(all, ChoiceList::RideTypes, rideType);
+    if (entry.index < 0)
+        return refusal(entry.refusal);
+    DesignSession made;
+    const CommandResult result = made.startNew(all.rideTypes[std::size_t(entry.index)], stationLength);
+    Reply reply;
+    if (!took(reply, result))
+        return reply;
+    session_ = std::move(made);
+    history_.clear();
+    pending_ = nullptr;
+    reply.refresh(result.changes);
+    reply.status("New " + rideTypeName(session_.design().rideType()));
+    return reply;
+}
+
+PlaceOffers DesignDocument::offersAt(std::size_t position, PlaceKind kind) const
+{
+    if (!session_.isLoaded() || session_.isMaze())
+        return {};
+    return rw::offersAt(session_.trackRules(), session_.track(), position, kind);
 }
 
 } // namespace rw

@@ -140,6 +140,35 @@ public:
     Reply undo();
     Reply redo();
 
+    // The track's editing commands, each one step to undo. A piece goes in
+    // only where it may (offersAt); a refusal says why. Positions count from
+    // 0; insertPiece at the piece count builds on after the last piece,
+    // which is what buildForward does.
+    Reply insertPiece(std::size_t position, TrackElement element);
+    Reply replacePiece(std::size_t position, TrackElement element);
+    Reply buildForward(TrackElement element);
+    Reply deletePieces(std::size_t position, std::size_t count = 1);
+    // Where the ride type allows it (rideTakesChainLift, rideTakesInverted).
+    Reply toggleChainLift(std::size_t position);
+    Reply toggleInverted(std::size_t position);
+    // Track colour scheme 0 to 3.
+    Reply setColourScheme(std::size_t position, int scheme);
+    // The whole track replaced, as a track's text gives it: refused when the
+    // ride type may not have a piece of it or its height (trackRefusal).
+    Reply replaceTrack(std::span<const TrackElement> elements);
+    // A design from nothing (DesignSession::startNew), the ride type given
+    // by name or code as the ride type list has it. The history starts
+    // afresh, as on opening; the vehicle and mode are then chosen as on any
+    // design (chooseNamed).
+    Reply newDesign(std::string_view rideType, std::size_t stationLength);
+
+    // What may go at a place, and why the other pieces may not.
+    PlaceOffers offersAt(std::size_t position, PlaceKind kind = PlaceKind::Insert) const;
+    TrackState trackState() const { return session_.trackState(); }
+    // The statistics shown were recorded before the track changed; a front
+    // says so beside them (the game measures the ride again when tested).
+    bool statisticsPredateTrack() const { return session_.statisticsPredateTrack(); }
+
     // Saves under path: the design, and its preview when it has a new one.
     // A preview that would replace a file already there is asked about
     // first: the reply's question, whose answer finishes the save.
@@ -159,6 +188,10 @@ private:
     Reply edit(Body&& body);
     Reply choose(std::span<const std::uint8_t> list, int index, CommandResult (DesignSession::*command)(std::uint8_t));
     Reply step(void (DesignHistory::*move)(DesignSession&));
+    // The track changed to elements as one step, the status line saying what.
+    Reply editTrack(std::vector<TrackElement> elements, std::string status);
+    // Refused when the design has no track to edit: none open, or a maze.
+    std::optional<Reply> noTrack() const;
     // keptPreview: the preview beside the design the player would not have
     // replaced, which the plan no longer writes.
     Reply finishSave(SavePlan plan, std::optional<std::string> keptPreview = std::nullopt);

@@ -34,6 +34,8 @@ std::vector<RecordField> recordFields()
         fields.push_back({"editionReason", FieldKind::Text, nullptr, [](R r) { return text(r.edition.reason); }, {}, {}});
     }
     const std::array own = {
+        RecordField{"statisticsBeforeTrackChange", FieldKind::Flag, nullptr,
+                    [](R r) { return whole(r.statisticsBeforeTrackChange); }, {}, {}},
         RecordField{"elements", FieldKind::Whole, nullptr, [](R r) { return whole(static_cast<long long>(r.elements)); }, {}, {}},
         RecordField{"track", FieldKind::Text, nullptr, [](R r) { return text(r.track); }, {}, {}},
         RecordField{"closed", FieldKind::Flag, nullptr, [](R r) { return whole(r.closed); }, {}, {}},

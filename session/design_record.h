@@ -15,6 +15,9 @@
 //   trains, carsPerTrain, speedMph, maxGuests, laps, maxSpeedMph,
 //   averageSpeedMph, rideLengthFeet, positiveG, negativeG, lateralG,
 //   inversions, drops, highestDropFeet, excitement, intensity, nausea,
+//   statisticsBeforeTrackChange  the figures were measured on the track as
+//               it was before an edit (the game measures the ride again
+//               when it is tested); false for a file as stored
 //   elements    the track's element count, end marker left out
 //   track       16 hex digits: equal for two designs with the same track,
 //               whatever else differs
@@ -39,9 +42,14 @@ namespace rw {
 
 struct TrackWalk;
 
+// What a front says beside statistics that statisticsBeforeTrackChange marks.
+inline constexpr std::string_view StatisticsBeforeTrackChange =
+    "The statistics were recorded before the track changed; the game measures the ride again when it is tested.";
+
 struct DesignRecord {
     DesignStatistics statistics;
     EditionJudgement edition;
+    bool statisticsBeforeTrackChange = false;
     std::size_t elements = 0;
     char track[17] = {};
     bool closed = false;

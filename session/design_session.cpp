@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "design/track_codec.h"
+#include "design/track_elements.h"
 #include "design/track_fingerprint.h"
 #include "platform/companion_preview.h"
 #include "platform/file_io.h"
@@ -14,6 +15,7 @@
 #include "rules/game_codes.h"
 #include "rules/game_editions.h"
 #include "rules/ride_names.h"
+#include "rules/ride_type_table.h"
 #include "rules/vehicle_mode_choices.h"
 #include "transforms/original_format.h"
 #include "transforms/speed_setting.h"
@@ -171,6 +173,9 @@ OpenResult DesignSession::open(const std::string& path, std::span<const std::uin
     previewReplaced_ = false;
     // The corrections opening makes are not changes of the player's.
     savedFingerprint_ = trackFingerprint(design_.bytes());
+    origin_ = opened.result.origin;
+    measuredTrack_ = trackElements(design());
+    heldByGame_ = origin_ == DesignOrigin::SavedByGame ? *measuredTrack_ : std::vector<TrackElement>();
     return std::move(opened.result);
 }
 
@@ -355,6 +360,83 @@ CommandResult DesignSession::makeHighSpeed()
     // The mode list stays as it is; only the vehicle is put right for the ride.
     applyVehicleRule(design_, lists_);
     return {.done = true, .changes = DesignChanged | VehicleListChanged};
+}
+
+CommandResult DesignSession::startNew(std::uint8_t rideType, std::size_t stationLength)
+{
+    const bool listed = std::find(RideTypeList.begin(), RideTypeList.end(), rideType) != RideTypeList.end();
+    if (!listed || rideType == ride::HedgeMaze)
+        return refused(rideTypeWords(rideType) + " is not a ride whose track can be built");
+    MemoryStream design{std::vector<std::uint8_t>(ExpansionDesignSize, 0)};
+    writeDesignByte(design, offset::DesignFlags, ExpansionFormatBit);
+    setRideType(design, rideType);
+    if (stationLength == 0 || stationLength > elementRoom(DesignView(design)))
+        return refused("A station is 1 to " + std::to_string(elementRoom(DesignView(design))) + " pieces long");
+    // Built as the game lays a station: its first piece, the middle ones,
+    // and its last, the terminal one, which carries that mark.
+    std::vector<TrackElement> station;
+    if (stationLength == 1) {
+        station.push_back({1, 0x08});
+    } else {
+        station.push_back({2, 0});
+        station.insert(station.end(), stationLength - 2, TrackElement{3, 0});
+        station.push_back({1, 0x08});
+    }
+    if (!writeTrackElements(design, station))
+        return refused("The station does not fit in the design");
+    ChoiceLists lists = applyOpeningRules(design, DesignOrigin::EditedByHand);
+    // The rules pick the vehicle and mode, as after a change of ride type.
+    applyVehicleAndModeRules(design, lists);
+
+    design_ = std::move(design);
+    lists_ = lists;
+    fileName_.clear();
+    preview_.reset();
+    loaded_ = true;
+    mirrored_ = false;
+    previewReplaced_ = false;
+    // Nothing of it is saved yet.
+    savedFingerprint_ = ~trackFingerprint(design_.bytes());
+    origin_ = DesignOrigin::EditedByHand;
+    heldByGame_.clear();
+    measuredTrack_.reset();
+    return {.done = true, .changes = EverythingChanged};
+}
+
+std::vector<TrackElement> DesignSession::track() const { return trackElements(design()); }
+
+TrackRules DesignSession::trackRules() const { return trackRulesFor(design(), heldByGame_); }
+
+TrackState DesignSession::trackState() const
+{
+    return rw::trackState(design(), modeRunsTrainBack(design().operatingMode()));
+}
+
+CommandResult DesignSession::setTrack(std::span<const TrackElement> elements, std::string message)
+{
+    if (!loaded_)
+        return refused(NoDesignOpen);
+    if (isMaze())
+        return refused(MazeRefusal);
+    const std::vector<TrackElement> before = track();
+    if (std::equal(before.begin(), before.end(), elements.begin(), elements.end()))
+        return {.done = true, .message = std::move(message), .changes = NothingChanged};
+    if (!writeTrackElements(design_, elements))
+        return refused("The design has room for " + std::to_string(elementRoom(design())) + " pieces at most; this track has "
+                       + std::to_string(elements.size()));
+    // Which ride types the track can be follows the track.
+    lists_ = applyOpeningRules(design_, origin_);
+    return {.done = true,
+            .message = std::move(message),
+            .changes = DesignChanged | RideTypeListChanged | VehicleListChanged | ModeListChanged};
+}
+
+bool DesignSession::statisticsPredateTrack() const
+{
+    if (!loaded_ || !measuredTrack_)
+        return false;
+    const std::vector<TrackElement> now = track();
+    return now != *measuredTrack_;
 }
 
 std::vector<std::uint8_t> DesignSession::designFile() const { return encodeDesignFile(design_.bytes()); }

@@ -17,6 +17,7 @@
 #include "preview/track_preview.h"
 #include "design/design_file.h"
 #include "session/opening_rules.h"
+#include "session/track_editing.h"
 
 namespace rw {
 
@@ -162,6 +163,27 @@ public:
     // which has no track to draw, is refused.
     CommandResult drawPreviewFromTrack(int view);
 
+    // A design from nothing: the ride type (one the ride type list offers,
+    // not a maze) with the vehicle and mode its rules give first, and a
+    // station of stationLength pieces as its track, in the expansion layout.
+    // It has no name until it is saved, and no statistics: the game has
+    // never measured it. Refused, the session stays as it was.
+    CommandResult startNew(std::uint8_t rideType, std::size_t stationLength);
+
+    // The track's pieces, and the rules for what may be built on it.
+    std::vector<TrackElement> track() const;
+    TrackRules trackRules() const;
+    TrackState trackState() const;
+    // The track replaced by elements, whatever they join: the editing
+    // commands judge a piece before they come here. The ride type list is
+    // made again for the new track, as opening makes it. A maze, or more
+    // elements than the layout has room for, is refused.
+    CommandResult setTrack(std::span<const TrackElement> elements, std::string message = {});
+    // The statistics the file holds were measured by the game on another
+    // track than the one the design has now: the game measures the ride
+    // again when it is tested. False for a design the game never measured.
+    bool statisticsPredateTrack() const;
+
     // The same design, name, preview and state: what undo compares.
     [[nodiscard]] bool sameAs(const DesignSession& other) const;
 
@@ -187,6 +209,12 @@ private:
     bool mirrored_ = false;
     bool previewReplaced_ = false;
     std::uint32_t savedFingerprint_ = 0;
+    DesignOrigin origin_ = DesignOrigin::EditedByHand;
+    // The track the game built, for a design it saved: its ride type takes
+    // those pieces whatever the tables say.
+    std::vector<TrackElement> heldByGame_;
+    // The track the stored statistics were measured on, when there are any.
+    std::optional<std::vector<TrackElement>> measuredTrack_;
 };
 
 } // namespace rw

@@ -165,6 +165,10 @@ TrackWalk walk(const Elements& elements, WalkCounts* counts = nullptr)
 
     if (counts)
         *counts = {index, anyTile};
+    w.endX = x;
+    w.endY = y;
+    w.endZ = z;
+    w.endHeading = heading;
     w.reachedEnd = !stopped;
     if (!stopped) {
         if (index == 0)

@@ -43,6 +43,9 @@ struct TrackWalk {
     // Empty when closed; otherwise the first reason it is not, as a sentence
     // for the player. A walk stopped by a piece keeps what came before it.
     std::string problem;
+    // Where the walk stopped: the tile and height the next piece would start
+    // on and the heading it would start at, in the start's frame.
+    int endX = 0, endY = 0, endZ = 0, endHeading = 0;
 
     int minX = 0, maxX = 0, minY = 0, maxY = 0; // all 0 without tiles
     int minHeight = 0, maxHeight = 0;

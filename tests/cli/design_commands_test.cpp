@@ -161,7 +161,8 @@ TEST_F(DesignCommands, InfoAsJsonAddsTheFiguresAsTypedValuesAndTheNotices)
                         "path", "layout", "edition", "editionReason", "rideType", "vehicle", "mode", "colourScheme",
                         "trains", "carsPerTrain", "speedMph", "maxGuests", "laps", "maxSpeedMph", "averageSpeedMph",
                         "rideLengthFeet", "positiveG", "negativeG", "lateralG", "inversions", "drops",
-                        "highestDropFeet", "excitement", "intensity", "nausea", "elements", "track", "closed",
+                        "highestDropFeet", "excitement", "intensity", "nausea", "statisticsBeforeTrackChange", "elements",
+                        "track", "closed",
                         "circuitProblem", "tiles", "minHeightLandSteps", "maxHeightLandSteps", "report", "stored",
                         "notices"}));
     // The report's figures, GameDesignReport line by line.

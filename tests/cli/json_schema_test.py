@@ -34,7 +34,7 @@ def validator(name):
     return jsonschema.Draft202012Validator({"$defs": schema["$defs"], "$ref": "#/$defs/" + name})
 
 
-validators = {name: validator(name) for name in ("info", "scan", "plan", "path", "choices", "duplicates")}
+validators = {name: validator(name) for name in ("info", "scan", "plan", "path", "choices", "duplicates", "pieces", "next")}
 seen = {name: 0 for name in validators}
 
 
@@ -182,6 +182,15 @@ try:
         failures.append("choices: no design is on flat ground")
     if not choices.get("blocked.TD4", {}).get("unlistedPieces"):
         failures.append("choices: no design has unlistedPieces")
+
+    # pieces and next: every design with a track, one a line and one alone.
+    tracks = [n for n in designs if n != "maze.TD4"]
+    for record in json_lines(run(["pieces", "--json", "-q", *("designs/" + n for n in tracks)]), "pieces"):
+        check("pieces", record, "pieces " + record.get("path", "?"))
+    check("pieces", json.loads(run(["pieces", "--json", "-q", "designs/blocked.TD4"])), "pieces blocked")
+    for name in tracks:
+        check("next", json.loads(run(["next", "--json", "designs/" + name])), "next " + name)
+        check("next", json.loads(run(["next", "--json", "--at", "1", "--replace", "designs/" + name])), "next " + name)
 
     groups = json.loads(run(["duplicates", "--json", "designs"], statuses=(1,)))
     check("duplicates", groups, "duplicates")

@@ -32,6 +32,7 @@ const std::vector<std::string> ManyFileCommands[] = {
     {"mirror", "-d", "../out"}, {"high-speed", "-d", "../out"}, {"convert", "-d", "../out"},
     {"set", "--mode", "3", "-d", "../out"}, {"render", "-d", "../out"}, {"make-preview", "-d", "../out"},
     {"path"},
+    {"pieces"},
 };
 // And the one that opens a single design.
 const char* const SingleFileCommand = "choices";
@@ -109,6 +110,42 @@ TEST_F(Notices, QuietDropsTheNoticeOfASingleDesignButNotItsRefusal)
     }
 }
 
+// The commands that write a design with a track of a text: what they say of
+// the track written is a notice too.
+const std::vector<std::string> TrackTextCommands[] = {
+    {"track", "a.TD4", "--apply", "open.txt", "-o", "../out/a.TD4"},
+    {"new", "--ride-type", "Steel Twister Roller Coaster", "open.txt", "-o", "../out/a.TD4"},
+};
+
+TEST_F(Notices, QuietDropsWhatIsSaidOfAnEditedTrack)
+{
+    const std::string text = "ridewright-track 1\nendStation\n";
+    test::writeFile(dir.file("many/open.txt"), Bytes(text.begin(), text.end()));
+    for (const auto& command : TrackTextCommands) {
+        for (const bool quiet : {false, true}) {
+            SCOPED_TRACE(command[0] + (quiet ? " -q" : ""));
+            fs::remove_all(dir.file("out"));
+            fs::create_directory(dir.file("out"));
+            std::vector<std::string> args = command;
+            if (quiet)
+                args.push_back("-q");
+            const auto r = test::runCli(args, dir.file("many"));
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(fs::exists(dir.file("out/a.TD4")));
+            // The design's upward launch runs its train back: its open
+            // track is whole. The new design runs a circuit.
+            const std::vector<std::string> said =
+                command[0] == "track"
+                    ? std::vector<std::string>{withoutNewline(test::sizeNotice("a.TD4", Small)),
+                                               "ridewright-cli: ../out/a.TD4: The statistics were recorded before the "
+                                               "track changed; the game measures the ride again when it is tested."}
+                    : std::vector<std::string>{"ridewright-cli: ../out/a.TD4: the track is not a circuit (ends 1 "
+                                               "tile ahead of the station)"};
+            EXPECT_EQ(linesOf(r.err), quiet ? std::vector<std::string>{} : said);
+        }
+    }
+}
+
 // Every command whose help offers --quiet is one the tests above run with it,
 // so that a command whose flag never reaches the run it is meant to quieten
 // cannot go unseen.
@@ -116,6 +153,8 @@ TEST(QuietOption, EveryCommandThatOffersItIsCheckedAbove)
 {
     std::set<std::string> checked = {SingleFileCommand};
     for (const auto& command : ManyFileCommands)
+        checked.insert(command[0]);
+    for (const auto& command : TrackTextCommands)
         checked.insert(command[0]);
 
     const auto help = test::runCli({"--help"});
