@@ -3,6 +3,8 @@
 // plan picture and its picture in 3D, the edition judgement and the reasons no ride type takes a
 // track. Every info, scan, plan and thumbnail runs these on files from
 // anywhere, so they must stay inside the design and say something sound.
+// The mirror image is held piece by piece to the geometry's pairs, and the
+// picture in 3D to the design's colours, each part in its own.
 //
 // Input layout, every byte optional (missing ones read as 0):
 //   size       two bytes: the plan picture's width and height, 1 to 256 each
