@@ -33,6 +33,7 @@
 #include "design/design_view.h"
 #include "design/track_codec.h"
 #include "design/track_design.h"
+#include "fuzz/mirror_check.h"
 #include "fuzz/property_check.h"
 #include "platform/indexed_picture.h"
 #include "preview/preview_image.h"
@@ -284,6 +285,10 @@ void mirror(rw::DesignSession& session, std::uint8_t argument)
 {
     const State before = capture(session);
     const rw::DesignView old(before.design);
+    // Each piece's mirror is the geometry's, whether or not this track may
+    // be mirrored: a wrong partner is what makes a refusal.
+    for (const rw::TrackElement& element : old.elements())
+        rw_fuzz::requireGeometryMirror(element.code, rw::mirrorElementCode(element.code));
     const rw::CommandResult first = session.mirror();
     // A maze is refused, and so is a track the mirror would take from a ride
     // or give to one; either way with a word, and nothing changes.
@@ -316,7 +321,7 @@ void mirror(rw::DesignSession& session, std::uint8_t argument)
         RW_REQUIRE(isCode[i] || once.design[i] == before.design[i]);
     // Each code becomes its own partner, wherever it stands in the list.
     for (auto it = old.elements().begin(); it != old.elements().end(); ++it)
-        RW_REQUIRE(once.design[it.offset()] == rw::mirrorElementCode((*it).code));
+        rw_fuzz::requireGeometryMirror((*it).code, once.design[it.offset()]);
     RW_REQUIRE(once.hasPreview == before.hasPreview);
     RW_REQUIRE(once.preview.empty() == before.preview.empty());
     if (!once.preview.empty())

@@ -3,6 +3,8 @@
 // plan picture and its picture in 3D, the edition judgement and the reasons no ride type takes a
 // track. Every info, scan, plan and thumbnail runs these on files from
 // anywhere, so they must stay inside the design and say something sound.
+// The mirror image is held piece by piece to the geometry's pairs, and the
+// picture in 3D to the design's colours, each part in its own.
 //
 // Input layout, every byte optional (missing ones read as 0):
 //   size       two bytes: the plan picture's width and height, 1 to 256 each
@@ -10,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <set>
 #include <span>
 #include <string>
@@ -17,10 +20,14 @@
 #include <vector>
 
 #include "design/design_view.h"
+#include "fuzz/mirror_check.h"
 #include "fuzz/property_check.h"
+#include "design/track_design.h"
 #include "plan/plan_picture.h"
+#include "plan/track_colours.h"
 #include "plan/track_render.h"
 #include "platform/memory_stream.h"
+#include "preview/colour_ramps.h"
 #include "preview/preview_import.h"
 #include "report/design_statistics.h"
 #include "report/statistics_fields.h"
@@ -93,11 +100,84 @@ void checkPlan(rw::DesignView design, int width, int height)
     // turns into its geometric mirror.
     rw::MemoryStream mirrored{std::vector<std::uint8_t>(design.bytes().begin(), design.bytes().end())};
     rw::mirrorTrackData(mirrored);
+    // Every piece, whatever the rest of the design says, becomes the
+    // geometry's own mirror of it.
+    for (auto it = design.elements().begin(); it != design.elements().end(); ++it)
+        rw_fuzz::requireGeometryMirror((*it).code, mirrored.bytes()[it.offset()]);
     const rw::TrackWalk other = rw::walkTrack(rw::DesignView(mirrored));
     RW_REQUIRE(other.closed == walk.closed);
     RW_REQUIRE(other.pieceCount() == walk.pieceCount());
     RW_REQUIRE(other.width() == walk.width() && other.length() == walk.length());
     RW_REQUIRE(other.minHeight == walk.minHeight && other.maxHeight == walk.maxHeight);
+}
+
+// The design's colours, each where its part is drawn and nowhere else. The
+// track is cut to its first piece and drawn large, so that nothing hides
+// the piece's own spine and rails: then the spine's shades and the rails'
+// both show, and every pixel is a shade of the part drawn there (the
+// spine's three darker ones, the rails' four lighter, the supports' one)
+// or of the backdrop, the ground or a platform. The colour bytes are set
+// here, three distinct codes, at the places each layout keeps them.
+void checkTrackColours(rw::DesignView design, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(design.bytes().begin(), design.bytes().end());
+    auto first = design.elements().begin();
+    if (design.holdsMaze() || first == design.elements().end())
+        return;
+    const std::size_t second = first.offset() + 2;
+    if (second < bytes.size())
+        bytes[second] = rw::TrackEndMarker;
+    const rw::TrackColours colours{std::uint8_t(seed & 31), std::uint8_t((seed + 1 + (seed >> 5)) & 31),
+                                   std::uint8_t((seed + 10 + 3 * (seed >> 5)) & 31)};
+    const std::size_t at[3] = {design.isExpansionLayout() ? 0x38u : 0x20u, design.isExpansionLayout() ? 0x3Cu : 0x21u,
+                               design.isExpansionLayout() ? 0x40u : 0x22u};
+    const std::uint8_t codes[3] = {colours.spine, colours.rails, colours.supports};
+    for (int i = 0; i < 3; ++i)
+        if (at[i] < bytes.size())
+            bytes[at[i]] = std::uint8_t((bytes[at[i]] & 0xE0) | codes[i]);
+    const rw::DesignView one(bytes);
+    if (one.bytes().size() <= at[2])
+        return; // no room for colours, and so none for a track either
+
+    auto shades = [](std::uint8_t code, std::size_t from, std::size_t to) {
+        std::set<std::uint8_t> set;
+        for (std::size_t i = from; i <= to; ++i)
+            set.insert(rw::canonicalPaletteIndex(rw::colourRamp(code)[i]));
+        return set;
+    };
+    const std::set<std::uint8_t> spine = shades(colours.spine, 1, 3), rails = shades(colours.rails, 4, 7),
+                                 supports = shades(colours.supports, 3, 3);
+    const rw::TrackPalette palette = rw::trackPalette(colours);
+    const std::set<std::uint8_t> scenery = {palette.background, palette.ground, palette.platform[3],
+                                            palette.platform[5]};
+    const int view = seed & 3;
+    const rw::IndexedPicture picture = rw::renderTrack(one, 400, 320, view);
+    std::set<std::uint8_t> seen;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint8_t pixel = picture.pixel(x, y);
+            RW_REQUIRE(spine.count(pixel) || rails.count(pixel) || supports.count(pixel) || scenery.count(pixel));
+            seen.insert(pixel);
+        }
+    if (rw::walkTrack(one).pieceCount() == 0)
+        return;
+    // Where two parts' shades share an index the picture cannot say which
+    // part it shows.
+    auto apart = [&](const std::set<std::uint8_t>& part) {
+        for (const auto* other : {&spine, &rails, &supports, &scenery})
+            if (other != &part)
+                for (const std::uint8_t i : part)
+                    if (other->count(i))
+                        return false;
+        return true;
+    };
+    auto shows = [&](const std::set<std::uint8_t>& part) {
+        return std::any_of(part.begin(), part.end(), [&](std::uint8_t i) { return seen.count(i) > 0; });
+    };
+    if (apart(spine))
+        RW_REQUIRE(shows(spine));
+    if (apart(rails))
+        RW_REQUIRE(shows(rails));
 }
 
 void checkJudgements(rw::DesignView design)
@@ -135,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const rw::DesignView design(input.subspan(std::min<std::size_t>(2, input.size())));
     checkReport(design);
     checkPlan(design, width, height);
+    checkTrackColours(design, std::uint8_t(width ^ (height << 3)));
     checkJudgements(design);
     return 0;
 }

@@ -20,10 +20,25 @@
 
 #include "platform/atomic_write_system.h"
 #include "platform/file_reasons.h"
+#include "platform/posix_calls.h"
 
 namespace rw {
 
+namespace posix_calls {
+
 namespace {
+// open is variadic, and a table needs one signature.
+int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+} // namespace
+
+constexpr Calls systemCalls{openFile, ::read, ::write, ::fchmod, ::fsync, ::close, ::rename, ::link, ::unlink};
+Calls calls = systemCalls;
+
+} // namespace posix_calls
+
+namespace {
+
+using posix_calls::calls;
 
 // strerror_r, as files are read on several threads at once. glibc's GNU form
 // returns the text; the XSI form (musl, as in the browser build, and the
@@ -60,7 +75,7 @@ public:
     ~Descriptor()
     {
         if (fd_ >= 0)
-            ::close(fd_);
+            calls.close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -167,7 +182,7 @@ int createTemporary(const std::string& folder, atomic_write::Temporary& temporar
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         std::string candidate = hiddenNameIn(folder);
         const atomic_write::HeldSignals held;
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        const int fd = calls.open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -189,7 +204,7 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes)
     const std::uint8_t* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, next, left);
+        const ssize_t n = calls.write(fd, next, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -231,7 +246,7 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Open, path, std::move(reason)); };
 
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor fd(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (fd.get() < 0)
         throw failure(errno == EISDIR ? notRegular(S_IFDIR) : systemReason(errno));
     struct stat st {};
@@ -260,7 +275,7 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
             bytes.resize(total > limit / 2 ? limit : total * 2);
         }
         const std::size_t wanted = bytes.size() - total;
-        const ssize_t n = ::read(fd.get(), bytes.data() + total, wanted);
+        const ssize_t n = calls.read(fd.get(), bytes.data() + total, wanted);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -293,7 +308,7 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
 
     // Non-blocking so that a pipe with no reader fails at once instead of
     // hanging the caller; O_TRUNC leaves anything but a regular file alone.
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    Descriptor fd(calls.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (fd.get() < 0)
         throw failure(errno == EISDIR ? notRegular(S_IFDIR) : errno == ENXIO ? notRegular(S_IFIFO) : systemReason(errno));
     struct stat st {};
@@ -308,7 +323,7 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
     }
     // Not flushed to disk: a thumbnail lost to a power cut is simply made
     // again. But a full disk may be told only at close (NFS does so).
-    if (::close(fd.release()) != 0 && errno != EINTR) {
+    if (calls.close(fd.release()) != 0 && errno != EINTR) {
         const int error = errno;
         discardWritten(path, st, -1);
         throw failure(systemReason(error));
@@ -373,7 +388,7 @@ Failure writeTemporary(const std::string& path, std::span<const std::uint8_t> by
         if (::fstat(fd.get(), &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
             [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
         }
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
+        if (calls.fchmod(fd.get(), old.st_mode & 07777) != 0)
             return systemReason(errno);
     }
 
@@ -381,14 +396,14 @@ Failure writeTemporary(const std::string& path, std::span<const std::uint8_t> by
         return systemReason(failed);
     if (durability == Durability::Flushed) {
         int synced;
-        while ((synced = ::fsync(fd.get())) != 0 && errno == EINTR) {
+        while ((synced = calls.fsync(fd.get())) != 0 && errno == EINTR) {
         }
         if (synced != 0)
             return systemReason(errno);
     }
     // After EINTR the descriptor is released all the same, and the data has
     // been flushed already.
-    if (::close(fd.release()) != 0 && errno != EINTR)
+    if (calls.close(fd.release()) != 0 && errno != EINTR)
         return systemReason(errno);
     return std::nullopt;
 }
@@ -406,7 +421,7 @@ Failure keepBackup(const std::string& target, Backup& backup)
     const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         std::string candidate = hiddenNameIn(folder);
-        if (::link(target.c_str(), candidate.c_str()) == 0) {
+        if (calls.link(target.c_str(), candidate.c_str()) == 0) {
             backup.path = std::move(candidate);
             return std::nullopt;
         }
@@ -415,13 +430,13 @@ Failure keepBackup(const std::string& target, Backup& backup)
     }
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         std::string candidate = hiddenNameIn(folder);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        const int fd = calls.open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return systemReason(errno);
         }
-        ::close(fd);
+        calls.close(fd);
         backup.path = std::move(candidate);
         backup.aside = true;
         return std::nullopt;
@@ -431,12 +446,12 @@ Failure keepBackup(const std::string& target, Backup& backup)
 
 Failure moveOver(const std::string& from, const std::string& to)
 {
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (calls.rename(from.c_str(), to.c_str()) != 0)
         return systemReason(errno);
     return std::nullopt;
 }
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) { return calls.unlink(path.c_str()) == 0; }
 
 std::string folderOf(const std::string& path)
 {
@@ -448,9 +463,9 @@ std::string folderOf(const std::string& path)
 
 void syncFolder(const std::string& folder) noexcept
 {
-    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor fd(calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (fd.get() >= 0)
-        ::fsync(fd.get());
+        calls.fsync(fd.get());
 }
 
 // SIGINT and SIGTERM are blocked by the outermost hold and the mask it found
