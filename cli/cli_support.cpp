@@ -135,7 +135,7 @@ int forEachFile(const PathList& paths, const std::function<int(const std::string
 }
 
 int detail::forEachFileInOrder(const PathList& paths, std::size_t slotCount,
-                               const std::function<void(const std::string&, std::size_t)>& work,
+                               const std::function<std::size_t(const std::string&, std::size_t)>& work,
                                const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver)
 {
     std::vector<std::exception_ptr> failures(slotCount);
@@ -144,12 +144,13 @@ int detail::forEachFileInOrder(const PathList& paths, std::size_t slotCount,
     auto lastFlush = std::chrono::steady_clock::now();
     runInOrder(
         paths.size(), slotCount,
-        [&](std::size_t index, std::size_t slot) {
+        [&](std::size_t index, std::size_t slot) -> std::size_t {
             try {
-                work(paths[index], slot);
+                return work(paths[index], slot);
             } catch (...) {
                 failures[slot] = std::current_exception();
             }
+            return 0;
         },
         [&](std::size_t index, std::size_t slot) {
             progress.update(index);
@@ -236,6 +237,32 @@ void addQuietOption(CLI::App& command, CommandRun& run)
                      "Leave out the notices opening a design gives (an unusual size, a checksum of no\n"
                      "edition, a vehicle replaced); refusals and errors are still printed. Without it a\n"
                      "notice that many designs share is printed for the first and counted at the end");
+}
+
+namespace {
+
+// Far beyond any machine's cores, which is where more threads stop helping,
+// yet few enough that a slip of the keyboard does not ask the system for a
+// hundred thousand.
+constexpr std::size_t MostJobs = 4096;
+
+} // namespace
+
+std::string checkJobCount(const std::string& text)
+{
+    const std::string refusal = "a number of threads from 1 to " + std::to_string(MostJobs);
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return refusal;
+    const std::size_t jobs = std::stoul(text);
+    return jobs >= 1 && jobs <= MostJobs ? std::string() : refusal;
+}
+
+void addJobsOption(CLI::App& command, CommandRun& run)
+{
+    command.add_option("-j,--jobs", run.state_->jobs,
+                       "Work on N threads at once (default: one per core this process may run on)")
+        ->type_name("N")
+        ->check(CLI::Validator(checkJobCount, ""));
 }
 
 CommandRun::CommandRun() : state_(std::make_unique<State>()), outer_(currentRun)

@@ -78,9 +78,9 @@ int runCommandLine(int argc, char** argv)
     addPlanCommands(app, selected, run);
     addRenderCommands(app, selected, run);
     addMakePreviewCommands(app, selected, run);
-    addScanCommands(app, selected);
+    addScanCommands(app, selected, run);
     addImportCommands(app, selected);
-    addDuplicateCommands(app, selected);
+    addDuplicateCommands(app, selected, run);
 
     if (refusedUnknownCommand(app, argc, argv))
         return Failure;

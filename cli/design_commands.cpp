@@ -325,6 +325,7 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                 "the stored bytes behind the figures (stored) and the notices opening gave, as JSON\n"
                 "(one object a line for several files)");
     addQuietOption(*i, run);
+    addJobsOption(*i, run);
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 
     addTransform(app, selected, run, "mirror",

@@ -102,6 +102,8 @@ struct CommandRun::State {
     // A folder of the inputs could not be read: the run ends with Failure
     // whatever the files it did find gave.
     bool walkFailed = false;
+    // The threads -j asked for; 0 for one per core the process may use.
+    std::size_t jobs = 0;
 };
 
 namespace detail {
