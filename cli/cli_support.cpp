@@ -260,7 +260,8 @@ std::string checkJobCount(const std::string& text)
 void addJobsOption(CLI::App& command, CommandRun& run)
 {
     command.add_option("-j,--jobs", run.state_->jobs,
-                       "Work on N threads at once (default: one per core this process may run on)")
+                       "Work on N threads at once (default: one per core this process may\n"
+                       "run on, as taskset or a container's CPU limit leaves them)")
         ->type_name("N")
         ->check(CLI::Validator(checkJobCount, ""));
 }
