@@ -6,7 +6,6 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -43,7 +42,6 @@ CommandRun::State& detail::run()
 namespace {
 
 using detail::Notices;
-using detail::NoticeSeen;
 using detail::run;
 
 void clearProgress()
@@ -222,13 +220,8 @@ void reportNotice(const std::string& path, const std::string& notice)
     Notices& state = notices();
     if (state.quiet)
         return;
-    const auto [entry, added] = state.index.try_emplace(noticeKey(path, notice), state.seen.size());
-    if (!added) {
-        ++state.seen[entry->second].more;
-        return;
-    }
-    state.seen.push_back({path, 0});
-    reportError(path, notice);
+    if (state.tally.add(noticeKey(path, notice), path))
+        reportError(path, notice);
 }
 
 void addQuietOption(CLI::App& command, CommandRun& run)
@@ -273,9 +266,7 @@ CommandRun::CommandRun() : state_(std::make_unique<State>()), outer_(currentRun)
 
 CommandRun::~CommandRun()
 {
-    for (const NoticeSeen& notice : notices().seen) {
-        if (notice.more == 0)
-            continue;
+    for (const NoticeTally::Repeated& notice : notices().tally.repeated()) {
         std::cout.flush();
         clearProgress();
         std::cerr << "ridewright-cli: " << notice.more << (notice.more == 1 ? " more design" : " more designs")
