@@ -67,6 +67,8 @@ int runCommandLine(int argc, char** argv)
     app.set_version_flag("--version", "ridewright-cli " RIDEWRIGHT_VERSION);
     app.footer("Exit status: 0 on success, 1 when a command found a problem it reports,\n"
                "2 for usage errors and files that cannot be read or written.\n"
+               "verify, info, scan, duplicates, plan, render and make-preview work on one\n"
+               "thread per core the process may run on; -j N (--jobs N) sets how many.\n"
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
 
     Runner selected;
