@@ -239,8 +239,7 @@ namespace {
 // hundred thousand.
 constexpr std::size_t MostJobs = 4096;
 
-} // namespace
-
+// What is wrong with text as a number of threads, or nothing when it is one.
 std::string checkJobCount(const std::string& text)
 {
     const std::string refusal = "a number of threads from 1 to " + std::to_string(MostJobs);
@@ -249,6 +248,8 @@ std::string checkJobCount(const std::string& text)
     const std::size_t jobs = std::stoul(text);
     return jobs >= 1 && jobs <= MostJobs ? std::string() : refusal;
 }
+
+} // namespace
 
 void addJobsOption(CLI::App& command, CommandRun& run)
 {

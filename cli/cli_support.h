@@ -93,9 +93,6 @@ void addQuietOption(CLI::App& command, CommandRun& run);
 // threads run's work takes.
 void addJobsOption(CLI::App& command, CommandRun& run);
 
-// What is wrong with text as a number of threads, or nothing when it is one.
-std::string checkJobCount(const std::string& text);
-
 // Reports what opening path gave: the refusal on one line, or each notice on
 // a line of its own. Returns whether the design was opened.
 [[nodiscard]] bool reportOpening(const std::string& path, const OpenResult& result);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "cli/ordered_work.h"
 
 namespace rw::cli {
@@ -121,6 +122,44 @@ TEST(OrderedWork, ResultsWaitingStayWithinTheByteBudget)
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
         EXPECT_LE(mostWaiting.load(), (c.budget + c.bytes - 1) / c.bytes + slack);
     }
+}
+
+// The commands' results say what they hold through heldBytes(), and the
+// files' loop hands that to the pool: results that each fill the budget
+// wait one at a time, plus those being worked on, however many slots there
+// are.
+TEST(OrderedWork, AResultsHeldBytesReachTheBudget)
+{
+    if (workerCount() < 2)
+        GTEST_SKIP() << "one core: everything runs on the calling thread";
+    struct Picture {
+        std::size_t heldBytes() const { return HeldBytesBudget; }
+    };
+    constexpr std::size_t Count = 4000;
+    PathList paths;
+    for (std::size_t i = 0; i < Count; ++i)
+        paths.add(std::to_string(i) + ".TD4");
+    std::atomic<std::size_t> finished{0};
+    std::atomic<std::size_t> delivered{0};
+    std::atomic<std::size_t> mostWaiting{0};
+    const int status = forEachFileInOrder<Picture>(
+        paths,
+        [&](const std::string&) {
+            const std::size_t waiting = finished - delivered;
+            for (std::size_t seen = mostWaiting; waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting);)
+                ;
+            ++finished;
+            return Picture{};
+        },
+        [&](const std::string&, Picture&) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            ++delivered;
+            return 0;
+        },
+        Count);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(delivered.load(), Count);
+    EXPECT_LE(mostWaiting.load(), 1 + 2 * workerCount() * 16);
 }
 
 TEST(OrderedWork, AThrowingDeliveryStopsTheWorkAndComesOut)
