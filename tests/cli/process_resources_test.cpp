@@ -1,4 +1,4 @@
-// How many threads the tool works on, and the memory that costs, seen from
+// How many threads the tool works on, and the memory it keeps, seen from
 // outside as the system sees the process: its tasks in /proc and its peak
 // resident size, with the cores it may use set before it starts, as taskset
 // sets them.
@@ -212,6 +212,35 @@ TEST_F(WorkerThreads, LargeRendersPeakAtOnePictureAWorker)
         SCOPED_TRACE("-j 4 over 40 designs");
         EXPECT_LE(peakKb(designs(40), {"-j", "4"}, 0), 4 * one + SlackKb) << "one design: " << one << " kB";
     }
+}
+
+// A notice that names the design's size is another notice for each size.
+// What the run keeps to fold repeated notices into one line grows with the
+// notices seen, and is measured against the same run with -q, which keeps
+// none: under 100 bytes a notice, where the notice's words and the path
+// kept as strings took over 250.
+TEST_F(WorkerThreads, NoticesAllDifferentCostLittleToKeep)
+{
+    // Below the first size (19,155 more bytes) whose checksum happens to
+    // read as a later game's.
+    constexpr std::size_t Count = 19000;
+    const fs::path folder = dir.file("sizes");
+    fs::create_directory(folder);
+    for (std::size_t i = 0; i < Count; ++i) {
+        test::Bytes design = test::smallDesign({{0, 52}, {1, 2}, {6, 6}, {40, 10}}, {16, 0});
+        design.resize(design.size() + i, 0);
+        test::writeFile((folder / std::to_string(i)).replace_extension(".TD4").string(), test::encodeDesign(design));
+    }
+    const auto peakKb = [&](std::vector<std::string> quiet) {
+        std::vector<std::string> args = {"info", "-j", "1", folder.string()};
+        args.insert(args.end(), quiet.begin(), quiet.end());
+        Started tool(args, dir.path(), {});
+        const Started::Ending ending = tool.finish();
+        EXPECT_EQ(ending.status, 0);
+        return ending.peakKb;
+    };
+    const long quiet = peakKb({"-q"});
+    EXPECT_LE(peakKb({}) - quiet, long(Count * 100 / 1024)) << "with -q: " << quiet << " kB";
 }
 
 } // namespace
