@@ -255,7 +255,7 @@ void addJobsOption(CLI::App& command, CommandRun& run)
 {
     command.add_option("-j,--jobs", run.state_->jobs,
                        "Work on N threads at once (default: one per core this process may\n"
-                       "run on, as taskset or a container's CPU limit leaves them)")
+                       "run on, as taskset or a container's CPU set leaves them)")
         ->type_name("N")
         ->check(CLI::Validator(checkJobCount, ""));
 }
