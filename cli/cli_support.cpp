@@ -6,7 +6,6 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -44,7 +43,6 @@ CommandRun::State& detail::run()
 namespace {
 
 using detail::Notices;
-using detail::NoticeSeen;
 using detail::run;
 
 void clearProgress()
@@ -137,7 +135,7 @@ int forEachFile(const PathList& paths, const std::function<int(const std::string
 }
 
 int detail::forEachFileInOrder(const PathList& paths, std::size_t slotCount,
-                               const std::function<void(const std::string&, std::size_t)>& work,
+                               const std::function<std::size_t(const std::string&, std::size_t)>& work,
                                const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver)
 {
     std::vector<std::exception_ptr> failures(slotCount);
@@ -146,12 +144,13 @@ int detail::forEachFileInOrder(const PathList& paths, std::size_t slotCount,
     auto lastFlush = std::chrono::steady_clock::now();
     runInOrder(
         paths.size(), slotCount,
-        [&](std::size_t index, std::size_t slot) {
+        [&](std::size_t index, std::size_t slot) -> std::size_t {
             try {
-                work(paths[index], slot);
+                return work(paths[index], slot);
             } catch (...) {
                 failures[slot] = std::current_exception();
             }
+            return 0;
         },
         [&](std::size_t index, std::size_t slot) {
             progress.update(index);
@@ -224,13 +223,8 @@ void reportNotice(const std::string& path, const std::string& notice)
     Notices& state = notices();
     if (state.quiet)
         return;
-    const auto [entry, added] = state.index.try_emplace(noticeKey(path, notice), state.seen.size());
-    if (!added) {
-        ++state.seen[entry->second].more;
-        return;
-    }
-    state.seen.push_back({path, 0});
-    reportError(path, notice);
+    if (state.tally.add(noticeKey(path, notice), path))
+        reportError(path, notice);
 }
 
 void addQuietOption(CLI::App& command, CommandRun& run)
@@ -241,6 +235,34 @@ void addQuietOption(CLI::App& command, CommandRun& run)
                      "notice that many designs share is printed for the first and counted at the end");
 }
 
+namespace {
+
+// Far beyond any machine's cores, which is where more threads stop helping,
+// yet few enough that a slip of the keyboard does not ask the system for a
+// hundred thousand.
+constexpr std::size_t MostJobs = 4096;
+
+// What is wrong with text as a number of threads, or nothing when it is one.
+std::string checkJobCount(const std::string& text)
+{
+    const std::string refusal = "a number of threads from 1 to " + std::to_string(MostJobs);
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return refusal;
+    const std::size_t jobs = std::stoul(text);
+    return jobs >= 1 && jobs <= MostJobs ? std::string() : refusal;
+}
+
+} // namespace
+
+void addJobsOption(CLI::App& command, CommandRun& run)
+{
+    command.add_option("-j,--jobs", run.state_->jobs,
+                       "Work on N threads at once (default: one per core this process may\n"
+                       "run on, as taskset or a container's CPU set leaves them)")
+        ->type_name("N")
+        ->check(CLI::Validator(checkJobCount, ""));
+}
+
 CommandRun::CommandRun() : state_(std::make_unique<State>()), outer_(currentRun)
 {
     currentRun = state_.get();
@@ -248,9 +270,7 @@ CommandRun::CommandRun() : state_(std::make_unique<State>()), outer_(currentRun)
 
 CommandRun::~CommandRun()
 {
-    for (const NoticeSeen& notice : notices().seen) {
-        if (notice.more == 0)
-            continue;
+    for (const NoticeTally::Repeated& notice : notices().tally.repeated()) {
         std::cout.flush();
         clearProgress();
         std::cerr << "ridewright-cli: " << notice.more << (notice.more == 1 ? " more design" : " more designs")

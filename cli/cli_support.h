@@ -78,6 +78,7 @@ public:
 
 private:
     friend void addQuietOption(CLI::App& command, CommandRun& run);
+    friend void addJobsOption(CLI::App& command, CommandRun& run);
 
     std::unique_ptr<State> state_;
     State* outer_;
@@ -87,6 +88,10 @@ private:
 // named rather than taken to be whichever is under way when the option is
 // added, so that no option can be added before the run it sets exists.
 void addQuietOption(CLI::App& command, CommandRun& run);
+
+// -j, --jobs N on a command that works on every core, setting how many
+// threads run's work takes.
+void addJobsOption(CLI::App& command, CommandRun& run);
 
 // Reports what opening path gave: the refusal on one line, or each notice on
 // a line of its own. Returns whether the design was opened.
@@ -98,8 +103,9 @@ void addQuietOption(CLI::App& command, CommandRun& run);
 [[nodiscard]] int forEachFile(const PathList& paths, const std::function<int(const std::string&)>& body);
 
 namespace detail {
+// work returns the bytes its result holds until it is delivered.
 [[nodiscard]] int forEachFileInOrder(const PathList& paths, std::size_t slotCount,
-                                     const std::function<void(const std::string&, std::size_t)>& work,
+                                     const std::function<std::size_t(const std::string&, std::size_t)>& work,
                                      const std::function<int(std::size_t, const std::string&, std::size_t)>& deliver);
 }
 
@@ -114,7 +120,9 @@ namespace detail {
 // The commands that write use it too: work draws and encodes, deliver
 // checks the target, writes it and says so, so that what is written and
 // refused is the same as one file after another would give. Their results
-// are pictures, so they keep fewer files ahead (slots).
+// are pictures, so they keep fewer files ahead (slots), and a Result with a
+// heldBytes() says what it holds, so that the results waiting stay within
+// the pool's byte budget however large the pictures.
 template <typename Result>
 [[nodiscard]] int forEachFileInOrderIndexed(const PathList& paths,
                                             const std::function<Result(const std::string&)>& work,
@@ -126,7 +134,13 @@ template <typename Result>
     std::vector<std::optional<Result>> results(std::min(paths.size(), slots));
     return detail::forEachFileInOrder(
         paths, results.size(),
-        [&](const std::string& path, std::size_t slot) { results[slot].emplace(work(path)); },
+        [&](const std::string& path, std::size_t slot) -> std::size_t {
+            const Result& result = results[slot].emplace(work(path));
+            if constexpr (requires { result.heldBytes(); })
+                return result.heldBytes();
+            else
+                return 0;
+        },
         [&](std::size_t index, const std::string& path, std::size_t slot) {
             Result result = std::move(*results[slot]);
             results[slot].reset();
@@ -146,7 +160,7 @@ template <typename Result>
 }
 
 // Files a command that writes pictures keeps drawn ahead of their turn, per
-// core: each holds an encoded picture.
+// worker: each holds an encoded picture.
 inline constexpr std::size_t PictureSlots = 4;
 
 // The progress line over many files: "N/TOTAL files, R per second".
@@ -164,8 +178,8 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addPreviewCommands(CLI::App& app, Runner& selected);
 void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addPathCommands(CLI::App& app, Runner& selected, CommandRun& run);
-void addScanCommands(CLI::App& app, Runner& selected);
+void addScanCommands(CLI::App& app, Runner& selected, CommandRun& run);
 void addImportCommands(CLI::App& app, Runner& selected);
-void addDuplicateCommands(CLI::App& app, Runner& selected);
+void addDuplicateCommands(CLI::App& app, Runner& selected, CommandRun& run);
 
 } // namespace rw::cli

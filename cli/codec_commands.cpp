@@ -162,6 +162,7 @@ void addCodecCommands(CLI::App& app, Runner& selected, CommandRun& run)
                   "Exit status 1 when any file's checksum matches no edition, or a file is not\n"
                   "a design of the first game (a RollerCoaster Tycoon 2 .TD6, a later .TD7).");
     v->add_option("FILE", *files, "Track design files")->required();
+    addJobsOption(*v, run);
     v->callback([&selected, files] { selected = [files] { return runVerify(*files); }; });
 }
 

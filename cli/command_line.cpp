@@ -66,7 +66,10 @@ int runCommand(int argc, char** argv)
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", "ridewright-cli " RIDEWRIGHT_VERSION);
     app.footer("Exit status: 0 on success, 1 when a command found a problem it reports,\n"
-               "2 for usage errors and files that cannot be read or written.\n"
+               "2 for usage errors, files that cannot be read or written and output that\n"
+               "cannot be written. verify, info, scan, duplicates, path, plan, render and\n"
+               "make-preview work on one thread per core the process may run on; -j N\n"
+               "(--jobs N) sets how many.\n"
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
 
     Runner selected;
@@ -79,9 +82,9 @@ int runCommand(int argc, char** argv)
     addPathCommands(app, selected, run);
     addRenderCommands(app, selected, run);
     addMakePreviewCommands(app, selected, run);
-    addScanCommands(app, selected);
+    addScanCommands(app, selected, run);
     addImportCommands(app, selected);
-    addDuplicateCommands(app, selected);
+    addDuplicateCommands(app, selected, run);
     addTrackCommands(app, selected, run);
 
     if (refusedUnknownCommand(app, argc, argv))

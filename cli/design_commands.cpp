@@ -359,6 +359,7 @@ void addDesignCommands(CLI::App& app, Runner& selected, CommandRun& run)
                   "Report the design as it would be with the track of TRACK.txt (as track --apply writes\n"
                   "it): its statistics are those recorded on the track before, and the report says so");
     addQuietOption(*i, run);
+    addJobsOption(*i, run);
     i->callback([&selected, info] { selected = [info] { return runInfo(*info); }; });
 
     addTransform(app, selected, run, "mirror",

@@ -214,7 +214,7 @@ int runDuplicates(const DuplicateOptions& o)
 
 } // namespace
 
-void addDuplicateCommands(CLI::App& app, Runner& selected)
+void addDuplicateCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto options = std::make_shared<DuplicateOptions>();
     CLI::App* d = app.add_subcommand(
@@ -224,6 +224,7 @@ void addDuplicateCommands(CLI::App& app, Runner& selected)
                       "Files that cannot be read or are refused are reported and left out.");
     d->add_option("PATH", options->inputs, "Track designs (.TD4) or folders of them")->required();
     d->add_flag("--json", options->json, "Print [{\"kind\": ..., \"files\": [...]}, ...]");
+    addJobsOption(*d, run);
     d->callback([&selected, options] { selected = [options] { return runDuplicates(*options); }; });
 }
 

@@ -49,6 +49,7 @@ int runMakePreview(const MakePreviewOptions& o)
         bool hadPreview = false; // with --missing: left alone, not drawn
         CommandResult drawn;
         std::vector<std::uint8_t> preview;
+        std::size_t heldBytes() const { return preview.capacity(); }
     };
     return forEachFileInOrder<Drawn>(
         inputs,
@@ -116,6 +117,7 @@ void addMakePreviewCommands(CLI::App& app, Runner& selected, CommandRun& run)
     m->add_option("--view", options->view, "Which of the four views, a quarter turn apart (default 0)")
         ->check(CLI::Range(0, 3));
     addQuietOption(*m, run);
+    addJobsOption(*m, run);
     m->callback([&selected, options] { selected = [options] { return runMakePreview(*options); }; });
 }
 

@@ -31,6 +31,8 @@ struct Traced {
     WorkerOpening opened;
     bool complete = false;
     std::string text;
+    // A long track's points run to megabytes of text.
+    std::size_t heldBytes() const { return text.capacity(); }
 };
 
 constexpr double LandStep = 16.0;
@@ -170,6 +172,7 @@ void addPathCommands(CLI::App& app, Runner& selected, CommandRun& run)
                 "complete) and pieces, each with piece (its number from 1), code, name, fromGame and\n"
                 "points, each point {x, y, z, carZ, yaw, pitch, roll} in the units above");
     addQuietOption(*p, run);
+    addJobsOption(*p, run);
     p->callback([&selected, options] { selected = [options] { return runPath(*options); }; });
 }
 

@@ -44,6 +44,12 @@ struct Drawn {
     std::vector<std::uint8_t> png;
 
     bool whole() const { return walk.closed || isShuttleTrack(walk, trainRunsBack); }
+    // What waits for its turn: the picture, and the walk for the summary.
+    std::size_t heldBytes() const
+    {
+        return png.capacity() + walk.pieces.capacity() * sizeof(WalkedPiece)
+             + walk.tiles.capacity() * sizeof(PlanTile) + opened.opening.storedDesign.capacity();
+    }
 };
 
 // "IN -> OUT" as every writing command says it, then what the walk found.
@@ -123,6 +129,7 @@ void addPlanCommands(CLI::App& app, Runner& selected, CommandRun& run)
                 "as info and scan give it (closed, circuitProblem, tiles, minHeightLandSteps, ...) and\n"
                 "summary, the words of the line printed without --json");
     addQuietOption(*p, run);
+    addJobsOption(*p, run);
     p->callback([&selected, options] { selected = [options] { return runPlan(*options); }; });
 }
 

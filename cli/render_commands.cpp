@@ -46,6 +46,7 @@ int runRender(const RenderOptions& o)
         // The picture shows what could be walked; the walk's word on why
         // that is not all, when it is not.
         std::optional<std::string> openEnded;
+        std::size_t heldBytes() const { return png.capacity(); }
     };
     return forEachFileInOrder<Drawn>(
         inputs,
@@ -104,6 +105,7 @@ void addRenderCommands(CLI::App& app, Runner& selected, CommandRun& run)
     r->add_option("--view", options->view, "Which of the four views, a quarter turn apart (default 0)")
         ->check(CLI::Range(0, 3));
     addQuietOption(*r, run);
+    addJobsOption(*r, run);
     r->callback([&selected, options] { selected = [options] { return runRender(*options); }; });
 }
 

@@ -6,28 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "cli/cli_support.h"
+#include "cli/notice_tally.h"
 
 namespace rw::cli {
 
 namespace detail {
 
-struct NoticeSeen {
-    std::string firstPath;
-    std::size_t more = 0;
-};
-
 struct Notices {
     bool quiet = false;
-    // Keyed by the notice with the file's name taken out; the order of first
-    // sight is kept so that the summary comes out the same every run.
-    std::map<std::string, std::size_t> index;
-    std::vector<NoticeSeen> seen;
+    // By the notice with the file's name taken out, in the order of first
+    // sight so that the summary comes out the same every run.
+    NoticeTally tally;
 };
 
 // A set of 64-bit hashes in one array, eight to sixteen bytes each: a node
@@ -102,6 +96,8 @@ struct CommandRun::State {
     // A folder of the inputs could not be read: the run ends with Failure
     // whatever the files it did find gave.
     bool walkFailed = false;
+    // The threads -j asked for; 0 for one per core the process may use.
+    std::size_t jobs = 0;
 };
 
 namespace detail {

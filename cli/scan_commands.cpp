@@ -342,7 +342,7 @@ int runScan(const ScanOptions& o)
 
 } // namespace
 
-void addScanCommands(CLI::App& app, Runner& selected)
+void addScanCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
     auto options = std::make_shared<ScanOptions>();
     CLI::App* s = app.add_subcommand(
@@ -375,6 +375,7 @@ void addScanCommands(CLI::App& app, Runner& selected)
         ->allow_extra_args(false);
     s->add_option("--sort", options->sort, "Print the files ordered by this field")->type_name("FIELD");
     s->add_flag("--reverse", options->reverse, "With --sort, highest first");
+    addJobsOption(*s, run);
     s->callback([&selected, options] { selected = [options] { return runScan(*options); }; });
 }
 

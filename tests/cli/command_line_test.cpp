@@ -61,5 +61,42 @@ TEST_F(CommandLine, AFileNamedLikeAnOptionIsToldToGoAfterTheDoubleDash)
     EXPECT_EQ(wrong.err.find("named like an option"), std::string::npos) << wrong.err;
 }
 
+// Every command that works on many files at once takes -j the same way: a
+// count of threads it then works with, anything else refused as a usage
+// error before any file is touched.
+TEST_F(CommandLine, JobsIsACountOfThreadsOnEveryCommandThatSpreadsItsWork)
+{
+    test::writeFile(dir.file("a.TD4"), test::readTestData("wooden-simple.TD4"));
+    const std::vector<std::vector<std::string>> commands = {
+        {"verify"}, {"info"}, {"scan"}, {"duplicates"}, {"plan", "-d", "out"}, {"render", "-d", "out"},
+        {"make-preview", "-d", "out"}, {"path"},
+    };
+    for (const auto& command : commands) {
+        for (const char* jobs : {"1", "3", "4096"}) {
+            SCOPED_TRACE(command[0] + " -j " + jobs);
+            fs::remove_all(dir.file("out"));
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {jobs[0] == '3' ? "--jobs" : "-j", jobs, "a.TD4", "a.TD4"});
+            const auto r = run(args);
+            // duplicates finds a.TD4 given twice the same as itself: no
+            // group, and nothing wrong. A design given twice to a command
+            // that writes is one output refused the second time.
+            EXPECT_EQ(r.status, command.size() > 1 ? 2 : 0) << r.err;
+            EXPECT_FALSE(r.out.empty());
+        }
+        for (const char* jobs : {"0", "x", "-1", "4097", "2.5", ""}) {
+            SCOPED_TRACE(command[0] + " -j '" + jobs + "'");
+            fs::remove_all(dir.file("out"));
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--jobs", jobs, "a.TD4"});
+            const auto r = run(args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(dir.file("out")));
+            EXPECT_EQ(r.err.rfind("--jobs: a number of threads from 1 to 4096\n", 0), 0u) << r.err;
+        }
+    }
+}
+
 } // namespace
 } // namespace rw

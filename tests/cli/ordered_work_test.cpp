@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "cli/ordered_work.h"
 
 namespace rw::cli {
@@ -39,6 +41,7 @@ TEST(OrderedWork, DeliversEveryIndexOnceInOrderWithEachSlotHeldByOneIndex)
                     slotShared = true;
                 unevenWork(index);
                 results[slot] = index * 3;
+                return std::size_t(0);
             },
             [&](std::size_t index, std::size_t slot) {
                 EXPECT_EQ(owner[slot].exchange(0), index + 1);
@@ -72,16 +75,98 @@ TEST(OrderedWork, FewSlotsStillKeepEveryThreadAtWork)
                 ++startedBesideAnother;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             --atWork;
+            return std::size_t(0);
         },
         [](std::size_t, std::size_t) {});
     EXPECT_GT(startedBesideAnother.load(), Count / 2);
+}
+
+TEST(OrderedWork, ResultsWaitingStayWithinTheByteBudget)
+{
+    if (workerCount() < 2)
+        GTEST_SKIP() << "one core: everything runs on the calling thread";
+    // Work costs nothing and delivery a little, so without the budget the
+    // threads would fill every slot long before their turn comes. The
+    // results a file starts beside are those held when it was taken (below
+    // the budget), plus those finished since by threads at work: a run's
+    // worth each.
+    constexpr std::size_t Count = 4000;
+    const std::size_t slack = 2 * workerCount() * 16;
+    struct Case {
+        std::size_t budget;
+        std::size_t bytes; // each result's
+    };
+    for (const Case c : {Case{8, 1}, Case{1, 100}}) {
+        SCOPED_TRACE(c.budget);
+        std::atomic<std::size_t> finished{0};
+        std::atomic<std::size_t> delivered{0};
+        std::atomic<std::size_t> mostWaiting{0};
+        std::vector<std::size_t> order;
+        runInOrder(
+            Count, Count,
+            [&](std::size_t, std::size_t) {
+                const std::size_t waiting = finished - delivered;
+                for (std::size_t seen = mostWaiting; waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting);)
+                    ;
+                ++finished;
+                return c.bytes;
+            },
+            [&](std::size_t index, std::size_t) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                order.push_back(index);
+                ++delivered;
+            },
+            c.budget);
+        // A result larger than the whole budget is still done, one at a time.
+        ASSERT_EQ(order.size(), Count);
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        EXPECT_LE(mostWaiting.load(), (c.budget + c.bytes - 1) / c.bytes + slack);
+    }
+}
+
+// The commands' results say what they hold through heldBytes(), and the
+// files' loop hands that to the pool: results that each fill the budget
+// wait one at a time, plus those being worked on, however many slots there
+// are.
+TEST(OrderedWork, AResultsHeldBytesReachTheBudget)
+{
+    if (workerCount() < 2)
+        GTEST_SKIP() << "one core: everything runs on the calling thread";
+    struct Picture {
+        std::size_t heldBytes() const { return HeldBytesBudget; }
+    };
+    constexpr std::size_t Count = 4000;
+    PathList paths;
+    for (std::size_t i = 0; i < Count; ++i)
+        paths.add(std::to_string(i) + ".TD4");
+    std::atomic<std::size_t> finished{0};
+    std::atomic<std::size_t> delivered{0};
+    std::atomic<std::size_t> mostWaiting{0};
+    const int status = forEachFileInOrder<Picture>(
+        paths,
+        [&](const std::string&) {
+            const std::size_t waiting = finished - delivered;
+            for (std::size_t seen = mostWaiting; waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting);)
+                ;
+            ++finished;
+            return Picture{};
+        },
+        [&](const std::string&, Picture&) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            ++delivered;
+            return 0;
+        },
+        Count);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(delivered.load(), Count);
+    EXPECT_LE(mostWaiting.load(), 1 + 2 * workerCount() * 16);
 }
 
 TEST(OrderedWork, AThrowingDeliveryStopsTheWorkAndComesOut)
 {
     std::atomic<std::size_t> worked{0};
     EXPECT_THROW(runInOrder(
-                     100000, 8, [&](std::size_t, std::size_t) { ++worked; },
+                     100000, 8, [&](std::size_t, std::size_t) { return ++worked, std::size_t(0); },
                      [](std::size_t index, std::size_t) {
                          if (index == 10)
                              throw std::runtime_error("stop");
