@@ -147,26 +147,6 @@ void fillBox(QComboBox* box, const ShownChoices& choices)
     list->setMinimumWidth(std::max(box->width(), needed));
 }
 
-// Qt's own decoders, for the kinds the document lets through; the pixels go
-// to the document as every front's do, alpha and all.
-RgbaImage decodedByQt(std::span<const std::uint8_t> file)
-{
-    // The document's cap keeps the size far below INT_MAX.
-    const QImage picture =
-        QImage::fromData(file.data(), int(file.size())).convertToFormat(QImage::Format_RGBA8888);
-    RgbaImage pixels;
-    if (picture.isNull())
-        return pixels;
-    pixels.width = picture.width();
-    pixels.height = picture.height();
-    pixels.rgba.reserve(std::size_t(pixels.width) * std::size_t(pixels.height) * 4);
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* row = picture.constScanLine(y);
-        pixels.rgba.insert(pixels.rgba.end(), row, row + std::size_t(pixels.width) * 4);
-    }
-    return pixels;
-}
-
 using QWidgets = std::initializer_list<QWidget*>;
 
 template <typename Widget>
@@ -1092,7 +1072,7 @@ void MainForm::importPreview()
         return;
     settings_.setValue(ImportFillKey, options->fitting == PreviewFitting::Fill);
     settings_.setValue(ImportDitherKey, options->dither);
-    command([this, path, options] { play(doc_.importPreviewFile(localPath(path), decodedByQt, *options)); });
+    command([this, path, options] { play(doc_.importPreviewFile(localPath(path), *options)); });
 }
 
 void MainForm::exportPreview()

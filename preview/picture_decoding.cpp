@@ -208,6 +208,34 @@ struct JpegHeader {
     int width = 0, height = 0;
 };
 
+// Whether the frame the file starts is progressive (SOF2, SOF6, SOF10 or
+// SOF14), which the decoder does not say. Read from the markers up to the
+// first frame header; a file that ends before one is not progressive here
+// and left to the decoder to refuse.
+bool isProgressiveJpeg(std::span<const std::uint8_t> file)
+{
+    std::size_t at = 2; // past SOI
+    while (at + 4 <= file.size()) {
+        if (file[at] != 0xFF)
+            return false;
+        const std::uint8_t marker = file[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return (marker & 0x03) == 0x02;
+        if (marker == 0xDA || marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
+            at += 2;
+            continue;
+        }
+        at += 2 + ((std::size_t(file[at + 2]) << 8) | file[at + 3]);
+    }
+    return false;
+}
+
 JpegHeader checkedJpegHeader(std::span<const std::uint8_t> file, JpegHandle& jpeg)
 {
     if (pictureFormatOf(file) != PictureFormat::Jpeg)
@@ -223,6 +251,11 @@ JpegHeader checkedJpegHeader(std::span<const std::uint8_t> file, JpegHandle& jpe
     if (std::uint64_t(width) * std::uint64_t(height) > MaxImportPixels)
         throw std::runtime_error("JPEG picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
                                  " pixels");
+    if (std::uint64_t(width) * std::uint64_t(height) > MaxProgressiveJpegPixels && isProgressiveJpeg(file))
+        throw std::runtime_error("Progressive JPEG picture too large: " + std::to_string(width) + " x " +
+                                 std::to_string(height) +
+                                 " pixels (at most 2,097,152 for a progressive JPEG; a baseline JPEG or a PNG "
+                                 "may be larger)");
     return {width, height};
 }
 

@@ -145,6 +145,12 @@ private:
 // (a 1920 x 1080 screen fits) take 8 MiB, and their file up to 6 MiB more.
 inline constexpr std::uint64_t MaxBmpPixels = std::uint64_t(1) << 21;
 
+// The most pixels a progressive JPEG may have. Its decoder keeps every
+// coefficient of the picture until the last scan, whatever scale it decodes
+// to: two bytes for each sample, up to six a pixel, 12 MiB here. A baseline
+// JPEG of any allowed size is decoded a scaled row band at a time instead.
+inline constexpr std::uint64_t MaxProgressiveJpegPixels = std::uint64_t(1) << 21;
+
 // Pictures up to this many pixels are decoded whole; larger ones as
 // previewPictureOf says.
 inline constexpr std::uint64_t WholePicturePixels = std::uint64_t(1) << 20;

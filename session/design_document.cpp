@@ -351,6 +351,30 @@ Reply DesignDocument::importPreviewPicture(std::span<const std::uint8_t> file, c
     return importPreview(std::move(pixels), pictureName, options);
 }
 
+Reply DesignDocument::importPreviewPicture(std::span<const std::uint8_t> file, const std::string& pictureName,
+                                           const PreviewImportOptions& options)
+{
+    return edit([&](Reply& reply) {
+        std::vector<std::uint8_t> preview;
+        // A file of no kind the readers take is refused in the words every
+        // front uses; one they take but cannot read says why (a picture too
+        // large to read in little memory, a damaged file).
+        if (!pictureFormatOf(file))
+            throw std::runtime_error("Cannot read the picture " + pictureName);
+        try {
+            preview = rw::importPreview(file, options);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("Cannot read the picture " + pictureName + ": " + e.what());
+        }
+        const CommandResult result = session_.replacePreview(std::move(preview));
+        if (!took(reply, result))
+            return;
+        reply.status(previewImportedStatus(pictureName));
+        reply.showPreview();
+        reply.refresh(result.changes);
+    });
+}
+
 Reply DesignDocument::importPreviewFile(const std::string& path, const PictureDecoder& decode,
                                         const PreviewImportOptions& options)
 {
@@ -359,6 +383,15 @@ Reply DesignDocument::importPreviewFile(const std::string& path, const PictureDe
     if (!failed.done)
         return failed;
     return importPreviewPicture(file, path, decode, options);
+}
+
+Reply DesignDocument::importPreviewFile(const std::string& path, const PreviewImportOptions& options)
+{
+    std::vector<std::uint8_t> file;
+    Reply failed = guarded([&](Reply&) { file = readFileCapped(path, MaxPictureFileSize); });
+    if (!failed.done)
+        return failed;
+    return importPreviewPicture(file, path, options);
 }
 
 Reply DesignDocument::drawPreviewFromTrack(int view)

@@ -131,10 +131,16 @@ public:
     using PictureDecoder = std::function<RgbaImage(std::span<const std::uint8_t>)>;
     Reply importPreviewPicture(std::span<const std::uint8_t> file, const std::string& pictureName,
                                const PictureDecoder& decode, const PreviewImportOptions& options);
+    // The same with the core's own readers, which shrink a large picture
+    // into the preview as they decode it, so that memory does not grow with
+    // its pixels; a picture they refuse is a box giving their reason.
+    Reply importPreviewPicture(std::span<const std::uint8_t> file, const std::string& pictureName,
+                               const PreviewImportOptions& options);
     // The picture file at path read, then imported as importPreviewPicture
     // does; a file that cannot be read is an error box naming it.
     Reply importPreviewFile(const std::string& path, const PictureDecoder& decode,
                             const PreviewImportOptions& options);
+    Reply importPreviewFile(const std::string& path, const PreviewImportOptions& options);
     // The track from one of its four views made the preview.
     Reply drawPreviewFromTrack(int view);
     Reply undo();

@@ -139,6 +139,8 @@ protected:
             put("helix.TD4", longHelixDesign());
             put("flat.png", largeFlatPng());
             put("photo.jpg", largeJpeg(4000, 0));
+            put("progressive.jpg", largeJpeg(1448, TJFLAG_PROGRESSIVE));
+            put("larger-progressive.jpg", largeJpeg(4000, TJFLAG_PROGRESSIVE));
             put("screen.gif", largeGif());
             put("largest.bmp", bmpOfSize(2048, 1024));
             put("larger.bmp", bmpOfSize(2049, 1024));
@@ -189,8 +191,9 @@ TEST_F(PeakMemory, TheLargestPicturesAreImportedInLittleMemory)
     };
     const Case cases[] = {
         {"flat.png", 0}, {"photo.jpg", 0}, {"screen.gif", 0}, {"largest.bmp", 0},
-        // A BMP is held whole: one pixel more than that is refused.
-        {"larger.bmp", 1},
+        // A BMP is held whole: one pixel more than that is refused. So are
+        // a progressive JPEG's coefficients, whatever it is scaled to.
+        {"larger.bmp", 1}, {"progressive.jpg", 0}, {"larger-progressive.jpg", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);

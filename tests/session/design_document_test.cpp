@@ -411,6 +411,47 @@ TEST_F(DesignDocumentTest, ImportedPixelsBecomeThePreviewAndBadOnesAreRefusedByN
     EXPECT_EQ(stepsOf(refused), std::vector<std::string>{"box:error:Cannot read the picture " + png + "."});
 }
 
+// The window imports through the core's readers, which shrink a large
+// picture as they read it: the preview is the tool's, byte for byte, and a
+// picture they will not read says why.
+TEST_F(DesignDocumentTest, APictureReadByTheCoreIsTheToolsPreviewOrARefusalThatSaysWhy)
+{
+    ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < 1100; ++y)
+        for (int x = 0; x < 1300; ++x)
+            rgb.insert(rgb.end(), {std::uint8_t(x / 6), std::uint8_t(y / 5), std::uint8_t((x ^ y) & 0xff)});
+    const Bytes large = encodeRgbPng(1300, 1100, rgb);
+    const PreviewImportOptions options{PreviewFitting::Fill, false};
+    const std::string path = put("large.png", large);
+    const Reply taken = doc.importPreviewFile(path, options);
+    ASSERT_TRUE(taken.done);
+    EXPECT_EQ(stepsOf(taken).front(), "status:Preview picture imported from large.png");
+    const auto image = doc.session().previewFileImage();
+    EXPECT_EQ(Bytes(image.begin(), image.end()), importPreview(large, options));
+    ASSERT_TRUE(doc.undo().done);
+
+    // Of no kind the readers take, and of one they take but cannot read.
+    Bytes cut = large;
+    cut.resize(200);
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* box;
+    } refused[] = {
+        {"notes.png", Bytes{'n', 'o', 't', 'e', 's'}, "box:error:Cannot read the picture notes.png."},
+        {"cut.png", cut, "box:error:Cannot read the picture cut.png: "},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const Reply reply = doc.importPreviewPicture(r.file, r.name, options);
+        EXPECT_FALSE(reply.done);
+        ASSERT_EQ(stepsOf(reply).size(), 1u);
+        EXPECT_EQ(stepsOf(reply)[0].rfind(r.box, 0), 0u) << stepsOf(reply)[0];
+    }
+    EXPECT_FALSE(doc.session().hasPreview());
+}
+
 // A front's decoder may read kinds of picture the others do not (Qt reads
 // PPM, a browser WebP): the document takes only the kinds every front
 // imports, whatever the decoder could do, and hands the front's choice of
