@@ -28,9 +28,12 @@ std::string firstExisting(std::array<std::string, 4> candidates)
     // designs cost N listings of N names.
     // Where letter case does not matter the first spelling always exists,
     // so the name is then taken as the folder lists it.
+    // Anything there counts, a folder, a pipe or a link to nothing too: the
+    // reader then refuses it and says why, where passing it over would leave
+    // the player wondering where the preview went.
     std::error_code ec;
     for (std::string& candidate : candidates)
-        if (fs::is_regular_file(nativePath(candidate), ec))
+        if (fs::exists(fs::symlink_status(nativePath(candidate), ec)))
             return nameAsListed(candidate);
     return {};
 }

@@ -21,7 +21,9 @@ std::array<std::string, 4> companionPreviewCandidates(std::string_view designPat
 
 // The companion preview that exists: companionPreviewName() itself, or else a
 // file of exactly the same stem whose extension is ".tp4" in another letter
-// case (the first in name order). Empty when there is none.
+// case (the first in name order). Empty when there is none. Whatever has the
+// name counts, a folder or a pipe too, so that reading it says what is
+// wrong with it.
 std::string findCompanionPreview(std::string_view designPath);
 
 // The other way: the design a preview picture belongs to, found the same way

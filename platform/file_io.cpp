@@ -50,6 +50,17 @@ std::string notRegular(mode_t mode)
                                                            : NonRegularKind::Other);
 }
 
+// Why path could not be reached, error being what the system said: a link
+// that leads nowhere is named as one, where the system's "No such file"
+// would have the user look for a file that is plainly listed.
+std::string unreachableReason(const std::string& path, int error)
+{
+    struct stat link {};
+    if ((error == ENOENT || error == ELOOP) && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return notRegularReason(error == ENOENT ? NonRegularKind::DanglingLink : NonRegularKind::LinkLoop);
+    return systemReason(error);
+}
+
 std::string grouped(std::uintmax_t n) { return groupedDigits(n); }
 
 std::string tooLarge(const std::string& size, std::size_t cap) { return tooLargeReason(size, cap); }
@@ -211,10 +222,18 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Open, path, std::move(reason)); };
 
+    // Asked before the file is opened: opening a pipe, even without waiting,
+    // lets a writer waiting on it go on to write into nothing, and opening a
+    // device may act on it (a tape rewinds). The descriptor is asked again,
+    // for a file swapped in between.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw failure(unreachableReason(path, errno));
+    if (!S_ISREG(st.st_mode))
+        throw failure(notRegular(st.st_mode));
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
-        throw failure(errno == EISDIR ? notRegular(S_IFDIR) : systemReason(errno));
-    struct stat st {};
+        throw failure(errno == EISDIR ? notRegular(S_IFDIR) : unreachableReason(path, errno));
     if (::fstat(fd.get(), &st) != 0)
         throw failure(systemReason(errno));
     if (!S_ISREG(st.st_mode))

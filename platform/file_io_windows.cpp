@@ -132,6 +132,25 @@ std::optional<NonRegularKind> nonRegularKind(HANDLE handle)
     }
 }
 
+// Why path could not be opened: a link (or junction) that leads nowhere or
+// round to itself is named as one, in the words the POSIX build uses.
+std::string unreachableReason(const std::string& path, DWORD error)
+{
+    if (error == ERROR_CANT_RESOLVE_FILENAME)
+        return notRegularReason(NonRegularKind::LinkLoop);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileExW(wideFromUtf8(path).c_str(), FindExInfoBasic, &found,
+                                               FindExSearchNameMatch, nullptr, 0);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                return notRegularReason(NonRegularKind::DanglingLink);
+        }
+    }
+    return systemReason(error);
+}
+
 // A handle that only asks what path is, reading and writing nothing: opening
 // a device or pipe this way neither waits nor takes data from it. Folders
 // open too, to be told apart.
@@ -289,7 +308,7 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
-        throw failure(systemReason(GetLastError()));
+        throw failure(unreachableReason(path, GetLastError()));
     if (const auto kind = nonRegularKind(file.get()))
         throw failure(notRegularReason(*kind));
     LARGE_INTEGER reported {};

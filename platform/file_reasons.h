@@ -9,7 +9,9 @@
 
 namespace rw {
 
-enum class NonRegularKind { Folder, NamedPipe, Device, Socket, Other };
+// DanglingLink and LinkLoop: a symbolic link (on Windows also a junction)
+// that leads to nothing, or round to itself.
+enum class NonRegularKind { Folder, NamedPipe, Device, Socket, DanglingLink, LinkLoop, Other };
 
 // "Not a regular file (a folder)" and the like.
 std::string notRegularReason(NonRegularKind kind);

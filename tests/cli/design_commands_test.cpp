@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "cli_runner.h"
 #include "design_fixtures.h"
 #include "support/preview_files.h"
@@ -424,6 +428,36 @@ TEST_F(DesignCommands, MirrorWritesTheDesignAndItsPreviewTogetherOrNeither)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4", "loopMirror.TP4"}));
     EXPECT_TRUE(fs::is_empty(dir.file("loopMirror.TP4")));
+}
+
+// A preview that is no file (a folder, a pipe) is named, as one that cannot
+// be read is, and the design is mirrored without it; the pipe is never
+// waited on.
+TEST_F(DesignCommands, MirrorNamesAPreviewThatIsNoFileAndMirrorsTheDesignAlone)
+{
+    const struct {
+        const char* kind;
+        bool (*make)(const std::string&);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { return fs::create_directory(path); }},
+#ifndef _WIN32
+        {"a named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+#endif
+    };
+    writeDesign("loop.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(dir.file("loop.TP4"));
+        fs::remove_all(dir.file("out"));
+        ASSERT_TRUE(c.make(dir.file("loop.TP4")));
+
+        const auto r = run({"mirror", "loop.TD4", "-d", "out"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("ridewright-cli: loop.TD4: Cannot open file loop.TP4: Not a regular file (")
+                             + c.kind + "). The design opens without its preview.\n");
+        EXPECT_EQ(r.out, "loop.TD4 -> out/loopMirror.TD4\n");
+        EXPECT_EQ(folderListing(dir.file("out")), std::vector<std::string>{"loopMirror.TD4"});
+    }
 }
 
 TEST_F(DesignCommands, ConvertWritesTheOriginalLayoutOrNothing)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -139,7 +140,11 @@ TEST(FileIo, RefusesWhatIsNotARegularFileWithoutWaiting)
         {fifo, "Not a regular file (a named pipe)"},
         {"/dev/null", "Not a regular file (a device)"},
         {missing, std::strerror(ENOENT)},
+        {dir.file("nothing.TD4"), "Not a regular file (a link to nothing)"},
+        {dir.file("round.TD4"), "Not a regular file (a loop of links)"},
     };
+    fs::create_symlink("missing.TD4", dir.file("nothing.TD4"));
+    fs::create_symlink("round.TD4", dir.file("round.TD4"));
     const auto start = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
         const auto failure = failureOf([&] { (void)readFileCapped(c.path, MaxInputFileSize); });
@@ -156,6 +161,35 @@ TEST(FileIo, RefusesWhatIsNotARegularFileWithoutWaiting)
     finished.set_value();
     rescuer.join();
     EXPECT_LT(elapsed, 2s);
+}
+
+// Even opened without waiting, a pipe would let a writer waiting on it go
+// on, into a reader that closes at once: it is told by its type first.
+TEST(FileIo, APipeIsRefusedWithoutBeingOpened)
+{
+    const test::TempDir dir;
+    const std::string fifo = dir.file("fifo.TD4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> writerGotIn{false};
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        writerGotIn = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // Give the writer time to be waiting in open() before the read.
+    std::this_thread::sleep_for(50ms);
+
+    const auto failure = failureOf([&] { (void)readFileCapped(fifo, MaxInputFileSize); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), "Not a regular file (a named pipe)");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(writerGotIn) << "the pipe was opened";
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
 }
 
 TEST(FileIo, ReplacesAFileInOneStepKeepingItsModeAndGivesANewOneTheUmask)
