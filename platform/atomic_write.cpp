@@ -9,6 +9,7 @@
 
 #include "platform/atomic_write_system.h"
 #include "platform/file_io.h"
+#include "platform/file_reasons.h"
 
 namespace rw {
 
@@ -21,11 +22,13 @@ using namespace atomic_write;
 // not needed any more) is removed then.
 struct Pending {
     std::string path; // as given, for messages
+    bool mayReplace = true;
     Replacement replacement;
     bool replaced = false;
     Backup backup;
     bool movedOnto = false; // the target's file has been moved onto the placeholder
     bool keep = false;      // the earlier content could not be put back: leave it
+    bool appeared = false;  // a file that was to be new was found in its place
 
     Pending() = default;
     ~Pending()
@@ -40,7 +43,10 @@ struct Pending {
     Pending& operator=(const Pending&) = delete;
 
     const std::string& target() const { return replacement.target; }
-    FileError failure(std::string reason) const { return FileError(FileError::Kind::Create, path, std::move(reason)); }
+    FileError failure(std::string reason) const
+    {
+        return FileError(appeared ? FileError::Kind::Exists : FileError::Kind::Create, path, std::move(reason));
+    }
 };
 
 // Leaves the target as it was before on failure, adding to trouble what
@@ -53,7 +59,11 @@ Failure replace(Pending& p, std::string& trouble)
         p.movedOnto = true;
     }
     Temporary& temporary = p.replacement.temporary;
-    if (Failure failure = moveOver(temporary.path, p.target())) {
+    bool appeared = false;
+    if (Failure failure = p.mayReplace ? moveOver(temporary.path, p.target())
+                                       : moveToNew(temporary.path, p.target(), appeared)) {
+        if (appeared)
+            p.appeared = true;
         if (p.movedOnto) {
             if (!moveOver(p.backup.path, p.target())) {
                 p.backup.path.clear();
@@ -122,8 +132,13 @@ void writeFilesAtomically(std::span<const FileToWrite> files, Durability durabil
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         pending[i].path = files[i].path;
+        pending[i].mayReplace = files[i].mayReplace;
         if (Failure failure = writeTemporary(files[i].path, files[i].bytes, durability, pending[i].replacement))
             throw pending[i].failure(std::move(*failure));
+        if (!files[i].mayReplace && pending[i].replacement.existed) {
+            pending[i].appeared = true;
+            throw pending[i].failure(fileExistsReason());
+        }
     }
     if (file_io_hooks::afterTemporariesWritten)
         file_io_hooks::afterTemporariesWritten();

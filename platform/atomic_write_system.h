@@ -62,6 +62,11 @@ Failure keepBackup(const std::string& target, Backup& backup);
 // Renames from to to, in place of whatever file is there.
 Failure moveOver(const std::string& from, const std::string& to);
 
+// Renames from to to where nothing is at to, in one step where the system
+// has one (a rename that refuses to replace); exists is set when something
+// was there, which is then left as it was.
+Failure moveToNew(const std::string& from, const std::string& to, bool& exists);
+
 // Whether the file at path could be removed.
 bool removeFile(const std::string& path);
 

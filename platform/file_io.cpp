@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -428,6 +429,41 @@ Failure moveOver(const std::string& from, const std::string& to)
     if (::rename(from.c_str(), to.c_str()) != 0)
         return systemReason(errno);
     return std::nullopt;
+}
+
+Failure moveToNew(const std::string& from, const std::string& to, bool& exists)
+{
+    exists = false;
+#if defined(__GLIBC__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return std::nullopt;
+    if (errno == EEXIST) {
+        exists = true;
+        return fileExistsReason();
+    }
+    // An older kernel or a file system without it says so; anything else is
+    // the rename's own failure.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return systemReason(errno);
+#endif
+    // A hard link is never made over a file, so it refuses just the same; the
+    // temporary's own name then goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return std::nullopt;
+    }
+    if (errno == EEXIST) {
+        exists = true;
+        return fileExistsReason();
+    }
+    // A folder without hard links (FAT, some network shares): look, then
+    // rename, which leaves a moment between the two.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        exists = true;
+        return fileExistsReason();
+    }
+    return moveOver(from, to);
 }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

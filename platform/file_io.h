@@ -19,7 +19,9 @@ namespace rw {
 // reason.
 class [[nodiscard]] FileError : public std::runtime_error {
 public:
-    enum class Kind { Open, Create };
+    // Exists: a file that was to be new was found there when it came to be
+    // put in place, and was left as it was.
+    enum class Kind { Open, Create, Exists };
 
     FileError(Kind kind, std::string path, std::string reason);
 
@@ -82,6 +84,11 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
 struct FileToWrite {
     std::string path;
     std::span<const std::uint8_t> bytes;
+    // false: path must not exist. Whatever is there, even when it appeared
+    // a moment ago, is left alone and the write fails with Kind::Exists: the
+    // file is put in place by a rename that refuses to replace, not by a
+    // look followed by a rename.
+    bool mayReplace = true;
 };
 
 // Writes files that belong together (a design and its preview) so that they

@@ -457,6 +457,20 @@ Failure moveOver(const std::string& from, const std::string& to)
     return systemReason(GetLastError());
 }
 
+// Without MOVEFILE_REPLACE_EXISTING a move never replaces what is there.
+Failure moveToNew(const std::string& from, const std::string& to, bool& exists)
+{
+    exists = false;
+    if (MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        exists = true;
+        return fileExistsReason();
+    }
+    return systemReason(error);
+}
+
 bool removeFile(const std::string& path) { return DeleteFileW(wideFromUtf8(path).c_str()); }
 
 std::string folderOf(const std::string& path)

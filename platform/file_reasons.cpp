@@ -14,6 +14,8 @@ std::string notRegularReason(NonRegularKind kind)
     return std::string("Not a regular file (") + what + ")";
 }
 
+std::string fileExistsReason() { return "File exists"; }
+
 std::string groupedDigits(std::uintmax_t n)
 {
     std::string digits = std::to_string(n);

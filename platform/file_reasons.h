@@ -16,6 +16,9 @@ enum class NonRegularKind { Folder, NamedPipe, Device, Socket, DanglingLink, Lin
 // "Not a regular file (a folder)" and the like.
 std::string notRegularReason(NonRegularKind kind);
 
+// "File exists", as POSIX systems word it.
+std::string fileExistsReason();
+
 // 1073741824 -> "1,073,741,824": sizes are read by people here.
 std::string groupedDigits(std::uintmax_t n);
 
