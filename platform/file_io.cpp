@@ -116,8 +116,22 @@ int track(const std::string& path) noexcept
     return -1;
 }
 
+// Holds in every thread, and a signal that came while one was on. The mask a
+// hold sets covers its own thread only; a signal the system hands another
+// thread meets this count instead and waits for the last hold to end, which
+// raises it again.
+std::atomic<int> holding{0};
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the holds");
+
 void removeTemporariesAndDie(int signal)
 {
+    // Stored before the holds are read, as a hold counts itself before it
+    // reads this: either the handler sees the hold or the hold sees the
+    // signal, and then goes no further.
+    deferredSignal.store(signal);
+    if (holding.load() > 0)
+        return;
     removeLiveTemporaryFiles();
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
@@ -323,6 +337,8 @@ void removeTemporaryFilesOnSignals()
             continue;
         struct sigaction cleanup {};
         cleanup.sa_handler = removeTemporariesAndDie;
+        // A signal put off returns to what it interrupted, which goes on.
+        cleanup.sa_flags = SA_RESTART;
         sigemptyset(&cleanup.sa_mask);
         sigaddset(&cleanup.sa_mask, SIGINT);
         sigaddset(&cleanup.sa_mask, SIGTERM);
@@ -499,12 +515,25 @@ void holdSignals() noexcept
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHolding);
+    holding.fetch_add(1);
+    if (deferredSignal.load() != 0) {
+        // The program is ending: nothing new begins, and the hold that ends
+        // last raises the signal again.
+        releaseSignals();
+        for (;;)
+            ::pause();
+    }
 }
 
 void releaseSignals() noexcept
 {
-    if (--holds == 0)
-        pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr);
+    if (--holds != 0)
+        return;
+    pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr);
+    if (holding.fetch_sub(1) == 1) {
+        if (const int signal = deferredSignal.load())
+            ::raise(signal);
+    }
 }
 
 } // namespace atomic_write

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -529,6 +530,67 @@ TEST(FileIoDeathTest, ASignalRemovesTheTemporaryFilesAndStillEndsTheProgram)
 
         EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TD4"}) << signal;
         EXPECT_EQ(test::readFile(design), bytesOf("old design"));
+    }
+}
+
+std::atomic<bool> signalSent{false};
+
+// Between the two renames of a pair, the signal is sent to the process, for
+// the system to hand to any thread that does not block it, and this thread
+// lingers so that one can take it.
+void signalTheProcessMidPair(std::size_t index)
+{
+    if (index == 1 && !signalSent.exchange(true)) {
+        ::kill(::getpid(), SIGINT);
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// A pair half replaced is never left, whichever thread the signal reaches:
+// every hold in every thread puts it off, and the last hold to end lets it
+// take its course.
+TEST(FileIoDeathTest, ASignalWaitsForTheWritesUnderWayInEveryThread)
+{
+    const test::TempDir dir;
+    constexpr int Writers = 4;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        removeTemporaryFilesOnSignals();
+        file_io_hooks::beforeReplacing = signalTheProcessMidPair;
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&dir, w] {
+                const std::string name = dir.file("w") + std::to_string(w);
+                for (int generation = 0; generation < 100000; ++generation) {
+                    const Bytes design = bytesOf("design " + std::to_string(generation));
+                    const Bytes preview = bytesOf("preview " + std::to_string(generation));
+                    const FileToWrite files[] = {{name + ".TD4", design}, {name + ".TP4", preview}};
+                    writeFilesAtomically(files, Durability::Unflushed);
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+
+    for (const std::string& name : listing(dir.path()))
+        EXPECT_EQ(name.rfind(".rw-", 0), std::string::npos) << name << " was left";
+    for (int w = 0; w < Writers; ++w) {
+        const std::string name = dir.file("w") + std::to_string(w);
+        if (!fs::exists(name + ".TD4")) {
+            EXPECT_FALSE(fs::exists(name + ".TP4")) << w;
+            continue;
+        }
+        const Bytes design = test::readFile(name + ".TD4");
+        const Bytes preview = test::readFile(name + ".TP4");
+        EXPECT_EQ(std::string(design.begin() + 7, design.end()), std::string(preview.begin() + 8, preview.end()))
+            << "writer " << w << " left a pair half replaced";
     }
 }
 
