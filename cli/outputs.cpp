@@ -105,6 +105,18 @@ void writeOutputs(std::span<const FileToWrite> files, bool force, Durability dur
             std::filesystem::create_directories(folder, ignored);
         }
     }
+    // A run killed in this folder (SIGKILL, a crash, a power cut) may have
+    // left hidden files, or a design without its new preview: cleared, and
+    // said, before this run adds its own.
+    for (const FileToWrite& file : files) {
+        std::string folder = utf8Path(nativePath(file.path).parent_path());
+        if (folder.empty())
+            folder = ".";
+        if (!detail::run().foldersTidied.insert(folderKey(nativePath(folder))).second)
+            continue;
+        for (const TidyNote& note : tidyFolder(folder))
+            reportError(note.path, note.text);
+    }
     // Without --force each file is put in place by a rename that refuses to
     // replace, so that one appearing since the check above is kept too.
     std::vector<FileToWrite> toWrite(files.begin(), files.end());

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,7 +147,7 @@ void removeTemporariesAndDie(int signal)
 
 // Short on purpose: a name derived from the target's would not fit beside a
 // target whose own name is near the 255-byte limit.
-std::string hiddenNameIn(const std::string& folder)
+std::string hiddenNameIn(const std::string& folder, const char* suffix = "")
 {
     static std::atomic<std::uint64_t> counter{0};
     timespec now {};
@@ -165,7 +166,7 @@ std::string hiddenNameIn(const std::string& folder)
         name += alphabet[x % (sizeof alphabet - 1)];
         x /= sizeof alphabet - 1;
     }
-    return name;
+    return name + suffix;
 }
 
 constexpr int NameAttempts = 100;
@@ -416,7 +417,7 @@ Failure keepBackup(const std::string& target, Backup& backup)
 {
     const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
+        std::string candidate = hiddenNameIn(folder, BackupSuffix);
         if (::link(target.c_str(), candidate.c_str()) == 0) {
             backup.path = std::move(candidate);
             return std::nullopt;
@@ -425,7 +426,7 @@ Failure keepBackup(const std::string& target, Backup& backup)
             break;
     }
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
+        std::string candidate = hiddenNameIn(folder, BackupSuffix);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -490,6 +491,75 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The journal is locked for as long as its write runs; the system lets go
+// of the lock when the program ends, however it ends, so a journal that can
+// be locked is one whose writer is gone.
+Failure createJournal(const std::string& folder, std::span<const std::uint8_t> content, Journal& journal)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder, JournalSuffix);
+        Descriptor fd(::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+        if (fd.get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return systemReason(errno);
+        }
+        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        const int failed = locked ? writeAll(fd.get(), content) : errno;
+        if (failed != 0) {
+            ::unlink(candidate.c_str());
+            return systemReason(failed);
+        }
+        journal.path = std::move(candidate);
+        journal.handle = fd.release();
+        return std::nullopt;
+    }
+    return systemReason(EEXIST);
+}
+
+void endJournal(Journal& journal) noexcept
+{
+    if (journal.handle < 0)
+        return;
+    // Removed while still locked: a run that opened it a moment ago then
+    // finds it has no name any more, and leaves it.
+    ::unlink(journal.path.c_str());
+    ::close(int(journal.handle));
+    journal.handle = -1;
+}
+
+bool takeAbandonedJournal(const std::string& path, Journal& journal, std::vector<std::uint8_t>& content)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != ::geteuid()
+        || st.st_size > 64 * 1024)
+        return false;
+    content.resize(std::size_t(st.st_size));
+    std::size_t total = 0;
+    while (total < content.size()) {
+        const ssize_t n = ::read(fd.get(), content.data() + total, content.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        total += std::size_t(n);
+    }
+    journal.path = path;
+    journal.handle = fd.release();
+    return true;
+}
+
+bool isAbandonedTemporary(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return std::time(nullptr) - st.st_mtime > AbandonedAfterSeconds;
 }
 
 void syncFolder(const std::string& folder) noexcept

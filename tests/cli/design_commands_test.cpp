@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -458,6 +459,25 @@ TEST_F(DesignCommands, MirrorNamesAPreviewThatIsNoFileAndMirrorsTheDesignAlone)
         EXPECT_EQ(r.out, "loop.TD4 -> out/loopMirror.TD4\n");
         EXPECT_EQ(folderListing(dir.file("out")), std::vector<std::string>{"loopMirror.TD4"});
     }
+}
+
+// What a killed run left in a folder is cleared by the next run that writes
+// there, which says so once.
+TEST_F(DesignCommands, AWriteIntoAFolderClearsWhatAKilledRunLeftThere)
+{
+    writeDesign("loop.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    writeDesign("lift.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    fs::create_directory(dir.file("out"));
+    for (const char* name : {".rw-Ab12Cd", ".rw-xy34zw"}) {
+        test::writeFile(dir.file(std::string("out/") + name), {1, 2, 3});
+        fs::last_write_time(dir.file(std::string("out/") + name),
+                            fs::file_time_type::clock::now() - std::chrono::hours(3));
+    }
+
+    const auto r = run({"mirror", "-d", "out", "loop.TD4", "lift.TD4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "ridewright-cli: out: Removed 2 temporary files (.rw-...) that an earlier run left behind\n");
+    EXPECT_EQ(folderListing(dir.file("out")), (std::vector<std::string>{"liftMirror.TD4", "loopMirror.TD4"}));
 }
 
 TEST_F(DesignCommands, ConvertWritesTheOriginalLayoutOrNothing)

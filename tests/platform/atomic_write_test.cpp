@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -96,6 +98,131 @@ TEST(AtomicWrite, AFileThatMustBeNewIsRefusedBeforeAnythingIsWrittenWhenItIsTher
     EXPECT_EQ(failure->kind(), FileError::Kind::Exists);
     EXPECT_EQ(test::readFile(design), bytesOf("theirs"));
     EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TD4"});
+}
+
+std::vector<std::string> hiddenFiles(const fs::path& folder)
+{
+    std::vector<std::string> names = listing(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with(".rw-"); });
+    return names;
+}
+
+std::size_t killAt = 0;
+
+// The run dies between two renames, as a SIGKILL would have it: nothing of
+// its own clean-up runs.
+void dieBeforeReplacing(std::size_t index)
+{
+    if (index == killAt)
+        std::_Exit(0);
+}
+
+// A run killed while it replaced a design and its preview leaves them half
+// done; the next run over the folder finishes the write when it had begun,
+// undoes it when it had not, says which, and leaves nothing hidden behind.
+TEST(AtomicWriteDeathTest, AGroupCutShortIsFinishedOrUndoneByTheNextRun)
+{
+    const struct {
+        std::size_t killAt;
+        bool previewExisted;
+        bool completed;
+    } cases[] = {{1, true, true}, {1, false, true}, {0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.killAt << c.previewExisted);
+        const test::TempDir dir;
+        const std::string design = dir.file("loop.TD4");
+        const std::string preview = dir.file("loop.TP4");
+        test::writeFile(design, bytesOf("old design"));
+        if (c.previewExisted)
+            test::writeFile(preview, bytesOf("old preview"));
+        const Bytes newDesign = bytesOf("new design");
+        const Bytes newPreview = bytesOf("new preview");
+        const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+        killAt = c.killAt;
+        EXPECT_EXIT(
+            {
+                file_io_hooks::beforeReplacing = dieBeforeReplacing;
+                writeFilesAtomically(files);
+            },
+            testing::ExitedWithCode(0), "");
+        ASSERT_FALSE(hiddenFiles(dir.path()).empty()) << "nothing was left to clear";
+
+        const std::vector<TidyNote> notes = tidyFolder(dir.path().string());
+
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].path, design);
+        EXPECT_EQ(notes[0].text, std::string("An earlier run was cut short while writing loop.TD4 and loop.TP4; ")
+                                     + (c.completed ? "the write was completed, so they are all new"
+                                                    : "the write was undone, so they are as they were"));
+        EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+        EXPECT_EQ(test::readFile(design), c.completed ? newDesign : bytesOf("old design"));
+        if (c.completed)
+            EXPECT_EQ(test::readFile(preview), newPreview);
+        else
+            EXPECT_EQ(test::readFile(preview), bytesOf("old preview"));
+        EXPECT_EQ(tidyFolder(dir.path().string()).size(), 0u) << "said twice";
+    }
+}
+
+std::string folderToTidy;
+std::vector<TidyNote> notesMidway;
+
+void tidyWhileReplacing(std::size_t index)
+{
+    if (index == 1)
+        notesMidway = tidyFolder(folderToTidy);
+}
+
+TEST(AtomicWrite, AGroupStillBeingWrittenIsLeftAlone)
+{
+    const HookReset reset;
+    const test::TempDir dir;
+    folderToTidy = dir.path().string();
+    file_io_hooks::beforeReplacing = tidyWhileReplacing;
+    const std::string design = dir.file("loop.TD4");
+    const std::string preview = dir.file("loop.TP4");
+    test::writeFile(design, bytesOf("old design"));
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+
+    writeFilesAtomically(files);
+
+    EXPECT_EQ(notesMidway.size(), 0u);
+    EXPECT_EQ(test::readFile(design), newDesign);
+    EXPECT_EQ(test::readFile(preview), newPreview);
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+}
+
+// Only what the writes' own names are, no folder, and only when old enough
+// that no run still writing could own it.
+TEST(AtomicWrite, TemporaryFilesLeftByEarlierRunsAreRemovedWhenOld)
+{
+    const test::TempDir dir;
+    const auto make = [&](const std::string& name, bool old) {
+        test::writeFile(dir.file(name), bytesOf("x"));
+        if (old)
+            fs::last_write_time(dir.file(name), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    };
+    make(".rw-aB3dE6", true);     // a POSIX system's
+    make(".rw-abc1234", true);    // Windows'
+    make(".rw-fresh1", false);    // a run still writing
+    make(".rw-abcde", true);      // too short
+    make(".rw-abcdefgh", true);   // too long
+    make(".rw-abcdef.txt", true); // another suffix
+    make(".rw-abcdef.old", true); // a backup no journal names: the user's
+    make("loop.TD4", true);
+    fs::create_directory(dir.file(".rw-folder"));
+    fs::last_write_time(dir.file(".rw-folder"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    const std::vector<TidyNote> notes = tidyFolder(dir.path().string());
+
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].path, dir.path().string());
+    EXPECT_EQ(notes[0].text, "Removed 2 temporary files (.rw-...) that an earlier run left behind");
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{".rw-abcde", ".rw-abcdef.old", ".rw-abcdef.txt",
+                                                             ".rw-abcdefgh", ".rw-folder", ".rw-fresh1",
+                                                             "loop.TD4"}));
 }
 
 } // namespace
