@@ -124,13 +124,8 @@ PathList expandInputs(const std::vector<std::string>& paths, FolderFiles files, 
 std::string FolderListing::companionPreview(const std::string& designPath) const
 {
     namespace fs = std::filesystem;
-    if (!std::binary_search(folders_.begin(), folders_.end(), utf8Path(nativePath(designPath).parent_path()))) {
-        // A preview is a file, as the walk lists them: a pipe of that name is
-        // none.
-        std::string found = findCompanionPreview(designPath);
-        std::error_code ignored;
-        return fs::is_regular_file(nativePath(found), ignored) ? found : std::string();
-    }
+    if (!std::binary_search(folders_.begin(), folders_.end(), utf8Path(nativePath(designPath).parent_path())))
+        return findCompanionPreview(designPath);
     for (std::string& candidate : companionPreviewCandidates(designPath))
         if (std::binary_search(previews_.begin(), previews_.end(), candidate))
             return std::move(candidate);

@@ -21,10 +21,14 @@ std::array<std::string, 4> companionPreviewCandidates(std::string_view designPat
 
 // The companion preview that exists: companionPreviewName() itself, or else a
 // file of exactly the same stem whose extension is ".tp4" in another letter
-// case (the first in name order). Empty when there is none. Whatever has the
-// name counts, a folder or a pipe too, so that reading it says what is
-// wrong with it.
+// case (the first in name order). Empty when there is none.
 std::string findCompanionPreview(std::string_view designPath);
+
+// For reading the preview: as findCompanionPreview(), but whatever has the
+// name counts, a folder, a pipe or a link to nothing too, so that reading
+// it says what is wrong with it where passing it over would leave the
+// player wondering where the preview went.
+std::string companionPreviewToRead(std::string_view designPath);
 
 // The other way: the design a preview picture belongs to, found the same way
 // (".TD4" first, then ".td4" in the other letter cases in name order).

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     try {
         std::vector<std::uint8_t> bytes;
         if (rw::isDesignFileName(input)) {
-            const std::string previewPath = rw::findCompanionPreview(input);
+            const std::string previewPath = rw::companionPreviewToRead(input);
             if (previewPath.empty())
                 return trackThumbnail(input, output, size);
             // A preview beside the design that cannot be read leaves the

@@ -652,9 +652,7 @@ TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
     test::writeFile(dir.file("in/loop.tp4"), preview);
     test::writeFile(dir.file("in/game.tP4"), preview);
     test::writeFile(dir.file("in/game.Tp4"), preview);
-    // A folder is no preview to scan, though the window finds it under that
-    // name and says it cannot be read.
-    fs::create_directory(dir.path() / "in" / "sub" / "fast.TP4");
+    fs::create_directory(dir.path() / "in" / "sub" / "fast.TP4"); // a folder is no preview
     test::writeFile(dir.file("in/sub/fast.td4.TP4"), preview);  // nor is another file's name
 
     const auto r = run({"scan", "--json", "in"});
@@ -668,14 +666,13 @@ TEST_F(BatchCommands, ScanFindsThePreviewTheWindowWouldOpen)
 #else
     const char* expected[] = {"in/game.Tp4", "in/loop.tp4", nullptr};
 #endif
-    const char* windowFinds[] = {expected[0], expected[1], "in/sub/fast.TP4"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto record = nlohmann::json::parse(lines[i]);
         const std::string path = record["path"];
         SCOPED_TRACE(path);
         const std::string onDisk = findCompanionPreview((dir.path() / path).string());
         EXPECT_EQ(onDisk.empty() ? std::string() : fs::relative(onDisk, dir.path()).generic_string(),
-                  windowFinds[i]);
+                  expected[i] ? expected[i] : "");
         if (expected[i])
             EXPECT_EQ(record["preview"], expected[i]);
         else

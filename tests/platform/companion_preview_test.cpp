@@ -45,12 +45,12 @@ TEST(CompanionPreview, FoundInAnyLetterCaseOfTheExtensionButNotOfTheStem)
         EXPECT_EQ(findCompanionPreview(dir.file("loop.TD4")), expected) << (c.files.empty() ? "" : c.files[0]);
     }
 
-    // What is there under the name is found even when it is no file, so
-    // that reading it can say what it is rather than the preview going
-    // missing without a word.
     const test::TempDir dir;
     std::filesystem::create_directory(dir.file("loop.TP4"));
-    EXPECT_EQ(findCompanionPreview(dir.file("loop.TD4")), dir.file("loop.TP4")) << "a folder";
+    EXPECT_EQ(findCompanionPreview(dir.file("loop.TD4")), "") << "a folder is not a preview";
+    // To be read, it is found all the same, for the reader to say what it is.
+    EXPECT_EQ(companionPreviewToRead(dir.file("loop.TD4")), dir.file("loop.TP4"));
+    EXPECT_EQ(companionPreviewToRead(dir.file("none.TD4")), "");
 }
 
 } // namespace
