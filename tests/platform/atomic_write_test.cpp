@@ -117,6 +117,40 @@ void dieBeforeReplacing(std::size_t index)
         std::_Exit(0);
 }
 
+// Where the killed run writes. A death test on Windows runs the test again
+// from its start in a new process, so the folder is found there by a name
+// of its own, made afresh by each; elsewhere the child is a fork, and any
+// fresh folder does.
+class CutShortFolder {
+public:
+    explicit CutShortFolder(std::ptrdiff_t index)
+    {
+#ifdef _WIN32
+        path_ = fs::temp_directory_path() / ("ridewright-cut-short-" + std::to_string(index));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+#else
+        (void)index;
+        path_ = own_.path();
+#endif
+    }
+#ifdef _WIN32
+    ~CutShortFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+#endif
+    const fs::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+#ifndef _WIN32
+    test::TempDir own_;
+#endif
+    fs::path path_;
+};
+
 // A run killed while it replaced a design and its preview leaves them half
 // done; the next run over the folder finishes the write when it had begun,
 // undoes it when it had not, says which, and leaves nothing hidden behind.
@@ -129,7 +163,7 @@ TEST(AtomicWriteDeathTest, AGroupCutShortIsFinishedOrUndoneByTheNextRun)
     } cases[] = {{1, true, true}, {1, false, true}, {0, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.killAt << c.previewExisted);
-        const test::TempDir dir;
+        const CutShortFolder dir(&c - cases);
         const std::string design = dir.file("loop.TD4");
         const std::string preview = dir.file("loop.TP4");
         test::writeFile(design, bytesOf("old design"));
@@ -213,7 +247,10 @@ TEST(AtomicWrite, TemporaryFilesLeftByEarlierRunsAreRemovedWhenOld)
     make(".rw-abcdef.old", true); // a backup no journal names: the user's
     make("loop.TD4", true);
     fs::create_directory(dir.file(".rw-folder"));
+#ifndef _WIN32
+    // (Windows' C library cannot set a folder's time.)
     fs::last_write_time(dir.file(".rw-folder"), fs::file_time_type::clock::now() - std::chrono::hours(2));
+#endif
 
     const std::vector<TidyNote> notes = tidyFolder(dir.path().string());
 
