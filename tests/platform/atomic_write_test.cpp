@@ -154,48 +154,56 @@ private:
 // A run killed while it replaced a design and its preview leaves them half
 // done; the next run over the folder finishes the write when it had begun,
 // undoes it when it had not, says which, and leaves nothing hidden behind.
-TEST(AtomicWriteDeathTest, AGroupCutShortIsFinishedOrUndoneByTheNextRun)
+// One death a test: on Windows the child runs the test again from its start.
+void killMidGroupThenTidy(std::size_t at, bool previewExisted, bool completed)
 {
-    const struct {
-        std::size_t killAt;
-        bool previewExisted;
-        bool completed;
-    } cases[] = {{1, true, true}, {1, false, true}, {0, true, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.killAt << c.previewExisted);
-        const CutShortFolder dir(&c - cases);
-        const std::string design = dir.file("loop.TD4");
-        const std::string preview = dir.file("loop.TP4");
-        test::writeFile(design, bytesOf("old design"));
-        if (c.previewExisted)
-            test::writeFile(preview, bytesOf("old preview"));
-        const Bytes newDesign = bytesOf("new design");
-        const Bytes newPreview = bytesOf("new preview");
-        const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
-        killAt = c.killAt;
-        EXPECT_EXIT(
-            {
-                file_io_hooks::beforeReplacing = dieBeforeReplacing;
-                writeFilesAtomically(files);
-            },
-            testing::ExitedWithCode(0), "");
-        ASSERT_FALSE(hiddenFiles(dir.path()).empty()) << "nothing was left to clear";
+    const CutShortFolder dir(std::ptrdiff_t(at * 2 + previewExisted));
+    const std::string design = dir.file("loop.TD4");
+    const std::string preview = dir.file("loop.TP4");
+    test::writeFile(design, bytesOf("old design"));
+    if (previewExisted)
+        test::writeFile(preview, bytesOf("old preview"));
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    const FileToWrite files[] = {{design, newDesign}, {preview, newPreview}};
+    killAt = at;
+    EXPECT_EXIT(
+        {
+            file_io_hooks::beforeReplacing = dieBeforeReplacing;
+            writeFilesAtomically(files);
+        },
+        testing::ExitedWithCode(0), "");
+    ASSERT_FALSE(hiddenFiles(dir.path()).empty()) << "nothing was left to clear";
 
-        const std::vector<TidyNote> notes = tidyFolder(dir.path().string());
+    const std::vector<TidyNote> notes = tidyFolder(dir.path().string());
 
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].path, design);
-        EXPECT_EQ(notes[0].text, std::string("An earlier run was cut short while writing loop.TD4 and loop.TP4; ")
-                                     + (c.completed ? "the write was completed, so they are all new"
-                                                    : "the write was undone, so they are as they were"));
-        EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
-        EXPECT_EQ(test::readFile(design), c.completed ? newDesign : bytesOf("old design"));
-        if (c.completed)
-            EXPECT_EQ(test::readFile(preview), newPreview);
-        else
-            EXPECT_EQ(test::readFile(preview), bytesOf("old preview"));
-        EXPECT_EQ(tidyFolder(dir.path().string()).size(), 0u) << "said twice";
-    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(fs::path(notes[0].path), fs::path(design));
+    EXPECT_EQ(notes[0].text, std::string("An earlier run was cut short while writing loop.TD4 and loop.TP4; ")
+                                 + (completed ? "the write was completed, so they are all new"
+                                              : "the write was undone, so they are as they were"));
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(test::readFile(design), completed ? newDesign : bytesOf("old design"));
+    if (completed)
+        EXPECT_EQ(test::readFile(preview), newPreview);
+    else
+        EXPECT_EQ(test::readFile(preview), bytesOf("old preview"));
+    EXPECT_EQ(tidyFolder(dir.path().string()).size(), 0u) << "said twice";
+}
+
+TEST(AtomicWriteDeathTest, AGroupKilledBetweenItsRenamesIsFinishedByTheNextRun)
+{
+    killMidGroupThenTidy(1, true, true);
+}
+
+TEST(AtomicWriteDeathTest, AGroupKilledBetweenItsRenamesIsFinishedWhenItsPreviewIsNew)
+{
+    killMidGroupThenTidy(1, false, true);
+}
+
+TEST(AtomicWriteDeathTest, AGroupKilledBeforeItsFirstRenameIsUndoneByTheNextRun)
+{
+    killMidGroupThenTidy(0, true, false);
 }
 
 std::string folderToTidy;
@@ -255,7 +263,7 @@ TEST(AtomicWrite, TemporaryFilesLeftByEarlierRunsAreRemovedWhenOld)
     const std::vector<TidyNote> notes = tidyFolder(dir.path().string());
 
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].path, dir.path().string());
+    EXPECT_EQ(fs::path(notes[0].path), dir.path());
     EXPECT_EQ(notes[0].text, "Removed 2 temporary files (.rw-...) that an earlier run left behind");
     EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{".rw-abcde", ".rw-abcdef.old", ".rw-abcdef.txt",
                                                              ".rw-abcdefgh", ".rw-folder", ".rw-fresh1",
