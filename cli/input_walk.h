@@ -35,11 +35,15 @@ private:
 [[nodiscard]] bool walkFailedThisRun();
 
 // The inputs with each folder replaced by the files in it, walked recursively
-// and sorted so that runs are repeatable. Links to folders are not followed,
-// which keeps a link loop from walking forever. A folder or sub-folder that
-// cannot be read is reported at once, with the system's reason, and the rest
-// of the walk goes on; a folder that holds no such file is kept as it is, so
-// that the user hears it gave nothing. With listing, what the walk saw is
+// and sorted so that runs are repeatable. Links to folders (junctions too)
+// are not followed, and a folder reached a second time another way (a bind
+// mount) is said and left out, so a walk never goes round a loop. What is
+// named like a wanted file but is not one (a pipe, a device, a link to
+// nothing) is kept among the inputs, for the command to refuse with its
+// reason. A folder or sub-folder that cannot be read is reported at once,
+// with the system's reason, and the rest of the walk goes on; a folder that
+// holds no such file is kept as it is, so that the user hears it gave
+// nothing. With listing, what the walk saw is
 // kept there.
 PathList expandInputs(const std::vector<std::string>& paths, FolderFiles wanted = FolderFiles::Designs,
                       FolderListing* listing = nullptr);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -67,6 +68,8 @@ void addOutputOptions(CLI::App& command, OutputChoice& choice, const std::string
 
 namespace {
 
+const char* const ExistsRefusal = "File exists (use --force to replace it)";
+
 detail::HashSet& writtenThisRun() { return detail::run().written; }
 
 std::uint64_t writtenKey(const std::string& path)
@@ -83,7 +86,7 @@ void checkCanWrite(const std::string& path, bool force)
         throw CliError(path, "Already written from another input of the same name; not replaced");
     // A link pointing nowhere is still something the user put there.
     if (!force && anythingAt(path))
-        throw CliError(path, "File exists (use --force to replace it)");
+        throw CliError(path, ExistsRefusal);
 }
 
 void writeOutputs(std::span<const FileToWrite> files, bool force, Durability durability)
@@ -102,7 +105,30 @@ void writeOutputs(std::span<const FileToWrite> files, bool force, Durability dur
             std::filesystem::create_directories(folder, ignored);
         }
     }
-    writeFilesAtomically(files, durability);
+    // A run killed in this folder (SIGKILL, a crash, a power cut) may have
+    // left hidden files, or a design without its new preview: cleared, and
+    // said, before this run adds its own.
+    for (const FileToWrite& file : files) {
+        std::string folder = utf8Path(nativePath(file.path).parent_path());
+        if (folder.empty())
+            folder = ".";
+        if (!detail::run().foldersTidied.insert(folderKey(nativePath(folder))).second)
+            continue;
+        for (const TidyNote& note : tidyFolder(folder))
+            reportError(note.path, note.text);
+    }
+    // Without --force each file is put in place by a rename that refuses to
+    // replace, so that one appearing since the check above is kept too.
+    std::vector<FileToWrite> toWrite(files.begin(), files.end());
+    for (FileToWrite& file : toWrite)
+        file.mayReplace = force;
+    try {
+        writeFilesAtomically(toWrite, durability);
+    } catch (const FileError& e) {
+        if (e.kind() == FileError::Kind::Exists)
+            throw CliError(e.path(), ExistsRefusal);
+        throw;
+    }
     for (const FileToWrite& file : files)
         writtenThisRun().insert(writtenKey(file.path));
 }

@@ -28,7 +28,7 @@ int previewOne(const std::string& input, const OutputTargets& out)
 {
     std::string previewPath = input;
     if (isDesignFileName(input)) {
-        previewPath = findCompanionPreview(input);
+        previewPath = companionPreviewToRead(input);
         if (previewPath.empty())
             throw CliError(input, "No preview (.TP4) beside this design");
     }

@@ -90,6 +90,9 @@ struct CommandRun::State {
     // The folders below -d's that inputs of one name need and no file has
     // been written into yet.
     std::unordered_set<std::string> foldersToMake;
+    // The folders written into, each tidied of what earlier runs left there
+    // before this run's first file went in.
+    std::unordered_set<std::string> foldersTidied;
     // Set while a progress line stands on the terminal, so that an error
     // line first wipes it instead of being glued to its end.
     bool progressShown = false;

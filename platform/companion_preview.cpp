@@ -21,7 +21,7 @@ std::array<std::string, 4> spellings(std::string_view path, char kind)
     return {stem + ".T" + upper + "4", stem + ".T" + kind + "4", stem + ".t" + upper + "4", stem + ".t" + kind + "4"};
 }
 
-std::string firstExisting(std::array<std::string, 4> candidates)
+std::string firstExisting(std::array<std::string, 4> candidates, bool anything = false)
 {
     // Only four spellings in letter case, so looking each up is far cheaper
     // than listing the folder, which would make a pass over a folder of N
@@ -29,9 +29,11 @@ std::string firstExisting(std::array<std::string, 4> candidates)
     // Where letter case does not matter the first spelling always exists,
     // so the name is then taken as the folder lists it.
     std::error_code ec;
-    for (std::string& candidate : candidates)
-        if (fs::is_regular_file(nativePath(candidate), ec))
+    for (std::string& candidate : candidates) {
+        const fs::path native = nativePath(candidate);
+        if (anything ? fs::exists(fs::symlink_status(native, ec)) : fs::is_regular_file(native, ec))
             return nameAsListed(candidate);
+    }
     return {};
 }
 
@@ -50,6 +52,11 @@ std::array<std::string, 4> companionPreviewCandidates(std::string_view designPat
 std::string findCompanionPreview(std::string_view designPath)
 {
     return firstExisting(companionPreviewCandidates(designPath));
+}
+
+std::string companionPreviewToRead(std::string_view designPath)
+{
+    return firstExisting(companionPreviewCandidates(designPath), true);
 }
 
 std::string companionDesignName(std::string_view previewPath)

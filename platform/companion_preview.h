@@ -24,6 +24,12 @@ std::array<std::string, 4> companionPreviewCandidates(std::string_view designPat
 // case (the first in name order). Empty when there is none.
 std::string findCompanionPreview(std::string_view designPath);
 
+// For reading the preview: as findCompanionPreview(), but whatever has the
+// name counts, a folder, a pipe or a link to nothing too, so that reading
+// it says what is wrong with it where passing it over would leave the
+// player wondering where the preview went.
+std::string companionPreviewToRead(std::string_view designPath);
+
 // The other way: the design a preview picture belongs to, found the same way
 // (".TD4" first, then ".td4" in the other letter cases in name order).
 std::string companionDesignName(std::string_view previewPath);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,17 @@ std::string notRegular(mode_t mode)
                             : S_ISCHR(mode) || S_ISBLK(mode) ? NonRegularKind::Device
                             : S_ISSOCK(mode)               ? NonRegularKind::Socket
                                                            : NonRegularKind::Other);
+}
+
+// Why path could not be reached, error being what the system said: a link
+// that leads nowhere is named as one, where the system's "No such file"
+// would have the user look for a file that is plainly listed.
+std::string unreachableReason(const std::string& path, int error)
+{
+    struct stat link {};
+    if ((error == ENOENT || error == ELOOP) && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return notRegularReason(error == ENOENT ? NonRegularKind::DanglingLink : NonRegularKind::LinkLoop);
+    return systemReason(error);
 }
 
 std::string grouped(std::uintmax_t n) { return groupedDigits(n); }
@@ -119,8 +132,22 @@ int track(const std::string& path) noexcept
     return -1;
 }
 
+// Holds in every thread, and a signal that came while one was on. The mask a
+// hold sets covers its own thread only; a signal the system hands another
+// thread meets this count instead and waits for the last hold to end, which
+// raises it again.
+std::atomic<int> holding{0};
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the holds");
+
 void removeTemporariesAndDie(int signal)
 {
+    // Stored before the holds are read, as a hold counts itself before it
+    // reads this: either the handler sees the hold or the hold sees the
+    // signal, and then goes no further.
+    deferredSignal.store(signal);
+    if (holding.load() > 0)
+        return;
     removeLiveTemporaryFiles();
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
@@ -135,7 +162,7 @@ void removeTemporariesAndDie(int signal)
 
 // Short on purpose: a name derived from the target's would not fit beside a
 // target whose own name is near the 255-byte limit.
-std::string hiddenNameIn(const std::string& folder)
+std::string hiddenNameIn(const std::string& folder, const char* suffix = "")
 {
     static std::atomic<std::uint64_t> counter{0};
     timespec now {};
@@ -154,7 +181,7 @@ std::string hiddenNameIn(const std::string& folder)
         name += alphabet[x % (sizeof alphabet - 1)];
         x /= sizeof alphabet - 1;
     }
-    return name;
+    return name + suffix;
 }
 
 constexpr int NameAttempts = 100;
@@ -246,10 +273,18 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
 {
     const auto failure = [&](std::string reason) { return FileError(FileError::Kind::Open, path, std::move(reason)); };
 
+    // Asked before the file is opened: opening a pipe, even without waiting,
+    // lets a writer waiting on it go on to write into nothing, and opening a
+    // device may act on it (a tape rewinds). The descriptor is asked again,
+    // for a file swapped in between.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw failure(unreachableReason(path, errno));
+    if (!S_ISREG(st.st_mode))
+        throw failure(notRegular(st.st_mode));
     const Descriptor fd(calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (fd.get() < 0)
-        throw failure(errno == EISDIR ? notRegular(S_IFDIR) : systemReason(errno));
-    struct stat st {};
+        throw failure(errno == EISDIR ? notRegular(S_IFDIR) : unreachableReason(path, errno));
     if (::fstat(fd.get(), &st) != 0)
         throw failure(systemReason(errno));
     if (!S_ISREG(st.st_mode))
@@ -343,6 +378,8 @@ void removeTemporaryFilesOnSignals()
             continue;
         struct sigaction cleanup {};
         cleanup.sa_handler = removeTemporariesAndDie;
+        // A signal put off returns to what it interrupted, which goes on.
+        cleanup.sa_flags = SA_RESTART;
         sigemptyset(&cleanup.sa_mask);
         sigaddset(&cleanup.sa_mask, SIGINT);
         sigaddset(&cleanup.sa_mask, SIGTERM);
@@ -420,7 +457,7 @@ Failure keepBackup(const std::string& target, Backup& backup)
 {
     const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
+        std::string candidate = hiddenNameIn(folder, BackupSuffix);
         if (calls.link(target.c_str(), candidate.c_str()) == 0) {
             backup.path = std::move(candidate);
             return std::nullopt;
@@ -429,7 +466,7 @@ Failure keepBackup(const std::string& target, Backup& backup)
             break;
     }
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
+        std::string candidate = hiddenNameIn(folder, BackupSuffix);
         const int fd = calls.open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -451,6 +488,41 @@ Failure moveOver(const std::string& from, const std::string& to)
     return std::nullopt;
 }
 
+Failure moveToNew(const std::string& from, const std::string& to, bool& exists)
+{
+    exists = false;
+#if defined(__GLIBC__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return std::nullopt;
+    if (errno == EEXIST) {
+        exists = true;
+        return fileExistsReason();
+    }
+    // An older kernel or a file system without it says so; anything else is
+    // the rename's own failure.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return systemReason(errno);
+#endif
+    // A hard link is never made over a file, so it refuses just the same; the
+    // temporary's own name then goes.
+    if (calls.link(from.c_str(), to.c_str()) == 0) {
+        calls.unlink(from.c_str());
+        return std::nullopt;
+    }
+    if (errno == EEXIST) {
+        exists = true;
+        return fileExistsReason();
+    }
+    // A folder without hard links (FAT, some network shares): look, then
+    // rename, which leaves a moment between the two.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        exists = true;
+        return fileExistsReason();
+    }
+    return moveOver(from, to);
+}
+
 bool removeFile(const std::string& path) { return calls.unlink(path.c_str()) == 0; }
 
 std::string folderOf(const std::string& path)
@@ -459,6 +531,75 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The journal is locked for as long as its write runs; the system lets go
+// of the lock when the program ends, however it ends, so a journal that can
+// be locked is one whose writer is gone.
+Failure createJournal(const std::string& folder, std::span<const std::uint8_t> content, Journal& journal)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder, JournalSuffix);
+        Descriptor fd(::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+        if (fd.get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return systemReason(errno);
+        }
+        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        const int failed = locked ? writeAll(fd.get(), content) : errno;
+        if (failed != 0) {
+            ::unlink(candidate.c_str());
+            return systemReason(failed);
+        }
+        journal.path = std::move(candidate);
+        journal.handle = fd.release();
+        return std::nullopt;
+    }
+    return systemReason(EEXIST);
+}
+
+void endJournal(Journal& journal) noexcept
+{
+    if (journal.handle < 0)
+        return;
+    // Removed while still locked: a run that opened it a moment ago then
+    // finds it has no name any more, and leaves it.
+    ::unlink(journal.path.c_str());
+    ::close(int(journal.handle));
+    journal.handle = -1;
+}
+
+bool takeAbandonedJournal(const std::string& path, Journal& journal, std::vector<std::uint8_t>& content)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != ::geteuid()
+        || st.st_size > 64 * 1024)
+        return false;
+    content.resize(std::size_t(st.st_size));
+    std::size_t total = 0;
+    while (total < content.size()) {
+        const ssize_t n = ::read(fd.get(), content.data() + total, content.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        total += std::size_t(n);
+    }
+    journal.path = path;
+    journal.handle = fd.release();
+    return true;
+}
+
+bool isAbandonedTemporary(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return std::time(nullptr) - st.st_mtime > AbandonedAfterSeconds;
 }
 
 void syncFolder(const std::string& folder) noexcept
@@ -484,12 +625,25 @@ void holdSignals() noexcept
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHolding);
+    holding.fetch_add(1);
+    if (deferredSignal.load() != 0) {
+        // The program is ending: nothing new begins, and the hold that ends
+        // last raises the signal again.
+        releaseSignals();
+        for (;;)
+            ::pause();
+    }
 }
 
 void releaseSignals() noexcept
 {
-    if (--holds == 0)
-        pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr);
+    if (--holds != 0)
+        return;
+    pthread_sigmask(SIG_SETMASK, &maskBeforeHolding, nullptr);
+    if (holding.fetch_sub(1) == 1) {
+        if (const int signal = deferredSignal.load())
+            ::raise(signal);
+    }
 }
 
 } // namespace atomic_write

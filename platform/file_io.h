@@ -19,7 +19,9 @@ namespace rw {
 // reason.
 class [[nodiscard]] FileError : public std::runtime_error {
 public:
-    enum class Kind { Open, Create };
+    // Exists: a file that was to be new was found there when it came to be
+    // put in place, and was left as it was.
+    enum class Kind { Open, Create, Exists };
 
     FileError(Kind kind, std::string path, std::string reason);
 
@@ -84,6 +86,11 @@ void writeFileInPlace(const std::string& path, std::span<const std::uint8_t> byt
 struct FileToWrite {
     std::string path;
     std::span<const std::uint8_t> bytes;
+    // false: path must not exist. Whatever is there, even when it appeared
+    // a moment ago, is left alone and the write fails with Kind::Exists: the
+    // file is put in place by a rename that refuses to replace, not by a
+    // look followed by a rename.
+    bool mayReplace = true;
 };
 
 // Writes files that belong together (a design and its preview) so that they
@@ -92,16 +99,40 @@ struct FileToWrite {
 // First every file's temporary is written and flushed to disk; a full disk, a
 // missing or read-only folder or a refused target fails here, and then no
 // target has been touched and no temporary is left. Only then are the targets
-// replaced, one by one in the given order, with SIGINT and SIGTERM held off in
-// the calling thread. If a replacement fails, the targets already replaced are
+// replaced, one by one in the given order, with SIGINT and SIGTERM held off
+// (in every thread, where removeTemporaryFilesOnSignals() set the handler). If a replacement fails, the targets already replaced are
 // put back: one that existed gets its previous file back, one that did not is
 // removed. If even putting one back fails, its previous content is left in a
 // hidden file beside it, and the error's reason names that file.
 //
 // Not guaranteed: another program looking between two replacements sees the
-// new first file with the old second, and a crash or SIGKILL at that moment
-// leaves them so. Throws FileError (Create) naming the file that failed.
+// new first file with the old second. A crash or SIGKILL at that moment
+// leaves them so until a later tidyFolder() on their folder finishes or
+// undoes the write, from the journal written beside them (for files that
+// share a folder). Throws FileError (Create) naming the file that failed.
 void writeFilesAtomically(std::span<const FileToWrite> files, Durability durability = Durability::Flushed);
+
+// What tidyFolder() found and did about it, in the words a front shows
+// beside path.
+struct TidyNote {
+    std::string path;
+    std::string text;
+};
+
+// Clears what writes that never ended left in folder, going by the names
+// those writes give their hidden files (".rw-" and a few letters) and
+// nothing else:
+// - A group of files (a design and its preview) cut short while its targets
+//   were being replaced left a journal naming them. If none had been
+//   replaced yet, the write is undone: its temporary files go and each
+//   target is as it was. If some had, it is completed: the temporary files
+//   still there are put in place, so the group is whole and new. Either way
+//   the backups go too, and a note says which it was. A journal whose run is
+//   still going (it holds it locked) is left alone.
+// - Temporary files no journal names, this user's and last written more than
+//   an hour ago, are removed, with one note for them all.
+// Anything that cannot be done is left as it is, with a note saying why.
+std::vector<TidyNote> tidyFolder(const std::string& folder);
 
 // Installs, once, a handler for SIGINT and SIGTERM that removes the temporary
 // files being written at that moment and then lets the signal take its

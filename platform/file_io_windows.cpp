@@ -132,6 +132,25 @@ std::optional<NonRegularKind> nonRegularKind(HANDLE handle)
     }
 }
 
+// Why path could not be opened: a link (or junction) that leads nowhere or
+// round to itself is named as one, in the words the POSIX build uses.
+std::string unreachableReason(const std::string& path, DWORD error)
+{
+    if (error == ERROR_CANT_RESOLVE_FILENAME)
+        return notRegularReason(NonRegularKind::LinkLoop);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileExW(wideFromUtf8(path).c_str(), FindExInfoBasic, &found,
+                                               FindExSearchNameMatch, nullptr, 0);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                return notRegularReason(NonRegularKind::DanglingLink);
+        }
+    }
+    return systemReason(error);
+}
+
 // A handle that only asks what path is, reading and writing nothing: opening
 // a device or pipe this way neither waits nor takes data from it. Folders
 // open too, to be told apart.
@@ -199,7 +218,7 @@ BOOL WINAPI removeTemporariesAndEnd(DWORD event)
 
 // ---- Names beside the target ----------------------------------------------
 
-std::string hiddenNameIn(const std::string& folder)
+std::string hiddenNameIn(const std::string& folder, const char* suffix = "")
 {
     static std::atomic<std::uint64_t> counter{0};
     LARGE_INTEGER now {};
@@ -220,16 +239,17 @@ std::string hiddenNameIn(const std::string& folder)
         name += alphabet[x % (sizeof alphabet - 1)];
         x /= sizeof alphabet - 1;
     }
-    return name;
+    return name + suffix;
 }
 
 constexpr int NameAttempts = 100;
 
 // Makes a new file under a fresh name in folder. Returns 0 or the error.
-DWORD createFresh(const std::string& folder, std::string& path, std::wstring& wide, Handle& handle)
+DWORD createFresh(const std::string& folder, std::string& path, std::wstring& wide, Handle& handle,
+                  const char* suffix = "")
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
+        std::string candidate = hiddenNameIn(folder, suffix);
         std::wstring candidateWide = wideFromUtf8(candidate);
         const HANDLE h = CreateFileW(candidateWide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -289,7 +309,7 @@ std::vector<std::uint8_t> readFileCapped(const std::string& path, std::size_t ca
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid())
-        throw failure(systemReason(GetLastError()));
+        throw failure(unreachableReason(path, GetLastError()));
     if (const auto kind = nonRegularKind(file.get()))
         throw failure(notRegularReason(*kind));
     LARGE_INTEGER reported {};
@@ -421,7 +441,7 @@ Failure keepBackup(const std::string& target, Backup& backup)
     const std::string folder = folderOf(target);
     const std::wstring wideTarget = wideFromUtf8(target);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::string candidate = hiddenNameIn(folder);
+        std::string candidate = hiddenNameIn(folder, BackupSuffix);
         if (CreateHardLinkW(wideFromUtf8(candidate).c_str(), wideTarget.c_str(), nullptr)) {
             backup.path = std::move(candidate);
             return std::nullopt;
@@ -432,10 +452,80 @@ Failure keepBackup(const std::string& target, Backup& backup)
     }
     Handle placeholder;
     std::wstring wide;
-    if (const DWORD error = createFresh(folder, backup.path, wide, placeholder))
+    if (const DWORD error = createFresh(folder, backup.path, wide, placeholder, BackupSuffix))
         return systemReason(error);
     backup.aside = true;
     return std::nullopt;
+}
+
+// Opened sharing nothing but deletion, for as long as its write runs: no
+// other run can open it until the system closes the handle, which it does
+// when the program ends, however it ends.
+Failure createJournal(const std::string& folder, std::span<const std::uint8_t> content, Journal& journal)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        std::string candidate = hiddenNameIn(folder, JournalSuffix);
+        const std::wstring wide = wideFromUtf8(candidate);
+        Handle handle(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!handle.valid()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+                continue;
+            return systemReason(error);
+        }
+        if (const DWORD error = writeAll(handle.get(), content)) {
+            handle.reset(INVALID_HANDLE_VALUE);
+            DeleteFileW(wide.c_str());
+            return systemReason(error);
+        }
+        journal.path = std::move(candidate);
+        journal.handle = reinterpret_cast<std::intptr_t>(handle.release());
+        return std::nullopt;
+    }
+    return systemReason(ERROR_FILE_EXISTS);
+}
+
+void endJournal(Journal& journal) noexcept
+{
+    if (journal.handle == -1)
+        return;
+    DeleteFileW(wideFromUtf8(journal.path).c_str());
+    CloseHandle(reinterpret_cast<HANDLE>(journal.handle));
+    journal.handle = -1;
+}
+
+bool takeAbandonedJournal(const std::string& path, Journal& journal, std::vector<std::uint8_t>& content)
+{
+    Handle handle(CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid() || nonRegularKind(handle.get()))
+        return false;
+    LARGE_INTEGER size {};
+    if (!GetFileSizeEx(handle.get(), &size) || size.QuadPart > 64 * 1024)
+        return false;
+    content.resize(std::size_t(size.QuadPart));
+    DWORD read = 0;
+    if (!content.empty() && (!ReadFile(handle.get(), content.data(), DWORD(content.size()), &read, nullptr)
+                             || read != content.size()))
+        return false;
+    journal.path = path;
+    journal.handle = reinterpret_cast<std::intptr_t>(handle.release());
+    return true;
+}
+
+bool isAbandonedTemporary(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!GetFileAttributesExW(wideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return false;
+    FILETIME nowTime {};
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& t) { return std::uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+    // FILETIME counts tenths of microseconds.
+    return ticks(nowTime) > ticks(data.ftLastWriteTime)
+        && ticks(nowTime) - ticks(data.ftLastWriteTime) > std::uint64_t(AbandonedAfterSeconds) * 10'000'000u;
 }
 
 Failure moveOver(const std::string& from, const std::string& to)
@@ -444,6 +534,20 @@ Failure moveOver(const std::string& from, const std::string& to)
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
     return systemReason(GetLastError());
+}
+
+// Without MOVEFILE_REPLACE_EXISTING a move never replaces what is there.
+Failure moveToNew(const std::string& from, const std::string& to, bool& exists)
+{
+    exists = false;
+    if (MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        exists = true;
+        return fileExistsReason();
+    }
+    return systemReason(error);
 }
 
 bool removeFile(const std::string& path) { return DeleteFileW(wideFromUtf8(path).c_str()); }

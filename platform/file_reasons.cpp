@@ -8,9 +8,13 @@ std::string notRegularReason(NonRegularKind kind)
                      : kind == NonRegularKind::NamedPipe ? "a named pipe"
                      : kind == NonRegularKind::Device    ? "a device"
                      : kind == NonRegularKind::Socket    ? "a socket"
+                     : kind == NonRegularKind::DanglingLink ? "a link to nothing"
+                     : kind == NonRegularKind::LinkLoop  ? "a loop of links"
                                                          : "an unusual kind of file";
     return std::string("Not a regular file (") + what + ")";
 }
+
+std::string fileExistsReason() { return "File exists"; }
 
 std::string groupedDigits(std::uintmax_t n)
 {

@@ -9,10 +9,15 @@
 
 namespace rw {
 
-enum class NonRegularKind { Folder, NamedPipe, Device, Socket, Other };
+// DanglingLink and LinkLoop: a symbolic link (on Windows also a junction)
+// that leads to nothing, or round to itself.
+enum class NonRegularKind { Folder, NamedPipe, Device, Socket, DanglingLink, LinkLoop, Other };
 
 // "Not a regular file (a folder)" and the like.
 std::string notRegularReason(NonRegularKind kind);
+
+// "File exists", as POSIX systems word it.
+std::string fileExistsReason();
 
 // 1073741824 -> "1,073,741,824": sizes are read by people here.
 std::string groupedDigits(std::uintmax_t n);

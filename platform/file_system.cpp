@@ -63,6 +63,39 @@ bool sameFile(const std::string& a, const std::string& b)
         && first.high == second.high && first.low == second.low;
 }
 
+bool isFolderLink(const std::string& path)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(wideFromUtf8(path).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    // The tag of a reparse point is in dwReserved0. A Linux symbolic link on
+    // a WSL volume has a tag of its own.
+    constexpr DWORD LinuxSymlinkTag = 0xA000001D;
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+        && (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT
+            || found.dwReserved0 == LinuxSymlinkTag);
+}
+
+std::optional<FolderIdentity> folderIdentity(const std::string& path)
+{
+    // Backup semantics open a folder; nothing is read from it.
+    const HANDLE folder = CreateFileW(wideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool known = GetFileInformationByHandle(folder, &info);
+    CloseHandle(folder);
+    if (!known)
+        return std::nullopt;
+    return FolderIdentity{info.dwVolumeSerialNumber,
+                          std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
 #else
 
 bool anythingAt(const std::string& path)
@@ -78,6 +111,20 @@ bool sameFile(const std::string& a, const std::string& b)
     struct stat first {}, second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
         && first.st_ino == second.st_ino;
+}
+
+bool isFolderLink(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::optional<FolderIdentity> folderIdentity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FolderIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
 }
 
 #endif

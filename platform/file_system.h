@@ -3,6 +3,9 @@
 // Questions about what is on disk that the fronts ask, answered without a
 // system header of their own.
 
+#include <compare>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rw {
@@ -22,5 +25,21 @@ std::string nameAsListed(const std::string& path);
 // when either cannot be looked at, which is never the case for an input
 // that is about to be read.
 bool sameFile(const std::string& a, const std::string& b);
+
+// Whether the folder at path is reached through a link: a symbolic link, or
+// on Windows also a junction, which a walk must not follow. Other reparse
+// points on Windows (a cloud drive's folders) are folders in their own right.
+bool isFolderLink(const std::string& path);
+
+// Which folder path is, whatever the way to it: the device and inode on POSIX
+// systems, the volume serial number and file index on Windows. A walk that
+// keeps them visits no folder twice, whatever a link or a bind mount makes
+// of the tree. Nothing when the folder cannot be asked.
+struct FolderIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    auto operator<=>(const FolderIdentity&) const = default;
+};
+std::optional<FolderIdentity> folderIdentity(const std::string& path);
 
 } // namespace rw

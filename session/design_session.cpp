@@ -99,7 +99,7 @@ OpenResult DesignSession::openFile(const std::string& requested)
     std::string previewProblem;
     // The preview the player picked, in the spelling picked, even where
     // another spelling sits beside it too.
-    const std::string companion = target.preview.empty() ? findCompanionPreview(path) : target.preview;
+    const std::string companion = target.preview.empty() ? companionPreviewToRead(path) : target.preview;
     if (!companion.empty()) {
         try {
             preview = PreviewSource{.path = companion, .bytes = readFileCapped(companion, MaxInputFileSize)};

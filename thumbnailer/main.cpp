@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     try {
         std::vector<std::uint8_t> bytes;
         if (rw::isDesignFileName(input)) {
-            const std::string previewPath = rw::findCompanionPreview(input);
+            const std::string previewPath = rw::companionPreviewToRead(input);
             if (!previewPath.empty() && writesOver(output, previewPath, "preview"))
                 return 2;
             if (previewPath.empty())

@@ -7,6 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include "cli/cli_support.h"
 #include "cli_runner.h"
@@ -474,6 +479,71 @@ TEST_F(BatchCommands, ScanGivesARecordForEveryFileFoundNeverStopping)
 
 // A path the user typed that is not there is a mistake in the command, as
 // for every other command; the records of the others still come.
+#ifndef _WIN32
+// What a walk finds named like a design that is no file is refused in its
+// place, with its reason, by every command: never passed over without a
+// word, and a pipe never waited on.
+TEST_F(BatchCommands, WhatAWalkFindsNamedLikeADesignButNoFileIsRefusedWithItsReason)
+{
+    fs::create_directory(dir.file("odd"));
+    ASSERT_EQ(::mkfifo(dir.file("odd/pipe.TD4").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file("odd/socket.td4");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+    fs::create_symlink("missing.TD4", dir.path() / "odd" / "nothing.TD4");
+    fs::create_symlink("round.Td4", dir.path() / "odd" / "round.Td4");
+    fs::create_symlink("/dev/null", dir.path() / "odd" / "null.TD4");
+    fs::create_directory_symlink("..", dir.path() / "odd" / "up.TD4");
+    writeDesign("odd/real.TD4", LoopDesign);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"odd/nothing.TD4", "Not a regular file (a link to nothing)"},
+        {"odd/null.TD4", "Not a regular file (a device)"},
+        {"odd/pipe.TD4", "Not a regular file (a named pipe)"},
+        {"odd/round.Td4", "Not a regular file (a loop of links)"},
+        {"odd/socket.td4", "Not a regular file (a socket)"},
+        {"odd/up.TD4", "Not a regular file (a folder)"},
+    };
+    std::string expectedErr;
+    for (const auto& [path, reason] : refused)
+        expectedErr += "ridewright-cli: " + path + ": " + reason + "\n";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"verify", "odd"}, {"info", "odd"}, {"mirror", "-d", "out", "odd"}}) {
+        SCOPED_TRACE(args[0]);
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, expectedErr);
+        EXPECT_NE(r.out, "");
+    }
+
+    const auto r = run({"scan", "--json", "odd"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), refused.size() + 1) << r.out;
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const auto record = nlohmann::json::parse(line);
+        if (record["path"] == "odd/real.TD4") {
+            EXPECT_EQ(record["kind"], "design");
+            continue;
+        }
+        ASSERT_LT(at, refused.size());
+        EXPECT_EQ(record["path"], refused[at].first);
+        EXPECT_EQ(record["kind"], "unreadable");
+        EXPECT_EQ(record["reason"], refused[at].second);
+        ++at;
+    }
+    EXPECT_EQ(at, refused.size());
+}
+#endif
+
 TEST_F(BatchCommands, ScanOfAPathThatDoesNotExistIsAnError)
 {
     for (const char* format : {"--json", "--csv", "--sort=path"}) {

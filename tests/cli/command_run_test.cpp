@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "design_fixtures.h"
+#include "platform/file_io.h"
 #include "support/test_support.h"
 
 namespace rw {
@@ -51,6 +52,29 @@ TEST(CommandRun, ASecondRunInTheSameProcessStartsAfresh)
         EXPECT_NE(err.find("is not the size the game saves"), std::string::npos) << err;
         EXPECT_EQ(err.find("more design"), std::string::npos) << err;
     }
+}
+
+std::string appearing;
+
+void anotherProgramWrites(std::size_t) { test::writeFile(appearing, {'t', 'h', 'e', 'i', 'r', 's'}); }
+
+// An output that is not there when it is checked but is when the design is
+// put in place is kept, and refused as one that was there from the start.
+TEST(CommandRun, AnOutputThatAppearsAfterTheCheckIsNotReplacedWithoutForce)
+{
+    test::TempDir dir;
+    const std::string design = dir.file("loop.TD4");
+    test::writeFile(design, test::encodeDesign(test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0}))));
+    appearing = dir.file("out.TD4");
+    struct HookReset {
+        ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }
+    } reset;
+    file_io_hooks::beforeReplacing = anotherProgramWrites;
+
+    std::string out, err;
+    EXPECT_EQ(runHere({"mirror", design, "-o", appearing}, out, err), 2);
+    EXPECT_EQ(err, "ridewright-cli: " + appearing + ": File exists (use --force to replace it)\n");
+    EXPECT_EQ(test::readFile(appearing), (test::Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "cli_runner.h"
 #include "design_fixtures.h"
@@ -425,6 +430,55 @@ TEST_F(DesignCommands, MirrorWritesTheDesignAndItsPreviewTogetherOrNeither)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4", "loopMirror.TP4"}));
     EXPECT_TRUE(fs::is_empty(dir.file("loopMirror.TP4")));
+}
+
+// A preview that is no file (a folder, a pipe) is named, as one that cannot
+// be read is, and the design is mirrored without it; the pipe is never
+// waited on.
+TEST_F(DesignCommands, MirrorNamesAPreviewThatIsNoFileAndMirrorsTheDesignAlone)
+{
+    const struct {
+        const char* kind;
+        bool (*make)(const std::string&);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { return fs::create_directory(path); }},
+#ifndef _WIN32
+        {"a named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+#endif
+    };
+    writeDesign("loop.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(dir.file("loop.TP4"));
+        fs::remove_all(dir.file("out"));
+        ASSERT_TRUE(c.make(dir.file("loop.TP4")));
+
+        const auto r = run({"mirror", "loop.TD4", "-d", "out"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("ridewright-cli: loop.TD4: Cannot open file loop.TP4: Not a regular file (")
+                             + c.kind + "). The design opens without its preview.\n");
+        EXPECT_EQ(r.out, "loop.TD4 -> out/loopMirror.TD4\n");
+        EXPECT_EQ(folderListing(dir.file("out")), std::vector<std::string>{"loopMirror.TD4"});
+    }
+}
+
+// What a killed run left in a folder is cleared by the next run that writes
+// there, which says so once.
+TEST_F(DesignCommands, AWriteIntoAFolderClearsWhatAKilledRunLeftThere)
+{
+    writeDesign("loop.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    writeDesign("lift.TD4", test::gameSized(test::smallDesign({{0, 52}, {6, 1}}, {16, 0})));
+    fs::create_directory(dir.file("out"));
+    for (const char* name : {".rw-Ab12Cd", ".rw-xy34zw"}) {
+        test::writeFile(dir.file(std::string("out/") + name), {1, 2, 3});
+        fs::last_write_time(dir.file(std::string("out/") + name),
+                            fs::file_time_type::clock::now() - std::chrono::hours(3));
+    }
+
+    const auto r = run({"mirror", "-d", "out", "loop.TD4", "lift.TD4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "ridewright-cli: out: Removed 2 temporary files (.rw-...) that an earlier run left behind\n");
+    EXPECT_EQ(folderListing(dir.file("out")), (std::vector<std::string>{"liftMirror.TD4", "loopMirror.TD4"}));
 }
 
 TEST_F(DesignCommands, ConvertWritesTheOriginalLayoutOrNothing)

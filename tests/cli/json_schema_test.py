@@ -109,15 +109,18 @@ try:
     # info: the indented object of one file, and a line a file for several.
     for name in designs:
         check("info", json.loads(run(["info", "--json", "-q", "designs/" + name])), "info " + name)
-    infos = json_lines(run(["info", "--json", "-q", "designs"], statuses=(1,)), "info designs")
+    # The pipe found in the folder cannot be read: status 2.
+    infos = json_lines(run(["info", "--json", "-q", "designs"], statuses=(2,)), "info designs")
     for record in infos:
         check("info", record, "info " + record.get("path", "?"))
     if len(infos) != len(designs):
         failures.append(f"info designs: {len(infos)} records for {len(designs)} designs")
 
     # scan: every file is a record, whatever it is.
-    # A pipe found in a folder is no design file; named, it is one that cannot be read.
-    scans = json_lines(run(["scan", "--json", "designs", "designs/pipe.TD4"], statuses=(2,)), "scan")
+    # A pipe found in a folder is a record, as one named is: a file that cannot be read.
+    scans = json_lines(run(["scan", "--json", "designs"], statuses=(2,)), "scan")
+    if not any(r.get("path") == "designs/pipe.TD4" and r.get("kind") == "unreadable" for r in scans):
+        failures.append("scan: no unreadable record for designs/pipe.TD4")
     for record in scans:
         check("scan", record, "scan " + record.get("path", "?"))
     kinds = sorted(record.get("kind") for record in scans)
@@ -192,7 +195,7 @@ try:
         check("next", json.loads(run(["next", "--json", "designs/" + name])), "next " + name)
         check("next", json.loads(run(["next", "--json", "--at", "1", "--replace", "designs/" + name])), "next " + name)
 
-    groups = json.loads(run(["duplicates", "--json", "designs"], statuses=(1,)))
+    groups = json.loads(run(["duplicates", "--json", "designs"], statuses=(2,)))
     check("duplicates", groups, "duplicates")
     if sorted(g.get("kind") for g in groups) != ["identical", "mirror", "same track"]:
         failures.append(f"duplicates: expected one group of each kind, got {groups}")

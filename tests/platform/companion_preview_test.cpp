@@ -48,6 +48,9 @@ TEST(CompanionPreview, FoundInAnyLetterCaseOfTheExtensionButNotOfTheStem)
     const test::TempDir dir;
     std::filesystem::create_directory(dir.file("loop.TP4"));
     EXPECT_EQ(findCompanionPreview(dir.file("loop.TD4")), "") << "a folder is not a preview";
+    // To be read, it is found all the same, for the reader to say what it is.
+    EXPECT_EQ(companionPreviewToRead(dir.file("loop.TD4")), dir.file("loop.TP4"));
+    EXPECT_EQ(companionPreviewToRead(dir.file("none.TD4")), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,7 +141,11 @@ TEST(FileIo, RefusesWhatIsNotARegularFileWithoutWaiting)
         {fifo, "Not a regular file (a named pipe)"},
         {"/dev/null", "Not a regular file (a device)"},
         {missing, std::strerror(ENOENT)},
+        {dir.file("nothing.TD4"), "Not a regular file (a link to nothing)"},
+        {dir.file("round.TD4"), "Not a regular file (a loop of links)"},
     };
+    fs::create_symlink("missing.TD4", dir.file("nothing.TD4"));
+    fs::create_symlink("round.TD4", dir.file("round.TD4"));
     const auto start = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
         const auto failure = failureOf([&] { (void)readFileCapped(c.path, MaxInputFileSize); });
@@ -156,6 +162,35 @@ TEST(FileIo, RefusesWhatIsNotARegularFileWithoutWaiting)
     finished.set_value();
     rescuer.join();
     EXPECT_LT(elapsed, 2s);
+}
+
+// Even opened without waiting, a pipe would let a writer waiting on it go
+// on, into a reader that closes at once: it is told by its type first.
+TEST(FileIo, APipeIsRefusedWithoutBeingOpened)
+{
+    const test::TempDir dir;
+    const std::string fifo = dir.file("fifo.TD4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> writerGotIn{false};
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        writerGotIn = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // Give the writer time to be waiting in open() before the read.
+    std::this_thread::sleep_for(50ms);
+
+    const auto failure = failureOf([&] { (void)readFileCapped(fifo, MaxInputFileSize); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), "Not a regular file (a named pipe)");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(writerGotIn) << "the pipe was opened";
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0)
+        ::close(reader);
 }
 
 TEST(FileIo, ReplacesAFileInOneStepKeepingItsModeAndGivesANewOneTheUmask)
@@ -495,6 +530,67 @@ TEST(FileIoDeathTest, ASignalRemovesTheTemporaryFilesAndStillEndsTheProgram)
 
         EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"loop.TD4"}) << signal;
         EXPECT_EQ(test::readFile(design), bytesOf("old design"));
+    }
+}
+
+std::atomic<bool> signalSent{false};
+
+// Between the two renames of a pair, the signal is sent to the process, for
+// the system to hand to any thread that does not block it, and this thread
+// lingers so that one can take it.
+void signalTheProcessMidPair(std::size_t index)
+{
+    if (index == 1 && !signalSent.exchange(true)) {
+        ::kill(::getpid(), SIGINT);
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// A pair half replaced is never left, whichever thread the signal reaches:
+// every hold in every thread puts it off, and the last hold to end lets it
+// take its course.
+TEST(FileIoDeathTest, ASignalWaitsForTheWritesUnderWayInEveryThread)
+{
+    const test::TempDir dir;
+    constexpr int Writers = 4;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        removeTemporaryFilesOnSignals();
+        file_io_hooks::beforeReplacing = signalTheProcessMidPair;
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&dir, w] {
+                const std::string name = dir.file("w") + std::to_string(w);
+                for (int generation = 0; generation < 100000; ++generation) {
+                    const Bytes design = bytesOf("design " + std::to_string(generation));
+                    const Bytes preview = bytesOf("preview " + std::to_string(generation));
+                    const FileToWrite files[] = {{name + ".TD4", design}, {name + ".TP4", preview}};
+                    writeFilesAtomically(files, Durability::Unflushed);
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+
+    for (const std::string& name : listing(dir.path()))
+        EXPECT_EQ(name.rfind(".rw-", 0), std::string::npos) << name << " was left";
+    for (int w = 0; w < Writers; ++w) {
+        const std::string name = dir.file("w") + std::to_string(w);
+        if (!fs::exists(name + ".TD4")) {
+            EXPECT_FALSE(fs::exists(name + ".TP4")) << w;
+            continue;
+        }
+        const Bytes design = test::readFile(name + ".TD4");
+        const Bytes preview = test::readFile(name + ".TP4");
+        EXPECT_EQ(std::string(design.begin() + 7, design.end()), std::string(preview.begin() + 8, preview.end()))
+            << "writer " << w << " left a pair half replaced";
     }
 }
 
