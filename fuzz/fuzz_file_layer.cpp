@@ -130,12 +130,15 @@ ssize_t fakeRead(int fd, void* buffer, size_t size)
 ssize_t fakeWrite(int fd, const void* bytes, size_t size)
 {
     const std::size_t asked = size;
+    // Only what is written into a file to keep must get through: a group's
+    // journal, which helps a later run after a kill, may go unwritten.
+    const bool checked = faults.checkedWrites.count(fd) > 0;
     if (const auto error = decide(true, size)) {
-        faults.hard |= *error != EINTR;
+        faults.hard |= checked && *error != EINTR;
         return fail(*error);
     }
     // Nothing written for something asked is a failure the layer reports.
-    faults.hard |= asked > 0 && size == 0;
+    faults.hard |= checked && asked > 0 && size == 0;
     return size == 0 ? 0 : systemCalls.write(fd, bytes, size);
 }
 
