@@ -7,43 +7,12 @@
 #include "windows/thumbnail_provider/provider_id.h"
 #include "windows/thumbnail_provider/registration.h"
 
-namespace {
-
-HMODULE thisModule = nullptr;
-LONG liveCount = 0;
-
-} // namespace
-
-namespace rw::win {
-
-void moduleAddRef()
-{
-    InterlockedIncrement(&liveCount);
-}
-
-void moduleRelease()
-{
-    InterlockedDecrement(&liveCount);
-}
-
-bool moduleInUse()
-{
-    return InterlockedCompareExchange(&liveCount, 0, 0) != 0;
-}
-
-HMODULE moduleHandle()
-{
-    return thisModule;
-}
-
-} // namespace rw::win
-
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
-        thisModule = instance;
+        rw::win::setModuleHandle(instance);
         DisableThreadLibraryCalls(instance);
     }
     return TRUE;

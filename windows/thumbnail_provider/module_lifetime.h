@@ -11,7 +11,8 @@ void moduleAddRef();
 void moduleRelease();
 bool moduleInUse();
 
-// The DLL's own handle, for the path it registers.
+// The DLL's own handle, for the path it registers; DllMain sets it.
+void setModuleHandle(HMODULE module);
 HMODULE moduleHandle();
 
 } // namespace rw::win
