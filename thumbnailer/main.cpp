@@ -19,8 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/path_names.h"
 #include "preview/png_file.h"
-#include "preview/track_preview.h"
-#include "session/design_session.h"
+#include "thumbnailer/file_thumbnail.h"
 #include "thumbnailer/thumbnail.h"
 
 namespace {
@@ -58,20 +57,6 @@ bool writesOver(const std::string& output, const std::string& source, const char
     std::fprintf(stderr, "%s: %s: the same file as the %s %s; nothing written\n", Program, output.c_str(), what,
                  source.c_str());
     return true;
-}
-
-// The track itself, for a design with no preview beside it. Only what opens
-// as a design gets one: anything else is refused as the window refuses it.
-int trackThumbnail(const std::string& input, const std::string& output, int size)
-{
-    rw::DesignSession session;
-    const rw::OpenResult opened = session.open(input, rw::readFileCapped(input, rw::MaxInputFileSize));
-    if (!opened.opened) {
-        std::fprintf(stderr, "%s: %s\n", Program, opened.refusal.c_str());
-        return 1;
-    }
-    rw::writeFileInPlace(output, rw::encodePalettePng(rw::thumb::trackThumbnail(session.design(), size)));
-    return 0;
 }
 
 } // namespace
@@ -119,34 +104,30 @@ int main(int argc, char** argv)
         return 2;
 
     try {
-        std::vector<std::uint8_t> bytes;
+        std::string previewPath;
         if (rw::isDesignFileName(input)) {
-            const std::string previewPath = rw::companionPreviewToRead(input);
+            previewPath = rw::companionPreviewToRead(input);
             if (!previewPath.empty() && writesOver(output, previewPath, "preview"))
                 return 2;
-            if (previewPath.empty())
-                return trackThumbnail(input, output, size);
-            // A preview beside the design that cannot be read leaves the
-            // design as it would be without one: its track is still a picture.
-            try {
-                bytes = rw::readFileCapped(previewPath, rw::MaxInputFileSize);
-            } catch (const rw::FileError& e) {
-                std::fprintf(stderr, "%s: %s: %s; drawing the track instead\n", Program, e.what(),
-                             e.reason().c_str());
-                return trackThumbnail(input, output, size);
-            }
-        } else if (rw::isPreviewFileName(input)) {
-            bytes = rw::readFileCapped(input, rw::MaxInputFileSize);
-        } else {
-            std::fprintf(stderr, "%s: %s: not a .TD4 design or .TP4 preview\n", Program, input.c_str());
-            return 1;
         }
-        const rw::IndexedPicture picture = rw::TrackPreview::fromFile(bytes).picture();
-        const auto png = rw::encodePalettePng(rw::thumb::scaleToFit(picture, size));
+        const rw::thumb::ThumbnailFile file{
+            .name = input,
+            .read = [&] { return rw::readFileCapped(input, rw::MaxInputFileSize); },
+            .previewPath = previewPath,
+            .previewUnreadable =
+                [](const rw::FileError& e) {
+                    std::fprintf(stderr, "%s: %s: %s; drawing the track instead\n", Program, e.what(),
+                                 e.reason().c_str());
+                },
+        };
+        const auto png = rw::encodePalettePng(rw::thumb::fileThumbnail(file, size));
         // Into the very file named: a thumbnail service may have created it
         // and read it back through its own descriptor, which a file renamed
         // over it would never reach.
         rw::writeFileInPlace(output, png);
+    } catch (const rw::thumb::NoThumbnail& e) {
+        std::fprintf(stderr, "%s: %s\n", Program, e.what());
+        return 1;
     } catch (const rw::FileError& e) {
         std::fprintf(stderr, "%s: %s: %s\n", Program, e.what(), e.reason().c_str());
         return 1;

@@ -19,7 +19,7 @@ ROOT = None
 # The toolchains of the other builds and the tests' own packages, none of
 # which building the programs or their .deb needs.
 OTHER_BUILDS = ["emscripten", "chromium", "g++-mingw-w64-x86-64-posix", "wine64", "libz-mingw-w64-dev",
-                "googletest", "libgtest-dev", "libbenchmark-dev", "xvfb", "python3-jsonschema"]
+                "nsis", "icoutils", "googletest", "libgtest-dev", "libbenchmark-dev", "xvfb", "python3-jsonschema"]
 # What configuring and packaging the programs cannot do without.
 PROGRAMS = ["build-essential", "cmake", "ninja-build", "qt6-base-dev", "libcli11-dev", "libpng-dev",
             "libturbojpeg0-dev", "zlib1g-dev", "dpkg-dev", "file", "help2man", "librsvg2-bin"]
@@ -35,7 +35,8 @@ CASES = [
     (["scripts/install-deps", "--tests"], PROGRAMS + ["libgtest-dev", "xvfb", "chromium", "python3-jsonschema", "man-db"],
      ["emscripten", "wine64", "g++-mingw-w64-x86-64-posix"]),
     (["scripts/install-deps", "--web"], ["cmake", "emscripten"], ["qt6-base-dev", "chromium", "wine64"]),
-    (["scripts/install-deps", "--windows"], ["g++-mingw-w64-x86-64-posix", "wine64", "googletest", "dpkg-dev"],
+    (["scripts/install-deps", "--windows"], ["g++-mingw-w64-x86-64-posix", "wine64", "googletest", "dpkg-dev", "nsis",
+                                             "librsvg2-bin", "icoutils"],
      ["qt6-base-dev", "emscripten", "chromium"]),
     (["scripts/install-deps", "--web", "--windows"], ["emscripten", "wine64"], ["qt6-base-dev", "chromium"]),
 ]
