@@ -122,12 +122,14 @@ int runCommand(int argc, char** argv)
 
 int explainAndWait(std::ostream& out, std::istream& in)
 {
-    out << "ridewright-cli reads, checks and rewrites RollerCoaster Tycoon track designs (.TD4)\n"
-           "and their previews (.TP4). It is a command-line tool: it works on the files named\n"
-           "when it is started from a Command Prompt.\n"
+    // Lines shorter than the 80 columns of a console window, which would
+    // break them anywhere.
+    out << "ridewright-cli reads, checks and rewrites RollerCoaster Tycoon track\n"
+           "designs (.TD4) and their previews (.TP4). It is a command-line tool: it\n"
+           "works on the files named when it is started from a Command Prompt.\n"
            "\n"
-           "Open a Command Prompt in your Tracks folder (type cmd in Explorer's address bar\n"
-           "and press Enter) and type, for example:\n"
+           "Open a Command Prompt in your Tracks folder (type cmd in Explorer's\n"
+           "address bar and press Enter) and type, for example:\n"
            "  ridewright-cli info *.TD4\n"
            "For every command and what it does, type:\n"
            "  ridewright-cli --help\n"

@@ -79,9 +79,10 @@ TEST(StartedFromExplorer, ExplainsItselfAndWaitsForEnterOnlyInAWindowOfItsOwn)
     std::istringstream in("\nnot read\n");
     EXPECT_EQ(cli::explainAndWait(out, in), 0);
     const std::string said = out.str();
-    for (const char* words : {"track designs (.TD4)", "Command Prompt", "ridewright-cli info *.TD4",
-                              "ridewright-cli --help"})
+    for (const char* words : {"designs (.TD4)", "Command Prompt", "ridewright-cli info *.TD4", "ridewright-cli --help"})
         EXPECT_NE(said.find(words), std::string::npos) << words;
+    for (const std::string& line : test::linesOf(said))
+        EXPECT_LT(line.size(), 80u) << line; // a console window is 80 wide
     EXPECT_TRUE(said.ends_with("Press Enter to close this window.\n")) << said;
     std::string rest;
     std::getline(in, rest);
