@@ -179,7 +179,7 @@ void reportError(const std::string& path, const std::string& reason)
     // that a terminal shows both in the order they happened.
     std::cout.flush();
     clearProgress();
-    std::cerr << "ridewright-cli: " << path << ": " << reason << '\n';
+    std::cerr << "ridewright-cli: " << shownPath(path) << ": " << reason << '\n';
 }
 
 void reportWritten(const std::string& input, const std::string& output)
@@ -187,7 +187,7 @@ void reportWritten(const std::string& input, const std::string& output)
     // Out at once, even into a pipe: the file is there, and a run cut short
     // by a signal must still have said so. One more write beside the file's
     // own costs nothing that shows.
-    std::cout << input << " -> " << output << std::endl;
+    std::cout << shownPath(input) << " -> " << shownPath(output) << std::endl;
 }
 
 bool reportOpening(const std::string& path, const OpenResult& result)

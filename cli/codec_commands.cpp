@@ -124,7 +124,7 @@ int runVerify(const std::vector<std::string>& files)
         expandInputs(files),
         [](const std::string& path) { return verdictOn(checkDesignFile(readFileCapped(path, MaxInputFileSize))); },
         [](const std::string& path, Verdict& verdict) {
-            std::cout << path << ": " << verdict.text << '\n';
+            std::cout << shownPath(path) << ": " << verdict.text << '\n';
             return int(verdict.problem ? Problem : Success);
         });
 }

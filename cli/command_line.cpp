@@ -12,6 +12,7 @@
 #include "cli/render_commands.h"
 #include "cli/standard_output.h"
 #include "cli/track_commands.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
@@ -122,6 +123,34 @@ int runCommand(int argc, char** argv)
 
 } // namespace
 
-int runCommandLine(int argc, char** argv) { return finishOutput(runCommand(argc, argv)); }
+int explainAndWait(std::ostream& out, std::istream& in)
+{
+    // Lines shorter than the 80 columns of a console window, which would
+    // break them anywhere.
+    out << "ridewright-cli reads, checks and rewrites RollerCoaster Tycoon track\n"
+           "designs (.TD4) and their previews (.TP4). It is a command-line tool: it\n"
+           "works on the files named when it is started from a Command Prompt.\n"
+           "\n"
+           "Open a Command Prompt in your Tracks folder (type cmd in Explorer's\n"
+           "address bar and press Enter) and type, for example:\n"
+           "  ridewright-cli info *.TD4\n"
+           "For every command and what it does, type:\n"
+           "  ridewright-cli --help\n"
+           "\n"
+           "Press Enter to close this window."
+        << std::endl;
+    std::string line;
+    std::getline(in, line);
+    return Success;
+}
+
+int runCommandLine(int argc, char** argv)
+{
+    // Else the window closes on "a subcommand is required" before anyone
+    // has read it.
+    if (argc <= 1 && startedInItsOwnWindow())
+        return finishOutput(explainAndWait(std::cout, std::cin));
+    return finishOutput(runCommand(argc, argv));
+}
 
 } // namespace rw::cli

@@ -47,7 +47,7 @@ std::string describe(const std::string& path, DesignView design, const DesignRec
     auto byte = [design](std::size_t at) { return design.byte(at); };
     JsonWriter json(indent);
     json.beginObject();
-    json.key("path").value(path);
+    json.key("path").value(shownPath(path));
     writeDesignRecord(json, &record);
     json.key("report").value(report);
     json.key("stored").beginObject();
@@ -163,7 +163,7 @@ int runInfo(const InfoOptions& o)
             for (const std::string& line : result.flatGround)
                 reportNotice(path, line);
             if (several && !o.json)
-                std::cout << (first ? "" : "\n") << path << ":\n";
+                std::cout << (first ? "" : "\n") << shownPath(path) << ":\n";
             std::cout << result.text;
             first = false;
             return int(Success);
@@ -243,7 +243,7 @@ int convertOne(const std::string& input, const OutputTargets& out)
     if (!doc)
         return Problem;
     if (!doc->session().canConvertToOriginal()) {
-        std::cout << input << ": already in the original layout, nothing written\n";
+        std::cout << shownPath(input) << ": already in the original layout, nothing written\n";
         return Success;
     }
     if (!reportReply(input, doc->convertToOriginal()))

@@ -197,7 +197,7 @@ int runDuplicates(const DuplicateOptions& o)
             JsonWriter json;
             json.beginObject().key("kind").value(kindName(groups[i].kind)).key("files").beginArray();
             for (const std::size_t file : groups[i].files)
-                json.value(pathOf(file));
+                json.value(shownPath(pathOf(file)));
             json.endArray().endObject();
             std::cout << (i ? "," : "") << json.text();
         }
@@ -206,7 +206,7 @@ int runDuplicates(const DuplicateOptions& o)
         for (const DuplicateGroup& group : groups) {
             std::cout << kindName(group.kind) << ":\n";
             for (const std::size_t file : group.files)
-                std::cout << "  " << pathOf(file) << '\n';
+                std::cout << "  " << shownPath(pathOf(file)) << '\n';
         }
     }
     return status;

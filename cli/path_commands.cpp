@@ -12,6 +12,7 @@
 #include "cli/json_writer.h"
 #include "cli/ordered_work.h"
 #include "cli/worker_opening.h"
+#include "platform/path_names.h"
 #include "session/design_session.h"
 #include "track/car_path.h"
 #include "track/track_geometry.h"
@@ -66,7 +67,7 @@ std::string pieceWords(const CarPathPiece& piece)
 // piece names it.
 std::string pathText(const std::string& path, const TrackWalk& walk, const CarPath& car)
 {
-    std::string text = path + ": " + std::to_string(car.pieces.size()) + " pieces, " + std::to_string(car.points.size())
+    std::string text = shownPath(path) + ": " + std::to_string(car.pieces.size()) + " pieces, " + std::to_string(car.points.size())
                      + " points (piece, x y in tiles, z and car z in land steps, yaw pitch roll in degrees)\n";
     char line[160];
     for (std::size_t i = 0; i < car.pieces.size(); ++i) {
@@ -89,7 +90,7 @@ std::string pathJson(const std::string& path, const TrackWalk& walk, const CarPa
 {
     JsonWriter json;
     json.beginObject();
-    json.key("path").value(path);
+    json.key("path").value(shownPath(path));
     json.key("complete").value(walk.reachedEnd);
     json.key("problem");
     if (walk.reachedEnd)

@@ -55,7 +55,7 @@ struct Drawn {
 // "IN -> OUT" as every writing command says it, then what the walk found.
 std::string summary(const std::string& path, const Drawn& d)
 {
-    return path + " -> " + d.output + ": " + circuitSummary(d.walk, d.trainRunsBack);
+    return shownPath(path) + " -> " + shownPath(d.output) + ": " + circuitSummary(d.walk, d.trainRunsBack);
 }
 
 // The design's record, as info and scan give it, with the picture written
@@ -64,8 +64,8 @@ std::string describe(const std::string& path, const Drawn& d)
 {
     JsonWriter json;
     json.beginObject();
-    json.key("path").value(path);
-    json.key("output").value(d.output);
+    json.key("path").value(shownPath(path));
+    json.key("output").value(shownPath(d.output));
     const DesignRecord record = readDesignRecord(DesignView(d.opened.opening.storedDesign), d.walk);
     writeDesignRecord(json, &record);
     json.key("summary").value(circuitSummary(d.walk, d.trainRunsBack));

@@ -76,7 +76,7 @@ int runRender(const RenderOptions& o)
             // As plan says it: what was written, and what the walk found
             // when that is not a whole circuit.
             if (d.openEnded) {
-                std::cout << path << " -> " << d.output << ": " << *d.openEnded << '\n';
+                std::cout << shownPath(path) << " -> " << shownPath(d.output) << ": " << *d.openEnded << '\n';
                 return int(Problem);
             }
             reportWritten(path, d.output);

@@ -56,6 +56,7 @@ const char* checksumName(ChecksumEdition edition)
 // design's record is there for a design that opened.
 struct ScanRecord {
     const std::string* path; // the walk's, which outlives the record
+    std::string shown;       // the path as printed
     const char* kind = "unreadable";
     const char* checksum = nullptr;
     std::string reason; // why a file gave no more than it did
@@ -67,6 +68,7 @@ ScanRecord scanOne(const std::string& path, const FolderListing& listing)
 {
     ScanRecord r;
     r.path = &path;
+    r.shown = shownPath(path);
     std::vector<std::uint8_t> file;
     try {
         file = readFileCapped(path, MaxInputFileSize);
@@ -85,7 +87,7 @@ ScanRecord scanOne(const std::string& path, const FolderListing& listing)
         return r;
     }
     r.design = readDesignRecord(DesignView(stored.check.design));
-    r.preview = listing.companionPreview(path);
+    r.preview = shownPath(listing.companionPreview(path));
     return r;
 }
 
@@ -110,7 +112,7 @@ std::vector<ScanField> scanFields()
 {
     using R = const ScanRecord&;
     std::vector<ScanField> fields = {
-        {"path", FieldKind::Text, true, nullptr, [](R r) { return text(*r.path); }},
+        {"path", FieldKind::Text, true, nullptr, [](R r) { return text(r.shown); }},
         {"kind", FieldKind::Text, true, nullptr, [](R r) { return text(r.kind); }},
         {"checksum", FieldKind::Text, true, nullptr, [](R r) { return text(r.checksum); }},
     };

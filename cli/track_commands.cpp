@@ -90,7 +90,7 @@ int piecesOne(const std::string& input, const PiecesOptions& o, bool several, bo
     if (o.json) {
         JsonWriter json(several ? -1 : 2);
         json.beginObject();
-        json.key("path").value(input);
+        json.key("path").value(shownPath(input));
         json.key("pieces").beginArray();
         for (std::size_t i = 0; i < track.size(); ++i) {
             const TrackElement e = track[i];
@@ -124,7 +124,7 @@ int piecesOne(const std::string& input, const PiecesOptions& o, bool several, bo
         return Success;
     }
     if (several)
-        std::cout << (first ? "" : "\n") << input << ":\n";
+        std::cout << (first ? "" : "\n") << shownPath(input) << ":\n";
     first = false;
     for (std::size_t i = 0; i < track.size(); ++i) {
         std::string line = std::to_string(i + 1) + "  " + trackTextLine(track[i]) + "  code " + std::to_string(track[i].code);
@@ -287,7 +287,7 @@ int runNext(const NextOptions& o)
     if (o.json) {
         JsonWriter json(2);
         json.beginObject();
-        json.key("path").value(o.input);
+        json.key("path").value(shownPath(o.input));
         json.key("at").value(at);
         json.key("replace").value(o.replace);
         json.key("offered").beginArray();

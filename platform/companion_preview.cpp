@@ -23,11 +23,15 @@ std::array<std::string, 4> spellings(std::string_view path, char kind)
 
 std::string firstExisting(std::array<std::string, 4> candidates, bool anything = false)
 {
+#ifdef _WIN32
+    // Letter case does not matter here: one look-up finds any spelling, and
+    // gives the name as the folder lists it. Asking for the other three
+    // would ask the disk three times more for each design without one.
+    return regularFileAsListed(candidates[0]);
+#else
     // Only four spellings in letter case, so looking each up is far cheaper
     // than listing the folder, which would make a pass over a folder of N
     // designs cost N listings of N names.
-    // Where letter case does not matter the first spelling always exists,
-    // so the name is then taken as the folder lists it.
     std::error_code ec;
     for (std::string& candidate : candidates) {
         const fs::path native = nativePath(candidate);
@@ -35,6 +39,7 @@ std::string firstExisting(std::array<std::string, 4> candidates, bool anything =
             return nameAsListed(candidate);
     }
     return {};
+#endif
 }
 
 } // namespace

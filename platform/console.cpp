@@ -37,9 +37,19 @@ int closeOutput() { return ::close(StandardOutput); }
 
 } // namespace
 
+bool ownsItsWindow(unsigned consoleProcesses, bool inputIsConsole) { return consoleProcesses == 1 && inputIsConsole; }
+
 #ifdef _WIN32
 
 bool isTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
+bool startedInItsOwnWindow()
+{
+    DWORD processes[2];
+    const DWORD count = GetConsoleProcessList(processes, 2);
+    DWORD mode = 0;
+    return ownsItsWindow(unsigned(count), GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0);
+}
 
 void prepareStandardStreams()
 {
@@ -57,6 +67,8 @@ void prepareStandardStreams()
 #else
 
 bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+bool startedInItsOwnWindow() { return false; }
 
 void prepareStandardStreams() {}
 

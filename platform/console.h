@@ -12,6 +12,17 @@ namespace rw {
 // Whether stream is a terminal a person watches (not a pipe or a file).
 bool isTerminal(std::FILE* stream);
 
+// Whether the program has a console window of its own that nobody else
+// reads, as when it is started from Explorer: Windows then made the window
+// for it alone and closes it the moment the program ends, words and all.
+// Never so elsewhere, nor when standard input is no console to wait on.
+bool startedInItsOwnWindow();
+
+// The same, from what the system tells: how many processes share the
+// console (this one included; 0 without one) and whether standard input is
+// that console. A Command Prompt shares its console with what it starts.
+bool ownsItsWindow(unsigned consoleProcesses, bool inputIsConsole);
+
 // Makes stdout and stderr carry the program's UTF-8 text byte for byte: on
 // Windows the console is told the text is UTF-8 and understands the
 // terminal's escape sequences, and "\n" is no longer written as "\r\n", so

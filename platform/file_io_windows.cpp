@@ -244,6 +244,10 @@ std::string hiddenNameIn(const std::string& folder, const char* suffix = "")
 
 constexpr int NameAttempts = 100;
 
+// What a replaced file's attributes pass on to the file that replaces it,
+// as a mode does on POSIX systems (the read-only mark, see moveOver).
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // Makes a new file under a fresh name in folder. Returns 0 or the error.
 DWORD createFresh(const std::string& folder, std::string& path, std::wstring& wide, Handle& handle,
                   const char* suffix = "")
@@ -401,12 +405,16 @@ Failure writeTemporary(const std::string& path, std::span<const std::uint8_t> by
                        Replacement& into)
 {
     into.target = path;
+    DWORD kept = 0; // the attributes of the file replaced that its replacement takes
     {
         const Handle existing(openToLookAt(wideFromUtf8(path)));
         if (existing.valid()) {
             if (const auto kind = nonRegularKind(existing.get()))
                 return notRegularReason(*kind);
             into.existed = true;
+            BY_HANDLE_FILE_INFORMATION info {};
+            if (GetFileInformationByHandle(existing.get(), &info))
+                kept = info.dwFileAttributes & KeptAttributes;
         } else {
             const DWORD error = GetLastError();
             if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED)
@@ -425,6 +433,15 @@ Failure writeTemporary(const std::string& path, std::span<const std::uint8_t> by
         return systemReason(GetLastError());
     if (!CloseHandle(handle.release()))
         return systemReason(GetLastError());
+    // As the POSIX build gives the temporary the mode of the file it
+    // replaces. The read-only mark is not among these: it would keep the
+    // temporary from being removed; moveOver passes it on instead.
+    if (kept != 0) {
+        const std::wstring wide = wideFromUtf8(into.temporary.path);
+        const DWORD own = GetFileAttributesW(wide.c_str());
+        if (own != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesW(wide.c_str(), own | kept);
+    }
     return std::nullopt;
 }
 
@@ -528,12 +545,31 @@ bool isAbandonedTemporary(const std::string& path)
         && ticks(nowTime) - ticks(data.ftLastWriteTime) > std::uint64_t(AbandonedAfterSeconds) * 10'000'000u;
 }
 
+// A read-only file is replaced as on POSIX systems, where the folder's
+// permission decides and the new file takes the old one's mode: Windows
+// refuses to move anything onto it, so the mark comes off just for the
+// move and is then the new file's, or back on the old one if the move
+// failed. Putting a backup back the same way gives it the mark again.
 Failure moveOver(const std::string& from, const std::string& to)
 {
-    if (MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring wideTo = wideFromUtf8(to);
+    const DWORD replaced = GetFileAttributesW(wideTo.c_str());
+    const bool readOnly = replaced != INVALID_FILE_ATTRIBUTES && (replaced & FILE_ATTRIBUTE_READONLY)
+                       && !(replaced & FILE_ATTRIBUTE_DIRECTORY);
+    if (readOnly)
+        SetFileAttributesW(wideTo.c_str(), replaced & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (MoveFileExW(wideFromUtf8(from).c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (readOnly) {
+            const DWORD moved = GetFileAttributesW(wideTo.c_str());
+            if (moved != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesW(wideTo.c_str(), moved | FILE_ATTRIBUTE_READONLY);
+        }
         return std::nullopt;
-    return systemReason(GetLastError());
+    }
+    const DWORD error = GetLastError();
+    if (readOnly)
+        SetFileAttributesW(wideTo.c_str(), replaced);
+    return systemReason(error);
 }
 
 // Without MOVEFILE_REPLACE_EXISTING a move never replaces what is there.

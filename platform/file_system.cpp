@@ -31,6 +31,20 @@ std::string nameAsListed(const std::string& path)
     return path.substr(0, path.size() - name.size()) + listed;
 }
 
+std::string regularFileAsListed(const std::string& path)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(wideFromUtf8(path).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    FindClose(search);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {};
+    const std::string name = fileNamePart(path);
+    return path.substr(0, path.size() - name.size()) + utf8FromWide(found.cFileName);
+}
+
 namespace {
 
 struct FileIdentity {

@@ -18,6 +18,12 @@ bool anythingAt(const std::string& path);
 // must be the file's own; where letter case matters, path itself.
 std::string nameAsListed(const std::string& path);
 
+#ifdef _WIN32
+// path with its last name spelled as the folder lists it, when it names a
+// file (not a folder), found in one look-up in any letter case; else empty.
+std::string regularFileAsListed(const std::string& path);
+#endif
+
 // Whether a and b lead to one file that exists, however each is spelled:
 // the same path, another way of writing it, a symbolic link to the other or
 // a second hard link. The system's identity of each (device and file number;

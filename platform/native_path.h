@@ -32,7 +32,8 @@ inline std::string utf8Path(const std::filesystem::path& path)
 
 // A path a walk of the folder `walked` came to: the folder as the user wrote
 // it, then the names below it joined by "/", which Windows takes as well as
-// "\" and which keeps what the tool prints the same on every system.
+// "\" and which keeps a walk's order the same on every system. Printed, it
+// takes the system's own separator (shownPath in path_names.h).
 inline std::string walkedPath(const std::filesystem::path& found, std::string_view walked)
 {
     std::string text = utf8Path(found);

@@ -47,6 +47,15 @@ std::string pathInFolder(std::string_view folder, std::string_view name)
     return path += name;
 }
 
+std::string shownPath(std::string_view path)
+{
+    std::string shown(path);
+#ifdef _WIN32
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+#endif
+    return shown;
+}
+
 bool isDesignFileName(std::string_view path) { return hasExtension(path, ".TD4"); }
 bool isPreviewFileName(std::string_view path) { return hasExtension(path, ".TP4"); }
 

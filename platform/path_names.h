@@ -27,6 +27,11 @@ bool hasExtension(std::string_view path, std::string_view extension);
 // is empty or already ends in a separator.
 std::string pathInFolder(std::string_view folder, std::string_view name);
 
+// path as the program prints it: on Windows with "\" only, the separator
+// its own programs show, however it was put together ("/" joins the names a
+// folder's walk finds, and a user may type either); elsewhere as it is.
+std::string shownPath(std::string_view path);
+
 // A design (.TD4) or preview picture (.TP4) by its name.
 bool isDesignFileName(std::string_view path);
 bool isPreviewFileName(std::string_view path);

@@ -22,6 +22,15 @@ struct CliResult {
 CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir = ".",
                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
+#ifdef _WIN32
+// The tool started with arguments as they would be typed after its name in
+// a Command Prompt (" info *.TD4"), split and expanded by the tool itself,
+// and what it printed kept as it is. runCli reads the paths printed back
+// with "/", as the other systems print them.
+CliResult runCliAsTyped(const std::string& arguments, const std::string& workingDir = ".",
+                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
+#endif
+
 #ifndef _WIN32
 // runCli with the tool's standard output sent to stdoutPath (a device such as
 // /dev/full, say) instead of being collected; out is left empty.

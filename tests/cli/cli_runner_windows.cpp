@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -66,18 +67,59 @@ std::string slurp(const std::wstring& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The tool prints paths with "\\" on Windows, "\\\\" inside a JSON line; read
+// back with "/", so that one expectation serves every system. What it
+// prints as it is, separators and all, is runCliAsTyped's.
+std::string withSlashes(const std::string& printed)
+{
+    std::string out;
+    out.reserve(printed.size());
+    std::size_t at = 0;
+    while (at < printed.size()) {
+        std::size_t end = printed.find('\n', at);
+        end = end == std::string::npos ? printed.size() : end + 1;
+        const std::string_view line(printed.data() + at, end - at);
+        const bool json = line.starts_with('{') || line.starts_with('[');
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '\\')
+                out += line[i];
+            else if (!json)
+                out += '/';
+            else if (i + 1 < line.size() && line[i + 1] == '\\') {
+                out += '/';
+                ++i;
+            } else {
+                out += line[i];
+            }
+        }
+        at = end;
+    }
+    return out;
+}
+
 } // namespace
 
 CliResult runCli(const std::vector<std::string>& args, const std::string& workingDir, std::chrono::milliseconds timeout)
+{
+    std::string arguments;
+    for (const std::string& arg : args) {
+        arguments += ' ';
+        arguments += utf8FromWide(quoted(wideFromUtf8(arg)));
+    }
+    CliResult result = runCliAsTyped(arguments, workingDir, timeout);
+    result.out = withSlashes(result.out);
+    result.err = withSlashes(result.err);
+    return result;
+}
+
+CliResult runCliAsTyped(const std::string& arguments, const std::string& workingDir, std::chrono::milliseconds timeout)
 {
     const std::wstring outName = captureFile();
     const std::wstring errName = captureFile();
     const HANDLE out = inheritable(outName);
     const HANDLE err = inheritable(errName);
 
-    std::wstring commandLine = quoted(wideFromUtf8(RIDEWRIGHT_CLI));
-    for (const std::string& arg : args)
-        commandLine += L" " + quoted(wideFromUtf8(arg));
+    const std::wstring commandLine = quoted(wideFromUtf8(RIDEWRIGHT_CLI)) + wideFromUtf8(arguments);
 
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
@@ -98,7 +140,7 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& workin
     for (int attempt = 0; attempt < 4 && !started; ++attempt) {
         if (attempt > 0)
             Sleep(250 * attempt);
-        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+        started = CreateProcessW(nullptr, std::wstring(commandLine).data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
                                  &startup, &process);
         if (!started)
             why = GetLastError();

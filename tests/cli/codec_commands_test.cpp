@@ -26,7 +26,9 @@ TEST_F(CodecCommands, DecodeThenEncodeGivesTheGamesBlocksWithOurTrailer)
 
     auto r = runCli({"decode", dir.file("loop.TD4"), dir.file("loop.bin")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, dir.file("loop.TD4") + " -> " + dir.file("loop.bin") + "\n");
+    // Printed with "/", as runCli reads what the tool prints on Windows.
+    EXPECT_EQ(r.out, std::filesystem::path(dir.file("loop.TD4")).generic_string() + " -> "
+                         + std::filesystem::path(dir.file("loop.bin")).generic_string() + "\n");
     EXPECT_EQ(test::readFile(dir.file("loop.bin")).size(), 8198u);
 
     r = runCli({"encode", dir.file("loop.bin"), dir.file("again.TD4")});

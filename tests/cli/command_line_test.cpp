@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "cli_runner.h"
+#include "cli/command_line.h"
 #include "design_fixtures.h"
+#include "platform/console.h"
 
 namespace rw {
 namespace {
@@ -97,6 +100,93 @@ TEST_F(CommandLine, JobsIsACountOfThreadsOnEveryCommandThatSpreadsItsWork)
         }
     }
 }
+
+// Double-clicked in Explorer, the tool has a console window of its own,
+// which closes the moment it ends: it explains itself and waits for Enter
+// instead of giving the usage error. Started from a Command Prompt, which
+// shares its console, or with no console to read Enter from, it does not.
+TEST(StartedFromExplorer, ExplainsItselfAndWaitsForEnterOnlyInAWindowOfItsOwn)
+{
+    EXPECT_TRUE(ownsItsWindow(1, true));
+    EXPECT_FALSE(ownsItsWindow(2, true)); // cmd and the tool
+    EXPECT_FALSE(ownsItsWindow(1, false));
+    EXPECT_FALSE(ownsItsWindow(0, false));
+
+    std::ostringstream out;
+    std::istringstream in("\nnot read\n");
+    EXPECT_EQ(cli::explainAndWait(out, in), 0);
+    const std::string said = out.str();
+    for (const char* words : {"designs (.TD4)", "Command Prompt", "ridewright-cli info *.TD4", "ridewright-cli --help"})
+        EXPECT_NE(said.find(words), std::string::npos) << words;
+    for (const std::string& line : test::linesOf(said))
+        EXPECT_LT(line.size(), 80u) << line; // a console window is 80 wide
+    EXPECT_TRUE(said.ends_with("Press Enter to close this window.\n")) << said;
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "not read"); // one line waited for, no more
+
+    // Run by a program (as here), it has nothing of its own to wait in.
+    const auto r = test::runCli({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.find("Press Enter"), std::string::npos);
+}
+
+#ifdef _WIN32
+// No shell on Windows expands "*.TD4" or removes quotes: the tool does, as
+// cmd's users expect of a command-line program, and prints paths with "\".
+TEST_F(CommandLine, OnWindowsTheToolExpandsWildcardsAndTakesQuotedFolders)
+{
+    const auto design = test::readTestData("wooden-simple.TD4");
+    fs::create_directories(dir.path() / "sub");
+    fs::create_directories(dir.path() / "My Tracks");
+    for (const char* name : {"a.TD4", "Big1.td4", "big2.TD4", "sub/Big3.TD4", "My Tracks/x.TD4"})
+        test::writeFile(dir.file(name), design);
+    test::writeFile(dir.file("notes.txt"), design);
+
+    // The names each line of verify starts with, in order.
+    const auto names = [](const std::string& out) {
+        std::vector<std::string> found;
+        for (const std::string& line : test::linesOf(out))
+            found.push_back(line.substr(0, line.find(": ")));
+        return found;
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* typed;
+        Names names;
+    } cases[] = {
+        {" verify *.TD4", {"Big1.td4", "a.TD4", "big2.TD4"}},
+        {" verify BIG*.td4 a.TD4", {"Big1.td4", "big2.TD4", "a.TD4"}},
+        {" verify sub\\*.TD4", {"sub\\Big3.TD4"}},
+        {" verify */*.TD4", {"My Tracks\\x.TD4", "sub\\Big3.TD4"}},
+        {" verify sub", {"sub\\Big3.TD4"}},
+        {" verify sub/", {"sub\\Big3.TD4"}},
+        {" verify \"My Tracks\\\" ?.TD4", {"My Tracks\\x.TD4", "a.TD4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto r = test::runCliAsTyped(c.typed, dir.path().string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(names(r.out), c.names) << r.out;
+    }
+
+    // A quoted wildcard is a name, and one that matches nothing is kept as
+    // typed: either way the tool says there is no such file.
+    for (const char* typed : {" verify \"*.TD4\"", " verify *.TP4"}) {
+        SCOPED_TRACE(typed);
+        const auto r = test::runCliAsTyped(typed, dir.path().string());
+        EXPECT_EQ(r.status, 2);
+        const std::string name = typed[8] == '"' ? "*.TD4" : "*.TP4";
+        EXPECT_EQ(r.err.rfind("ridewright-cli: " + name + ": ", 0), 0u) << r.err;
+    }
+
+    // Records name paths as the lines do.
+    const auto csv = test::runCliAsTyped(" scan --csv sub/", dir.path().string());
+    EXPECT_NE(csv.out.find("\nsub\\Big3.TD4,"), std::string::npos) << csv.out;
+    const auto json = test::runCliAsTyped(" info -q --json sub/Big3.TD4 a.TD4", dir.path().string());
+    EXPECT_NE(json.out.find(R"("path":"sub\\Big3.TD4")"), std::string::npos) << json.out;
+}
+#endif
 
 } // namespace
 } // namespace rw

@@ -215,6 +215,85 @@ TEST(FileIoWindows, WhatCannotBePutBackIsNamedAndAnEarlierFileIsKept)
     }
 }
 
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(nativePath(path).c_str()); }
+
+void mark(const std::string& path, DWORD attributes) { ASSERT_TRUE(SetFileAttributesW(nativePath(path).c_str(), attributes)); }
+
+// Read-only files would outlive the temporary folder.
+struct MarksCleared {
+    std::vector<std::string> paths;
+    ~MarksCleared()
+    {
+        for (const std::string& path : paths)
+            SetFileAttributesW(nativePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+};
+
+// As a file's mode on POSIX systems: --force over a read-only design leaves
+// a read-only design.
+TEST(FileIoWindows, AReplacedFileKeepsItsReadOnlyAndHiddenMarks)
+{
+    const test::TempDir dir;
+    const std::string design = inside(dir, "loop.TD4");
+    const std::string preview = inside(dir, "loop.TP4");
+    const MarksCleared cleared{{design, preview}};
+    writeFileAtomically(design, bytesOf("old design"));
+    writeFileAtomically(preview, bytesOf("old preview"));
+    mark(design, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    mark(preview, FILE_ATTRIBUTE_READONLY);
+
+    writeFileAtomically(design, bytesOf("new design"));
+    EXPECT_EQ(readFileCapped(design, MaxInputFileSize), bytesOf("new design"));
+    EXPECT_EQ(attributesOf(design) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+              DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+
+    // Two at once, each kept aside until both are in place.
+    const Bytes newerDesign = bytesOf("newer design");
+    const Bytes newPreview = bytesOf("new preview");
+    const FileToWrite files[] = {{design, newerDesign}, {preview, newPreview}};
+    writeFilesAtomically(files);
+    EXPECT_EQ(readFileCapped(design, MaxInputFileSize), newerDesign);
+    EXPECT_EQ(readFileCapped(preview, MaxInputFileSize), newPreview);
+    EXPECT_TRUE(attributesOf(design) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(attributesOf(preview) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4"}));
+}
+
+TEST(FileIoWindows, AReadOnlyFileThatWasNotReplacedKeepsItsMark)
+{
+    struct HookReset {
+        ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }
+    } reset;
+    const test::TempDir dir;
+    const std::string design = inside(dir, "loop.TD4");
+    const MarksCleared cleared{{design}};
+    writeFileAtomically(design, bytesOf("old design"));
+    mark(design, FILE_ATTRIBUTE_READONLY);
+
+    // Put back after the file written with it could not be.
+    pathToBlock = inside(dir, "loop.TP4");
+    file_io_hooks::beforeReplacing = blockTheSecondTarget;
+    const Bytes newDesign = bytesOf("new design");
+    const Bytes newPreview = bytesOf("new preview");
+    const FileToWrite files[] = {{design, newDesign}, {pathToBlock, newPreview}};
+    EXPECT_TRUE(failureOf([&] { writeFilesAtomically(files); }));
+    file_io_hooks::beforeReplacing = nullptr;
+    EXPECT_EQ(readFileCapped(design, MaxInputFileSize), bytesOf("old design"));
+    EXPECT_TRUE(attributesOf(design) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"loop.TD4", "loop.TP4"}));
+
+    // Never replaced: another program holds it and lets nobody move it.
+    const HANDLE held = CreateFileW(nativePath(design).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto failure = failureOf([&] { writeFileAtomically(design, bytesOf("new design")); });
+    CloseHandle(held);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), "Permission denied");
+    EXPECT_EQ(readFileCapped(design, MaxInputFileSize), bytesOf("old design"));
+    EXPECT_TRUE(attributesOf(design) & FILE_ATTRIBUTE_READONLY);
+}
+
 std::vector<std::string> seenWhileWriting;
 std::vector<std::string> seenAfterRemoving;
 fs::path folderWritten;

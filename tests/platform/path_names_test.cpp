@@ -38,8 +38,8 @@ TEST(PathNames, FileNamePartExtensionAndStem)
     }
 }
 
-// What "IN -> OUT" prints for -d DIR: the folder as typed, then "/", the
-// same on every system.
+// The path inside: the folder as typed, then "/", the same on every system
+// (shownPath gives it Windows's separator when printed).
 TEST(PathNames, PathInFolderJoinsWithASlashOnlyWhereOneIsMissing)
 {
     const struct {
@@ -59,6 +59,19 @@ TEST(PathNames, PathInFolderJoinsWithASlashOnlyWhereOneIsMissing)
     };
     for (const auto& c : cases)
         EXPECT_EQ(pathInFolder(c.folder, "loop.bin"), c.path) << c.folder;
+}
+
+TEST(PathNames, PathsArePrintedWithTheSystemsOwnSeparator)
+{
+#ifdef _WIN32
+    // Größe: a name outside ASCII is left as it is.
+    EXPECT_EQ(shownPath("C:\\Spiele\\Gr\xC3\xB6\xC3\x9F" "e/sub/Loop.TD4"),
+              "C:\\Spiele\\Gr\xC3\xB6\xC3\x9F" "e\\sub\\Loop.TD4");
+    EXPECT_EQ(shownPath("//server/share/a.TD4"), "\\\\server\\share\\a.TD4");
+#else
+    // A backslash is a character of a name here.
+    EXPECT_EQ(shownPath("/t/back\\slash/Loop.TD4"), "/t/back\\slash/Loop.TD4");
+#endif
 }
 
 } // namespace

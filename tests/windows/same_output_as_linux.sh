@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows tool, run under Wine, against the Linux tool on the same files:
-# every file either writes must be byte for byte the same, and so must what
-# each prints and its exit status. The inputs are the real design in
+# every file either writes must be byte for byte the same, and so must each
+# exit status. What each prints differs only in the paths' separators: the
+# Windows tool prints "\" ("\\\\" in a JSON line) where the Linux tool prints
+# "/", and never a "/" in a path. The inputs are the real design in
 # tests/data and designs made from it (mirrored, converted, sped up, given a
 # preview, in a folder whose name is outside ASCII).
 #
@@ -63,6 +65,16 @@ cases=(
   "info designs/sub"
 )
 
+# What the Windows tool printed with its separators read back as "/".
+with_slashes() {
+  sed -e '/^[[{]/{s|\\\\|/|g;b' -e '}' -e 's|\\|/|g' "$1"
+}
+# A path printed with "/" by the Windows tool: one of the inputs' folders
+# (or a name in one) followed by "/".
+mixed_separators() {
+  grep -E '(designs|sub|pictures|out|ループ|no-such-folder)/' "$1" >/dev/null
+}
+
 failed=0
 for case in "${cases[@]}"; do
   read -r -a args <<<"$case"
@@ -75,14 +87,17 @@ for case in "${cases[@]}"; do
   (cd "$work/windows" && "$wine" "$windows_cli" "${args[@]}" >../windows.out 2>../windows.err) || status_windows=$?
   problem=""
   [ "$status_linux" = "$status_windows" ] || problem+=" status $status_linux/$status_windows;"
-  cmp -s "$work/linux.out" "$work/windows.out" || problem+=" stdout differs;"
-  cmp -s "$work/linux.err" "$work/windows.err" || problem+=" stderr differs;"
+  for stream in out err; do
+    with_slashes "$work/windows.$stream" >"$work/windows-read.$stream"
+    cmp -s "$work/linux.$stream" "$work/windows-read.$stream" || problem+=" std$stream differs;"
+    ! mixed_separators "$work/windows.$stream" || problem+=" std$stream has a path with /;"
+  done
   diff -r "$work/linux" "$work/windows" >/dev/null || problem+=" written files differ;"
   if [ -n "$problem" ]; then
     failed=1
     echo "DIFFERENT: ridewright-cli $case:$problem"
-    diff "$work/linux.out" "$work/windows.out" | head -n 10 || true
-    diff "$work/linux.err" "$work/windows.err" | head -n 10 || true
+    diff "$work/linux.out" "$work/windows-read.out" | head -n 10 || true
+    diff "$work/linux.err" "$work/windows-read.err" | head -n 10 || true
     diff -r "$work/linux" "$work/windows" | head -n 10 || true
   else
     echo "same: ridewright-cli $case (status $status_linux)"
