@@ -31,7 +31,7 @@ std::string nameAsListed(const std::string& path)
     return path.substr(0, path.size() - name.size()) + listed;
 }
 
-std::string regularFileAsListed(const std::string& path)
+std::string regularFileAsListed(const std::string& path, bool anything)
 {
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileExW(wideFromUtf8(path).c_str(), FindExInfoBasic, &found,
@@ -39,7 +39,7 @@ std::string regularFileAsListed(const std::string& path)
     if (search == INVALID_HANDLE_VALUE)
         return {};
     FindClose(search);
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !anything)
         return {};
     const std::string name = fileNamePart(path);
     return path.substr(0, path.size() - name.size()) + utf8FromWide(found.cFileName);
