@@ -103,8 +103,15 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-async function openPage(width = 1024, height = 800) {
+// Without file access unless asked for, as in Firefox and Safari: Save
+// downloads.
+async function openPage(width = 1024, height = 800, { fileAccess = false } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+  if (!fileAccess) {
+    await context.addInitScript(() => {
+      for (const name of ['showOpenFilePicker', 'showSaveFilePicker', 'showDirectoryPicker']) window[name] = undefined;
+    });
+  }
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -490,7 +497,7 @@ describe('many designs', () => {
     const all = ['fast.TD4', 'loop.TD4', 'maze.TD4', 'second-game.TD6', 'strange.TD4'];
     assert.deepEqual(await names(), all);
     const scan = tool('scan', '--csv', file('gen')).stdout;
-    for (const row of await page.locator('#collection-table tbody tr').all()) {
+    for (const row of await page.locator('#collection-table tbody tr:not(.spacer)').all()) {
       const cells = await row.locator('td').allTextContents();
       if (cells[1] === 'second-game.TD6') {
         assert.equal(cells[2], 'second-game.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). '
@@ -499,7 +506,7 @@ describe('many designs', () => {
       }
       assert.ok(scan.includes(cells[2]), `${cells[1]}: ride type ${cells[2]} as the scan has it`);
     }
-    assert.equal(await page.locator('#collection-table canvas.thumb').count(), 4);
+    await page.waitForFunction(() => document.querySelectorAll('#collection-table canvas.thumb[data-drawn]').length === 4);
 
     await page.locator('th button', { hasText: 'Name' }).click();
     assert.deepEqual(await names(), [...all].reverse());
@@ -509,7 +516,7 @@ describe('many designs', () => {
     assert.deepEqual(elements.map(Number), [...elements.map(Number)].sort((a, b) => a - b));
 
     await page.locator('#collection-table tbody .open-row', { hasText: 'fast.TD4' }).click();
-    assert.equal(await page.title(), 'Ridewright - fast.TD4');
+    await page.waitForFunction(() => document.title === 'Ridewright - fast.TD4');
     assert.match(await status(page), /^fast\.TD4 loaded; needs /);
     await context.close();
   });
@@ -555,5 +562,156 @@ describe('the page itself', () => {
       await page.screenshot({ path: path.join(shots, 'web.png') });
       await context.close();
     }
+  });
+});
+
+describe('the installed page', () => {
+  test('installs with no installability errors and opens the designs it is launched with', async () => {
+    // A profile of its own: installing is refused in the incognito-like
+    // contexts the other tests use.
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ridewright-profile-'));
+    const root = process.getuid && process.getuid() === 0;
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: process.env.RIDEWRIGHT_CHROMIUM || '/usr/bin/chromium', args: root ? ['--no-sandbox'] : [],
+    });
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      await page.goto(baseUrl);
+      await page.waitForSelector('body[data-ready="true"]');
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await context.newCDPSession(page);
+      assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+
+      await cdp.send('PWA.install', { manifestId: baseUrl });
+      const handlers = (await cdp.send('PWA.getOsAppState', { manifestId: baseUrl })).fileHandlers;
+      const extensions = handlers.flatMap((h) => h.accepts.flatMap((a) => a.fileExtensions)).sort();
+      assert.deepEqual(extensions, ['.TD4', '.TP4', '.td4', '.tp4']);
+
+      // Double-clicked in the file manager: a design and its preview.
+      const launched = context.waitForEvent('page');
+      await cdp.send('PWA.launchFilesInApp', { manifestId: baseUrl, files: [file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4')] });
+      const app = await launched;
+      await app.waitForFunction(() => document.body.dataset.opens === '1');
+      assert.equal(await app.title(), 'Ridewright - wooden-simple.TD4');
+      assert.equal(await app.locator('#status').textContent(), 'wooden-simple.TD4 loaded; needs the first expansion pack');
+      assert.equal(await app.locator('#export-preview').isDisabled(), false);
+    } finally {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
+  test('opened from a file address, says how to open it', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto('file://' + path.join(path.resolve(pageDir), 'index.html'));
+    await page.waitForSelector('body[data-ready="file"]');
+    assert.equal(await page.locator('#file-address').isVisible(), true);
+    assert.match(await page.locator('#file-address').textContent(), /python3 -m http\.server 8000/);
+    assert.equal(await page.locator('#open').isVisible(), false);
+    await context.close();
+  });
+});
+
+// The origin's private file system stands in for the player's folders: the
+// page reads and writes it through the same handles, and the choosers,
+// which a test cannot click, give its folder and files.
+async function withPrivateFolder(page, files) {
+  await page.evaluate(async (given) => {
+    const root = await navigator.storage.getDirectory();
+    const tracks = await root.getDirectoryHandle('Tracks', { create: true });
+    for (const [name, b64] of given) {
+      const out = await (await tracks.getFileHandle(name, { create: true })).createWritable();
+      await out.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+      await out.close();
+    }
+    window.picks = [];
+    window.writes = [];
+    const createWritable = FileSystemFileHandle.prototype.createWritable;
+    FileSystemFileHandle.prototype.createWritable = function (...args) {
+      window.writes.push(this.name);
+      return createWritable.apply(this, args);
+    };
+    window.showDirectoryPicker = async (options) => {
+      window.picks.push(['folder', options.startIn && options.startIn.name]);
+      return tracks;
+    };
+    window.showSaveFilePicker = async (options) => {
+      window.picks.push(['save', options.suggestedName]);
+      return tracks.getFileHandle(options.suggestedName, { create: true });
+    };
+  }, files.map(([name, bytes]) => [name, bytes.toString('base64')]));
+}
+
+const privateFile = (page, name) => page.evaluate(async (n) => {
+  const tracks = await (await navigator.storage.getDirectory()).getDirectoryHandle('Tracks');
+  const bytes = new Uint8Array(await (await (await tracks.getFileHandle(n)).getFile()).arrayBuffer());
+  let text = '';
+  for (const b of bytes) text += String.fromCharCode(b);
+  return btoa(text);
+}, name).then((b64) => Buffer.from(b64, 'base64'));
+
+describe('file access', () => {
+  test('Save writes beside the design in its folder, asking before a preview is replaced', async () => {
+    const { page, context, problems } = await openPage(1024, 800, { fileAccess: true });
+    await withPrivateFolder(page, [['wooden-simple.TD4', read(file('real', 'wooden-simple.TD4'))],
+      ['wooden-simple.TP4', read(file('real', 'wooden-simple.TP4'))]]);
+    const saveOnce = async () => {
+      const saves = Number((await page.locator('body').getAttribute('data-saves')) || 0);
+      await page.evaluate(() => { window.writes = []; });
+      await page.keyboard.press('Control+s');
+      return saves;
+    };
+    const saved = async (saves) => {
+      await page.waitForFunction((n) => Number(document.body.dataset.saves || 0) > n, saves);
+      return page.evaluate(() => window.writes);
+    };
+
+    // The folder holds one design: it opens, its preview found beside it.
+    await page.locator('#open-folder').click();
+    await page.waitForFunction(() => document.body.dataset.opens === '1');
+    assert.equal(await status(page), 'wooden-simple.TD4 loaded; needs the first expansion pack');
+    assert.equal(await page.locator('#export-preview').isDisabled(), false);
+
+    // Mirrored: both files, under the mirror's names, as the tool writes them.
+    await page.locator('#mirror').click();
+    assert.deepEqual(await saved(await saveOnce()), ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']);
+    assert.equal(await status(page), 'wooden-simpleMirror.TD4 saved');
+    fs.mkdirSync(file('fsa-mirror'));
+    assert.equal(tool('mirror', file('real', 'wooden-simple.TD4'), '-d', file('fsa-mirror')).status, 0);
+    for (const name of ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']) {
+      assert.ok((await privateFile(page, name)).equals(read(file('fsa-mirror', name))), name);
+    }
+    assert.ok((await privateFile(page, 'wooden-simple.TD4')).equals(read(file('real', 'wooden-simple.TD4'))));
+
+    // A new preview over the one there: asked first; kept, the design alone.
+    await page.locator('#make-preview').click();
+    let saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Overwrite wooden-simpleMirror.TP4 ?');
+    await page.locator('#dialog-no').click();
+    assert.deepEqual(await saved(saves), ['wooden-simpleMirror.TD4']);
+    assert.match(await status(page), /^wooden-simpleMirror\.TD4 saved without its preview picture/);
+    assert.ok((await privateFile(page, 'wooden-simpleMirror.TP4')).equals(read(file('fsa-mirror', 'wooden-simpleMirror.TP4'))));
+    saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    await page.locator('#dialog-yes').click();
+    assert.deepEqual(await saved(saves), ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']);
+    assert.equal(tool('make-preview', file('fsa-mirror', 'wooden-simpleMirror.TD4'), '--view', '0', '--force').status, 0);
+    assert.ok((await privateFile(page, 'wooden-simpleMirror.TP4')).equals(read(file('fsa-mirror', 'wooden-simpleMirror.TP4'))));
+    // Nothing new: the preview is left alone.
+    assert.deepEqual(await saved(await saveOnce()), ['wooden-simpleMirror.TD4']);
+
+    // The folder is remembered: the next visit's chooser starts there.
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await withPrivateFolder(page, []);
+    await page.locator('#open-folder').click();
+    await page.waitForFunction(() => window.picks.length === 1);
+    assert.deepEqual(await page.evaluate(() => window.picks), [['folder', 'Tracks']]);
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 });
