@@ -220,8 +220,8 @@
   async function openEntries(entries) {
     if (!entries.length) return;
     if (!(await confirmAbandon())) return;
-    const designs = entries.filter((e) => !rw.namesPreview(e.path));
-    const previews = entries.filter((e) => rw.namesPreview(e.path));
+    const designs = [], previews = [];
+    await inSlices(entries, (e) => (rw.namesPreview(e.path) ? previews : designs).push(e));
     if (designs.length === 1 || (designs.length === 0 && previews.length === 1)) {
       await openEntry(designs.length ? designs[0] : previews[0], entries);
     } else if (designs.length > 1) {
@@ -230,6 +230,15 @@
     } else {
       setStatus('Drop one track design at a time');
       answered();
+    }
+  }
+
+  // Runs work over many items in tasks short enough that the page stays
+  // responsive (a folder may hold ten thousand files).
+  async function inSlices(items, work) {
+    for (let i = 0; i < items.length; i++) {
+      work(items[i], i);
+      if ((i & 63) === 63) await breathe();
     }
   }
 
@@ -315,8 +324,9 @@
   // Every row one line, as tall as its plan: only the rows in view are
   // drawn, and where each is follows from its place in the order.
   const RowHeight = 56;
+  let rowPitch = RowHeight; // as the browser lays a row out, borders and all
   // The longest the page works before the browser may draw and take input.
-  const Slice = 25;
+  const Slice = 20;
 
   let table = null; // { rows, previews, order } of the table shown
   let tableRun = 0; // a newer table or sort stops an older one's work
@@ -330,6 +340,14 @@
     channel.port1.onmessage = () => resolve();
     channel.port2.postMessage(null);
   });
+  // When the page's current task began, as far as the long jobs know: they
+  // share it, so that one job's slice does not start afresh inside another's.
+  let sliceStart = 0;
+  async function breathe(now = false) {
+    if (!now && performance.now() - sliceStart <= Slice) return;
+    await pause();
+    sliceStart = performance.now();
+  }
 
   // Reads the designs a few at a time, each in the memory file system only
   // while it is scanned, with the names of the previews beside them there
@@ -340,9 +358,9 @@
     thumbnails.clear();
     const folder = newFolder();
     rw.workIn(folder);
-    for (const p of previews) rw.markFile(p.path);
+    await inSlices(previews, (p) => rw.markFile(p.path));
+    if (run !== tableRun) return;
     const rows = [];
-    let sliceStart = performance.now();
     try {
       for (let i = 0; i < designs.length; i += 16) {
         const batch = designs.slice(i, i + 16);
@@ -363,11 +381,11 @@
         });
         if (performance.now() - sliceStart > Slice) {
           setStatus(`Reading designs: ${rows.length} of ${designs.length}`);
-          await pause();
+          await breathe();
           if (run !== tableRun) return;
-          sliceStart = performance.now();
         }
       }
+      await breathe(true);
     } finally {
       rw.removeFolder(folder);
       if (opened) rw.workIn(opened.folder);
@@ -376,6 +394,8 @@
     sortUp = true;
     const order = await sortedRows(rows, run);
     if (!order) return;
+    await breathe(true);
+    if (run !== tableRun) return;
     table = { rows, previews, order };
     $('collection').hidden = false;
     drawHead();
@@ -421,11 +441,8 @@
   async function sortedRows(rows, run) {
     let from = rows.slice();
     const Run = 256;
-    let sliceStart = performance.now();
     const turn = async () => {
-      if (performance.now() - sliceStart <= Slice) return true;
-      await pause();
-      sliceStart = performance.now();
+      await breathe();
       return run === tableRun;
     };
     for (let lo = 0; lo < from.length; lo += Run) {
@@ -479,6 +496,8 @@
     $('collection-table').tHead.querySelector(`[data-key="${key}"]`).focus();
     const order = await sortedRows(table.rows, run);
     if (!order) return;
+    await breathe(true);
+    if (run !== tableRun) return;
     table.order = order;
     drawRows();
     document.body.dataset.sorts = String(Number(document.body.dataset.sorts || 0) + 1);
@@ -499,11 +518,17 @@
     if (!table) return;
     const scroller = $('table-scroll');
     const order = table.order;
-    const first = Math.max(0, Math.floor(scroller.scrollTop / RowHeight) - 4);
-    const last = Math.min(order.length, first + Math.ceil((scroller.clientHeight || 600) / RowHeight) + 8);
+    const first = Math.max(0, Math.floor(scroller.scrollTop / rowPitch) - 4);
+    const last = Math.min(order.length, first + Math.ceil((scroller.clientHeight || 600) / rowPitch) + 8);
     const body = $('collection-table').tBodies[0];
-    body.replaceChildren(spacer(first * RowHeight), ...order.slice(first, last).map(rowElement), spacer((order.length - last) * RowHeight));
+    body.replaceChildren(spacer(first * rowPitch), ...order.slice(first, last).map(rowElement), spacer((order.length - last) * rowPitch));
     $('collection-table').setAttribute('aria-rowcount', String(order.length + 1));
+    // The spacers stand for rows at the pitch the browser gives them.
+    const laid = last - first > 2 ? body.rows[2].getBoundingClientRect().height : 0;
+    if (laid && Math.abs(laid - rowPitch) > 0.01) {
+      rowPitch = laid;
+      drawRows();
+    }
   }
 
   function cell(text) {
@@ -567,15 +592,34 @@
   // The plan is drawn from the file when its row comes into view, and kept
   // for a while: ten thousand plans held at once would be most of the
   // page's memory.
-  async function drawThumbnail(row, canvas) {
-    const bytes = new Uint8Array(await row.entry.file.arrayBuffer());
-    if (!canvas.isConnected) return;
-    const plan = rw.thumbnail(bytes);
-    if (!plan) return;
-    paintRgb(canvas, plan);
-    thumbnails.set(row, canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
-    while (thumbnails.size > ThumbnailsKept) thumbnails.delete(thumbnails.keys().next().value);
-    canvas.dataset.drawn = 'true';
+  // One after another, in slices: a screenful of plans drawn at once would
+  // hold the page as long as a table built at once.
+  const thumbnailQueue = [];
+  let drawingThumbnails = false;
+  function drawThumbnail(row, canvas) {
+    thumbnailQueue.push({ row, canvas });
+    // Begun once the rows being made are on the page.
+    if (!drawingThumbnails) {
+      drawingThumbnails = true;
+      pause().then(drawThumbnails);
+    }
+  }
+
+  async function drawThumbnails() {
+    while (thumbnailQueue.length) {
+      const { row, canvas } = thumbnailQueue.shift();
+      if (!canvas.isConnected) continue;
+      const bytes = new Uint8Array(await row.entry.file.arrayBuffer());
+      if (!canvas.isConnected) continue;
+      const plan = rw.thumbnail(bytes);
+      if (!plan) continue;
+      paintRgb(canvas, plan);
+      thumbnails.set(row, canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
+      while (thumbnails.size > ThumbnailsKept) thumbnails.delete(thumbnails.keys().next().value);
+      canvas.dataset.drawn = 'true';
+      await breathe();
+    }
+    drawingThumbnails = false;
   }
 
   async function openRow(row) {
@@ -586,7 +630,7 @@
   }
 
   // ---- dropping files and folders ----
-  async function entriesOfDrop(items) {
+  async function entriesOfDrop(roots) {
     const out = [];
     const walk = async (entry, prefix) => {
       if (entry.isFile) {
@@ -601,8 +645,6 @@
         }
       }
     };
-    const roots = [...items].map((i) => (i.webkitGetAsEntry ? i.webkitGetAsEntry() : null));
-    if (roots.some((r) => !r)) return null;
     for (const root of roots) await walk(root, '');
     return out;
   }
@@ -967,9 +1009,12 @@
     zone.addEventListener('drop', async (e) => {
       e.preventDefault();
       $('drop-zone').classList.remove('dragging');
-      // The drop's lists are emptied once this handler has returned.
-      const files = listOf(e.dataTransfer.files);
-      const entries = (await entriesOfDrop(e.dataTransfer.items)) || files;
+      // The drop's lists are emptied once this handler has returned: the
+      // entries are taken at once, the files only when there are none.
+      const items = e.dataTransfer.items;
+      const walkable = items.length && items[0].webkitGetAsEntry && items[0].webkitGetAsEntry();
+      const roots = walkable ? [...items].map((i) => i.webkitGetAsEntry()) : [];
+      const entries = walkable && roots.every((r) => r) ? await entriesOfDrop(roots) : listOf(e.dataTransfer.files);
       await openEntries(entries);
     });
   }

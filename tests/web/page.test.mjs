@@ -107,6 +107,18 @@ after(async () => {
 // downloads.
 async function openPage(width = 1024, height = 800, { fileAccess = false } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+  // The page's module, for the tests that weigh its memory.
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'createRidewright', {
+      configurable: true,
+      set(create) {
+        Object.defineProperty(window, 'createRidewright', {
+          configurable: true, writable: true,
+          value: (...args) => create(...args).then((module) => { window.ridewrightModule = module; return module; }),
+        });
+      },
+    });
+  });
   if (!fileAccess) {
     await context.addInitScript(() => {
       for (const name of ['showOpenFilePicker', 'showSaveFilePicker', 'showDirectoryPicker']) window[name] = undefined;
@@ -496,12 +508,15 @@ describe('many designs', () => {
     const names = () => page.locator('#collection-table tbody .open-row').allTextContents();
     const all = ['fast.TD4', 'loop.TD4', 'maze.TD4', 'second-game.TD6', 'strange.TD4'];
     assert.deepEqual(await names(), all);
+    assert.equal(await status(page), '4 designs listed, 1 file refused');
     const scan = tool('scan', '--csv', file('gen')).stdout;
     for (const row of await page.locator('#collection-table tbody tr:not(.spacer)').all()) {
       const cells = await row.locator('td').allTextContents();
       if (cells[1] === 'second-game.TD6') {
-        assert.equal(cells[2], 'second-game.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). '
-          + 'Ridewright edits designs of the first game (.TD4).');
+        // Its reason across the row, not in a column.
+        assert.deepEqual(cells.slice(2), ['second-game.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). '
+          + 'Ridewright edits designs of the first game (.TD4).']);
+        assert.equal(await row.locator('td.refused').getAttribute('colspan'), '12');
         continue;
       }
       assert.ok(scan.includes(cells[2]), `${cells[1]}: ride type ${cells[2]} as the scan has it`);
@@ -518,6 +533,13 @@ describe('many designs', () => {
     await page.locator('#collection-table tbody .open-row', { hasText: 'fast.TD4' }).click();
     await page.waitForFunction(() => document.title === 'Ridewright - fast.TD4');
     assert.match(await status(page), /^fast\.TD4 loaded; needs /);
+
+    // A folder of files that are all refused lists no design.
+    fs.mkdirSync(file('refused'));
+    fs.copyFileSync(file('notes.TD4'), file('refused', 'notes.TD4'));
+    fs.copyFileSync(file('td6.TD4'), file('refused', 'td6.TD4'));
+    await choose(page, '#folder-input', file('refused'));
+    assert.equal(await status(page), 'No design listed; 2 files refused');
     await context.close();
   });
 });
@@ -711,6 +733,102 @@ describe('file access', () => {
     await page.locator('#open-folder').click();
     await page.waitForFunction(() => window.picks.length === 1);
     assert.deepEqual(await page.evaluate(() => window.picks), [['folder', 'Tracks']]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+// A folder of count designs for the table: copies of the generated ones and
+// the real one, every fifth with a preview beside it.
+function manyDesigns(name, count) {
+  const folder = file(name);
+  if (fs.existsSync(folder)) return folder;
+  fs.mkdirSync(folder);
+  const sources = [file('gen', 'fast.TD4'), file('gen', 'loop.TD4'), file('gen', 'maze.TD4'), file('real', 'wooden-simple.TD4'), file('notes.TD4')];
+  for (let i = 0; i < count; i++) {
+    const stem = `design ${String(i).padStart(5, '0')}`;
+    fs.copyFileSync(sources[i % sources.length], path.join(folder, stem + '.TD4'));
+    if (i % 5 === 3) fs.copyFileSync(file('real', 'wooden-simple.TP4'), path.join(folder, stem + '.TP4'));
+  }
+  return folder;
+}
+
+describe('many designs at once', () => {
+  test('opening a folder of 1,000 designs again costs no more memory', async () => {
+    const folder = manyDesigns('thousand', 1000);
+    const { page, context } = await openPage();
+    const cdp = await context.newCDPSession(page);
+    const weigh = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      const heap = await cdp.send('Runtime.getHeapUsage');
+      const wasm = await page.evaluate(() => window.ridewrightModule.HEAP8.length);
+      return { js: heap.usedSize, stores: heap.backingStorageSize, wasm, total: heap.usedSize + (heap.backingStorageSize || 0) + wasm };
+    };
+    const weights = [];
+    for (let i = 0; i < 5; i++) {
+      await choose(page, '#folder-input', folder);
+      assert.equal(await status(page), '800 designs listed, 200 files refused');
+      weights.push(await weigh());
+    }
+    assert.ok(weights[4].total <= weights[0].total * 1.1, JSON.stringify(weights));
+    await context.close();
+  });
+
+  test('10,000 designs are listed and sorted without holding the page', async () => {
+    const { page, context, problems } = await openPage();
+    // Dropped, made in the page: the chooser's way in would have Chromium
+    // build ten thousand files in one of the page's tasks before the page
+    // sees any of them.
+    const sources = ['fast.TD4', 'loop.TD4', 'maze.TD4'].map((n) => read(file('gen', n)))
+      .concat([read(file('real', 'wooden-simple.TD4')), read(file('notes.TD4'))]);
+    await page.evaluate(async ([given, preview]) => {
+      const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const designs = given.map(bytes);
+      const picture = bytes(preview);
+      window.dropped = new DataTransfer();
+      for (let i = 0; i < 10000; i++) {
+        const stem = `design ${String(i).padStart(5, '0')}`;
+        window.dropped.items.add(new File([designs[i % designs.length]], stem + '.TD4'));
+        if (i % 5 === 3) window.dropped.items.add(new File([picture], stem + '.TP4'));
+      }
+    }, [sources.map((b) => b.toString('base64')), read(file('real', 'wooden-simple.TP4')).toString('base64')]);
+    // Watched from a task after the one that made the files.
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const task of list.getEntries()) window.longTasks.push(Math.round(task.duration));
+      }).observe({ type: 'longtask' });
+    });
+    await page.evaluate(() => document.getElementById('drop-zone').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: window.dropped, bubbles: true, cancelable: true })));
+    await page.waitForFunction(() => document.body.dataset.opens === '1', null, { timeout: 300000 });
+    assert.equal(await status(page), '8000 designs listed, 2000 files refused');
+    // Only the rows in view are drawn, each one line.
+    const drawn = await page.locator('#collection-table tbody tr:not(.spacer)').count();
+    assert.ok(drawn > 0 && drawn < 60, `${drawn} rows drawn`);
+    const heights = await page.locator('#collection-table tbody tr:not(.spacer)').evaluateAll((rows) => rows.map((r) => r.getBoundingClientRect().height));
+    assert.ok(heights.every((h) => Math.abs(h - heights[1]) <= 1 && h < 64), heights.join(' '));
+    // A plan for every design in view, none for the refused (every fifth
+    // from the fifth).
+    await page.waitForFunction(() => [...document.querySelectorAll('#collection-table tbody tr:not(.spacer)')].every((tr) => {
+      const n = Number(tr.querySelector('.open-row').textContent.match(/\d+/)[0]);
+      return (n % 5 === 4) === !tr.querySelector('canvas.thumb[data-drawn]');
+    }));
+    for (const key of ['rideType', 'excitement', 'name']) {
+      const sorts = Number((await page.locator('body').getAttribute('data-sorts')) || 0);
+      await page.locator(`th button[data-key="${key}"]`).click();
+      await page.waitForFunction((n) => Number(document.body.dataset.sorts || 0) > n, sorts);
+    }
+    // By name again, and scrolled to the end: the last rows are drawn, the
+    // last one last.
+    assert.equal(await page.locator('#collection-table tbody .open-row').first().textContent(), 'design 00000.TD4');
+    await page.locator('#table-scroll').evaluate((e) => { e.scrollTop = e.scrollHeight; });
+    await page.waitForFunction(() => [...document.querySelectorAll('#collection-table .open-row')].at(-1)?.textContent === 'design 09999.TD4');
+    const last = await page.locator('#collection-table tbody .open-row').last().boundingBox();
+    const box = await page.locator('#table-scroll').boundingBox();
+    assert.ok(last.y + last.height <= box.y + box.height + 1 && last.y >= box.y, 'the last row is in view');
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => window.longTasks.filter((d) => d > 50)), []);
     assert.deepEqual(problems, []);
     await context.close();
   });
