@@ -501,6 +501,13 @@ describe('refusals and notices', () => {
   });
 });
 
+// Clicks a column's heading and waits for the rows in their new order.
+async function sortBy(page, key) {
+  const sorts = Number((await page.locator('body').getAttribute('data-sorts')) || 0);
+  await page.locator(`th button[data-key="${key}"]`).click();
+  await page.waitForFunction((n) => Number(document.body.dataset.sorts || 0) > n, sorts);
+}
+
 describe('many designs', () => {
   test('a table like the tool\'s scan, sorted by its headers, opens a row', async () => {
     const { page, context } = await openPage();
@@ -523,9 +530,9 @@ describe('many designs', () => {
     }
     await page.waitForFunction(() => document.querySelectorAll('#collection-table canvas.thumb[data-drawn]').length === 4);
 
-    await page.locator('th button', { hasText: 'Name' }).click();
+    await sortBy(page, 'name');
     assert.deepEqual(await names(), [...all].reverse());
-    await page.locator('th button', { hasText: 'Elements' }).click();
+    await sortBy(page, 'elements');
     const elements = (await page.locator('#collection-table tbody tr td:nth-child(7)').allTextContents()).filter(Boolean);
     assert.equal(elements.length, 4);
     assert.deepEqual(elements.map(Number), [...elements.map(Number)].sort((a, b) => a - b));
@@ -814,11 +821,7 @@ describe('many designs at once', () => {
       const n = Number(tr.querySelector('.open-row').textContent.match(/\d+/)[0]);
       return (n % 5 === 4) === !tr.querySelector('canvas.thumb[data-drawn]');
     }));
-    for (const key of ['rideType', 'excitement', 'name']) {
-      const sorts = Number((await page.locator('body').getAttribute('data-sorts')) || 0);
-      await page.locator(`th button[data-key="${key}"]`).click();
-      await page.waitForFunction((n) => Number(document.body.dataset.sorts || 0) > n, sorts);
-    }
+    for (const key of ['rideType', 'excitement', 'name']) await sortBy(page, key);
     // By name again, and scrolled to the end: the last rows are drawn, the
     // last one last.
     assert.equal(await page.locator('#collection-table tbody .open-row').first().textContent(), 'design 00000.TD4');
