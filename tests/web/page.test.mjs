@@ -105,8 +105,8 @@ after(async () => {
 
 // Without file access unless asked for, as in Firefox and Safari: Save
 // downloads.
-async function openPage(width = 1024, height = 800, { fileAccess = false } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+async function openPage(width = 1024, height = 800, { fileAccess = false, locale } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, locale });
   // The page's module, for the tests that weigh its memory.
   await context.addInitScript(() => {
     Object.defineProperty(window, 'createRidewright', {
@@ -833,6 +833,49 @@ describe('many designs at once', () => {
     await page.waitForTimeout(200);
     assert.deepEqual(await page.evaluate(() => window.longTasks.filter((d) => d > 50)), []);
     assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('keys, numbers and small screens', () => {
+  test('views by keys the browser lets through and by arrow keys on the tabs, numbers in one format', async () => {
+    // A German browser writes 7,70; the page writes 7.70 everywhere, as the
+    // tool and the table do.
+    const { page, context } = await openPage(1024, 800, { locale: 'de-DE' });
+    assert.equal(await page.evaluate(() => (7.7).toLocaleString()), '7,7');
+    await pick(page, file('gen', 'fast.TD4'));
+    const selected = () => page.locator('[role=tab][aria-selected=true]').getAttribute('id');
+    await page.keyboard.press('Control+5');
+    assert.equal(await selected(), 'tab-plan');
+    await page.keyboard.press('Control+1');
+    assert.equal(await selected(), 'tab-statistics');
+    const info = tool('info', file('gen', 'fast.TD4')).stdout.trimEnd().split('\n');
+    assert.ok(info.some((l) => /\d\.\d/.test(l)), 'the statistics have decimals');
+    assert.deepEqual((await page.locator('#stats-text').textContent()).split('\n').slice(0, info.length), info);
+
+    // One tab stop for the tabs; the arrows, Home and End move among them.
+    await page.locator('#tab-statistics').focus();
+    const moves = [['ArrowRight', 'tab-preview'], ['ArrowRight', 'tab-plan'], ['End', 'tab-track'], ['ArrowRight', 'tab-editing'],
+      ['ArrowLeft', 'tab-track'], ['Home', 'tab-editing']];
+    for (const [key, tab] of moves) {
+      await page.keyboard.press(key);
+      assert.equal(await selected(), tab, key);
+      assert.equal(await page.evaluate(() => document.activeElement.id), tab, key);
+    }
+    assert.deepEqual(await page.locator('[role=tab]').evaluateAll((tabs) => tabs.map((t) => t.tabIndex)), [0, -1, -1, -1, -1]);
+    await context.close();
+  });
+
+  test('on a phone the tools are a menu and the design comes first', async () => {
+    const { page, context } = await openPage(360, 740);
+    await pick(page, file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4'));
+    assert.equal(await page.locator('#mirror').isVisible(), false);
+    const top = (await page.locator('#ride-type').boundingBox()).y;
+    assert.ok(top < 300, `the ride type list starts ${top} px down`);
+    await page.locator('#tools-menu').click();
+    assert.equal(await page.locator('#tools-menu').getAttribute('aria-expanded'), 'true');
+    await page.locator('#mirror').click();
+    assert.equal(await status(page), 'Mirror version done');
     await context.close();
   });
 });
