@@ -671,6 +671,11 @@ async function withPrivateFolder(page, files) {
       window.picks.push(['save', options.suggestedName]);
       return tracks.getFileHandle(options.suggestedName, { create: true });
     };
+    // Open gives the files named in window.chosen.
+    window.showOpenFilePicker = async (options) => {
+      window.picks.push(['open', options.startIn && options.startIn.name]);
+      return Promise.all(window.chosen.map((name) => tracks.getFileHandle(name)));
+    };
   }, files.map(([name, bytes]) => [name, bytes.toString('base64')]));
 }
 
@@ -733,13 +738,27 @@ describe('file access', () => {
     // Nothing new: the preview is left alone.
     assert.deepEqual(await saved(await saveOnce()), ['wooden-simpleMirror.TD4']);
 
-    // The folder is remembered: the next visit's chooser starts there.
+    // The folder is remembered: the next visit's choosers start there, and a
+    // design opened on its own from it finds its preview there and saves
+    // its new one beside it, without a chooser for the preview.
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]');
     await withPrivateFolder(page, []);
+    await page.evaluate(() => { window.chosen = ['wooden-simple.TD4']; });
+    await page.locator('#open').click();
+    await page.waitForFunction(() => document.body.dataset.opens === '1');
+    assert.equal(await page.locator('#export-preview').isDisabled(), false);
+    await page.locator('#make-preview').click();
+    saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Overwrite wooden-simple.TP4 ?');
+    await page.locator('#dialog-yes').click();
+    assert.deepEqual(await saved(saves), ['wooden-simple.TD4', 'wooden-simple.TP4']);
     await page.locator('#open-folder').click();
-    await page.waitForFunction(() => window.picks.length === 1);
-    assert.deepEqual(await page.evaluate(() => window.picks), [['folder', 'Tracks']]);
+    await page.waitForFunction(() => document.body.dataset.opens === '2');
+    assert.deepEqual(await page.evaluate(() => window.picks),
+      [['open', 'Tracks'], ['save', 'wooden-simple.TD4'], ['folder', 'Tracks']]);
+    assert.equal(await status(page), '2 designs listed');
     assert.deepEqual(problems, []);
     await context.close();
   });
