@@ -129,6 +129,22 @@
     select.title = selected >= 0 && selected < items.length ? items[selected].name : '';
   }
 
+  // A closed list cuts its entry at the end, where a mark such as "(this
+  // design's)" is; a phone has no tooltip to show the rest, so the whole
+  // entry is written under a list too narrow for it.
+  const measure = document.createElement('canvas').getContext('2d');
+  function showWholeEntry(select) {
+    const whole = $(`${select.id}-whole`);
+    const text = select.title;
+    const style = getComputedStyle(select);
+    measure.font = style.font;
+    // The room the box leaves its text, its arrow's width aside.
+    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 24;
+    const cut = Boolean(text) && select.clientWidth > 0 && measure.measureText(text).width > room;
+    whole.textContent = cut ? text : '';
+    whole.hidden = !cut;
+  }
+
   function refresh() {
     const s = session.state();
     const loaded = s.loaded;
@@ -180,6 +196,8 @@
     }
     if (picture) drawPicture(s);
     $('circuit').textContent = (view === 'plan' || view === 'track') && loaded ? session.circuitText() : '';
+    // Measured once the lists are laid out as shown.
+    if (loaded && view === 'editing') for (const id of ['ride-type', 'vehicle', 'mode']) showWholeEntry($(id));
   }
 
   function drawPicture(s) {
@@ -1001,6 +1019,10 @@
       if (!ctrl && e.target instanceof HTMLInputElement) return;
       e.preventDefault();
       run();
+    });
+
+    window.addEventListener('resize', () => {
+      if (session.state().loaded) for (const id of ['ride-type', 'vehicle', 'mode']) showWholeEntry($(id));
     });
 
     const zone = document.body;

@@ -897,4 +897,18 @@ describe('keys, numbers and small screens', () => {
     assert.equal(await status(page), 'Mirror version done');
     await context.close();
   });
+
+  test('a list too narrow for its entry writes it whole beneath, mark and all', async () => {
+    const entry = 'Wooden Twister Roller Coaster (this design\'s)';
+    for (const [width, written] of [[320, true], [1024, false]]) {
+      const { page, context } = await openPage(width, 740);
+      await pick(page, file('edited', 'loop.TD4'));
+      await dialogText(page);
+      await dialogText(page);
+      assert.equal(await page.locator('#ride-type option:checked').textContent(), entry);
+      assert.equal(await page.locator('#ride-type-whole').isVisible(), written, `${width} px`);
+      if (written) assert.equal(await page.locator('#ride-type-whole').textContent(), entry);
+      await context.close();
+    }
+  });
 });
