@@ -477,14 +477,10 @@ Reply DesignDocument::saveInto(std::vector<FileImage>& files)
         const SavePlan plan = session_.planSave(path);
         std::vector<FileImage> out;
         out.push_back({fileNamePart(plan.designPath), plan.designFile});
-        if (plan.previewPath) {
+        // As on disk, an untouched preview is not given again: the player
+        // already has it beside the design, and each file is a download.
+        if (plan.previewPath)
             out.push_back({fileNamePart(*plan.previewPath), plan.previewFile});
-        } else if (session_.hasPreview()) {
-            const std::string existing = findCompanionPreview(path);
-            const auto image = session_.previewFileImage();
-            out.push_back({fileNamePart(existing.empty() ? companionPreviewName(path) : existing),
-                           {image.begin(), image.end()}});
-        }
         session_.markSaved(path);
         history_.clear();
         files = std::move(out);

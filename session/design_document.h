@@ -180,8 +180,8 @@ public:
     // first: the reply's question, whose answer finishes the save.
     Reply save(const std::string& path);
     // Saves under the design's own name into files instead of the disk: the
-    // design and, when it has one, its preview under the name the preview
-    // beside it has (or would have).
+    // design and, as save() writes it, its preview when it has a new one,
+    // under the name the preview beside it has (or would have).
     Reply saveInto(std::vector<FileImage>& files);
     // The answer to the last reply's question; nothing when none is waiting.
     Reply answer(bool yes);

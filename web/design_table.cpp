@@ -51,11 +51,64 @@ void keepFile(const std::string& path, const val& bytes)
     out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
 }
 
-// Each drop gets a folder of its own, so names from two drops never meet.
+// Each open gets a folder of its own, so names from two opens never meet.
 void workIn(const std::string& folder)
 {
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
+}
+
+// A folder's files given back to the browser once the page no longer needs
+// them: the module's memory file system never frees what it holds.
+void removeFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// A name that exists, with nothing in it: the scan and the save ask only
+// whether a preview is beside a design, and reading every preview's bytes
+// to say so would cost what the table saves by not holding them.
+void markFile(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path());
+    std::ofstream touch(target, std::ios::binary | std::ios::app);
+}
+
+// What a save wrote into a folder: its files with something in them (the
+// names markFile left stay empty), by path relative to the folder.
+val writtenFiles(const std::string& folder)
+{
+    val list = val::array();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.file_size() == 0)
+            continue;
+        val item = val::object();
+        item.set("path", entry.path().lexically_relative(folder).generic_string());
+        item.set("bytes", bytesOf(readFileCapped(entry.path().string(), MaxInputFileSize)));
+        list.call<void>("push", item);
+    }
+    return list;
+}
+
+// Where the preview of a design may be, in the order they are tried; the
+// page looks for them in the folder the player opened.
+val previewCandidates(const std::string& designPath)
+{
+    val list = val::array();
+    for (const std::string& name : companionPreviewCandidates(designPath))
+        list.call<void>("push", name);
+    return list;
+}
+
+val designCandidates(const std::string& previewPath)
+{
+    val list = val::array();
+    for (const std::string& name : companionDesignCandidates(previewPath))
+        list.call<void>("push", name);
+    return list;
 }
 
 // The table's columns that are fields of the record, under the page's own
@@ -159,13 +212,25 @@ val scanFile(const std::string& path)
     row.set("editionWhy", std::string(editionGame(record.edition.edition)) + "; " + record.edition.reason);
     row.set("tiles", std::to_string(record.width) + "x" + std::to_string(record.length));
     row.set("preview", fileNamePart(findCompanionPreview(path)));
-    const RgbPicture plan = drawPlan(walk, ThumbnailWidth, ThumbnailHeight);
-    val thumbnail = val::object();
-    thumbnail.set("width", plan.width);
-    thumbnail.set("height", plan.height);
-    thumbnail.set("rgb", bytesOf(plan.rgb));
-    row.set("plan", thumbnail);
+    row.set("hasTrack", !walk.pieces.empty());
     return row;
+}
+
+// A design's plan, small, for its row in the table: drawn when the row comes
+// into view rather than held for every row. Null for a file that is no
+// design.
+val thumbnail(const val& bytes)
+{
+    const std::vector<std::uint8_t> file = bytesFrom(bytes);
+    const DesignFileCheck check = checkDesignFile(file);
+    if (check.kind != DesignFileKind::Design)
+        return val::null();
+    const RgbPicture plan = drawPlan(walkTrack(DesignView(check.design)), ThumbnailWidth, ThumbnailHeight);
+    val out = val::object();
+    out.set("width", plan.width);
+    out.set("height", plan.height);
+    out.set("rgb", bytesOf(plan.rgb));
+    return out;
 }
 
 bool namesDesign(const std::string& path) { return isDesignFileName(path); }
@@ -177,7 +242,13 @@ EMSCRIPTEN_BINDINGS(ridewright_files)
 {
     emscripten::function("keepFile", &keepFile);
     emscripten::function("workIn", &workIn);
+    emscripten::function("removeFolder", &removeFolder);
+    emscripten::function("markFile", &markFile);
+    emscripten::function("writtenFiles", &writtenFiles);
+    emscripten::function("previewCandidates", &previewCandidates);
+    emscripten::function("designCandidates", &designCandidates);
     emscripten::function("scanFile", &scanFile);
+    emscripten::function("thumbnail", &thumbnail);
     emscripten::function("namesDesign", &namesDesign);
     emscripten::function("namesPreview", &namesPreview);
     emscripten::constant("maxFileSize", double(MaxInputFileSize));

@@ -13,8 +13,6 @@
   let palette = null;
   let view = 'editing'; // editing, statistics, preview, plan, track
   let trackTurn = 0;
-  let dropCount = 0;
-  let rows = []; // the collection table's rows
   let sortKey = null;
   let sortUp = true;
 
@@ -131,6 +129,22 @@
     select.title = selected >= 0 && selected < items.length ? items[selected].name : '';
   }
 
+  // A closed list cuts its entry at the end, where a mark such as "(this
+  // design's)" is; a phone has no tooltip to show the rest, so the whole
+  // entry is written under a list too narrow for it.
+  const measure = document.createElement('canvas').getContext('2d');
+  function showWholeEntry(select) {
+    const whole = $(`${select.id}-whole`);
+    const text = select.title;
+    const style = getComputedStyle(select);
+    measure.font = style.font;
+    // The room the box leaves its text, its arrow's width aside.
+    const room = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 24;
+    const cut = Boolean(text) && select.clientWidth > 0 && measure.measureText(text).width > room;
+    whole.textContent = cut ? text : '';
+    whole.hidden = !cut;
+  }
+
   function refresh() {
     const s = session.state();
     const loaded = s.loaded;
@@ -163,7 +177,11 @@
     $('speed-field').hidden = !loaded || s.maze || !s.showsSpeed;
 
     const tabs = { editing: 'tab-editing', statistics: 'tab-statistics', preview: 'tab-preview', plan: 'tab-plan', track: 'tab-track' };
-    for (const [name, id] of Object.entries(tabs)) $(id).setAttribute('aria-selected', String(view === name));
+    for (const [name, id] of Object.entries(tabs)) {
+      $(id).setAttribute('aria-selected', String(view === name));
+      // Tab reaches the chosen view's tab; the arrow keys the others.
+      $(id).tabIndex = view === name ? 0 : -1;
+    }
     $('editing').hidden = view !== 'editing';
     $('statistics').hidden = view !== 'statistics';
     const picture = view === 'preview' || view === 'plan' || view === 'track';
@@ -173,11 +191,13 @@
 
     if (view === 'statistics') {
       $('stats-text').textContent = loaded
-        ? session.statisticsLines((1.5).toLocaleString().charAt(1)).join('\n')
+        ? session.statisticsLines('.').join('\n')
         : 'No File Loaded.\nThe time is  ' + new Date().toLocaleTimeString();
     }
     if (picture) drawPicture(s);
     $('circuit').textContent = (view === 'plan' || view === 'track') && loaded ? session.circuitText() : '';
+    // Measured once the lists are laid out as shown.
+    if (loaded && view === 'editing') for (const id of ['ride-type', 'vehicle', 'mode']) showWholeEntry($(id));
   }
 
   function drawPicture(s) {
@@ -197,40 +217,46 @@
   }
 
   // ---- files ----
+  // A file the player gave the page: its path inside what was given (a
+  // folder's name first), the File, and, where the browser offers file
+  // access, its handle and the handle of the folder it is in, to find its
+  // preview beside it and to save back there.
+  //   { path, file, handle?, folder? }
+  //
+  // The module's memory file system holds only what the open design needs
+  // (it and the preview beside it, in a folder of their own); whatever else
+  // it held is removed, since it never gives memory back by itself.
+  let opened = null; // { folder, entry }: the open design's files in memory
+  let folderCount = 0;
+  const newFolder = () => `/files/${++folderCount}`;
+
   async function confirmAbandon() {
     const question = session.abandonQuestion();
     return question === undefined || askYesNo(question);
   }
 
-  // Keeps the files of one drop or pick in a folder of their own and says
-  // what is there: every file by its path inside the drop.
-  async function keepFiles(entries) {
-    dropCount += 1;
-    const folder = `/drop/${dropCount}`;
-    rw.workIn(folder);
-    const kept = [];
-    for (const { path, file } of entries) {
-      const tooLarge = rw.Session.tooLargeText(path, file.size);
-      if (!tooLarge) rw.keepFile(path, new Uint8Array(await file.arrayBuffer()));
-      kept.push({ path, tooLarge, folder });
-    }
-    return kept;
-  }
-
   async function openEntries(entries) {
     if (!entries.length) return;
     if (!(await confirmAbandon())) return;
-    const kept = await keepFiles(entries);
-    const designs = kept.filter((k) => !rw.namesPreview(k.path));
-    const previews = kept.filter((k) => rw.namesPreview(k.path));
+    const designs = [], previews = [];
+    await inSlices(entries, (e) => (rw.namesPreview(e.path) ? previews : designs).push(e));
     if (designs.length === 1 || (designs.length === 0 && previews.length === 1)) {
-      await openKept(designs.length ? designs[0] : previews[0]);
+      await openEntry(designs.length ? designs[0] : previews[0], entries);
     } else if (designs.length > 1) {
-      showCollection(designs);
+      await showCollection(designs, previews);
       answered();
     } else {
       setStatus('Drop one track design at a time');
       answered();
+    }
+  }
+
+  // Runs work over many items in tasks short enough that the page stays
+  // responsive (a folder may hold ten thousand files).
+  async function inSlices(items, work) {
+    for (let i = 0; i < items.length; i++) {
+      work(items[i], i);
+      if ((i & 63) === 63) await breathe();
     }
   }
 
@@ -240,70 +266,229 @@
     document.body.dataset.opens = String(Number(document.body.dataset.opens || 0) + 1);
   }
 
-  async function openKept(k) {
-    rw.workIn(k.folder);
-    const shown = k.tooLarge ? message(k.tooLarge) : report(session.openFile(k.path));
+  const folderPart = (p) => p.slice(0, p.lastIndexOf('/') + 1);
+
+  // The file opened and the one that goes with it (a design's preview, a
+  // preview's design), found by the core's spellings among the files given
+  // with it or else in its folder.
+  async function withCompanion(entry, given) {
+    const names = rw.namesPreview(entry.path) ? rw.designCandidates(entry.path) : rw.previewCandidates(entry.path);
+    for (const name of names) {
+      const there = given.find((g) => g.path === name);
+      if (there) return [entry, there];
+    }
+    if (entry.folder) {
+      const inFolder = folderPart(entry.path);
+      for (const name of names) {
+        const handle = await fileIn(entry.folder, name.slice(inFolder.length));
+        if (handle) return [entry, { path: name, file: await handle.getFile(), handle, folder: entry.folder }];
+      }
+    }
+    return [entry];
+  }
+
+  async function fileIn(folder, name) {
+    try {
+      return await folder.getFileHandle(name);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function openEntry(entry, given) {
+    const tooLarge = rw.Session.tooLargeText(entry.path, entry.file.size);
+    if (tooLarge) {
+      const shown = message(tooLarge);
+      answered();
+      await shown;
+      return;
+    }
+    const folder = newFolder();
+    rw.workIn(folder);
+    for (const f of await withCompanion(entry, given)) {
+      if (!rw.Session.tooLargeText(f.path, f.file.size)) rw.keepFile(f.path, new Uint8Array(await f.file.arrayBuffer()));
+    }
+    const reply = session.openFile(entry.path);
+    // Refused, the document keeps the design it had, and that one's files.
+    if (reply.done) {
+      if (opened) rw.removeFolder(opened.folder);
+      opened = { folder, entry };
+    } else {
+      rw.removeFolder(folder);
+      if (opened) rw.workIn(opened.folder);
+    }
+    const shown = report(reply);
     answered();
     await shown;
   }
 
   // ---- many designs: a table as the tool's scan gives it ----
   const Columns = [
-    { key: 'plan', name: 'Plan', sortable: false },
-    { key: 'name', name: 'Name' },
-    { key: 'rideType', name: 'Ride type' },
-    { key: 'vehicle', name: 'Vehicle' },
-    { key: 'edition', name: 'Edition' },
-    { key: 'layout', name: 'Layout' },
-    { key: 'elements', name: 'Elements' },
-    { key: 'closed', name: 'Circuit' },
-    { key: 'tiles', name: 'Tiles' },
-    { key: 'excitement', name: 'Excitement' },
-    { key: 'intensity', name: 'Intensity' },
-    { key: 'nausea', name: 'Nausea' },
-    { key: 'preview', name: 'Preview' },
-    { key: 'path', name: 'Path' },
+    { key: 'plan', name: 'Plan', sortable: false, width: '72px' },
+    { key: 'name', name: 'Name', width: '12em' },
+    { key: 'rideType', name: 'Ride type', width: '13em' },
+    { key: 'vehicle', name: 'Vehicle', width: '13em' },
+    { key: 'edition', name: 'Edition', width: '11em' },
+    { key: 'layout', name: 'Layout', width: '6.5em' },
+    { key: 'elements', name: 'Elements', width: '6em' },
+    { key: 'closed', name: 'Circuit', width: '5.5em' },
+    { key: 'tiles', name: 'Tiles', width: '4.5em' },
+    { key: 'excitement', name: 'Excitement', width: '7em' },
+    { key: 'intensity', name: 'Intensity', width: '6.5em' },
+    { key: 'nausea', name: 'Nausea', width: '5.5em' },
+    { key: 'preview', name: 'Preview', width: '11em' },
+    { key: 'path', name: 'Path', width: '16em' },
   ];
+  // Every row one line, as tall as its plan: only the rows in view are
+  // drawn, and where each is follows from its place in the order.
+  const RowHeight = 56;
+  let rowPitch = RowHeight; // as the browser lays a row out, borders and all
+  // The longest the page works before the browser may draw and take input.
+  const Slice = 20;
 
-  function showCollection(kept) {
-    rows = kept.map((k) => {
-      rw.workIn(k.folder);
-      const row = k.tooLarge ? { path: k.path, name: k.path.split('/').pop(), kind: 'unreadable', reason: k.tooLarge }
-        : rw.scanFile(k.path);
-      row.kept = k;
-      return row;
-    });
+  let table = null; // { rows, previews, order } of the table shown
+  let tableRun = 0; // a newer table or sort stops an older one's work
+  const thumbnails = new Map(); // row -> ImageData, the ones last drawn
+  const ThumbnailsKept = 400;
+
+  // Gives the browser its turn: a task of its own, without the wait that
+  // nested timeouts get.
+  const pause = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+  // When the page's current task began, as far as the long jobs know: they
+  // share it, so that one job's slice does not start afresh inside another's.
+  let sliceStart = 0;
+  async function breathe(now = false) {
+    if (!now && performance.now() - sliceStart <= Slice) return;
+    await pause();
+    sliceStart = performance.now();
+  }
+
+  // Reads the designs a few at a time, each in the memory file system only
+  // while it is scanned, with the names of the previews beside them there
+  // too (empty) so that the scan names each design's preview.
+  async function showCollection(designs, previews) {
+    const run = ++tableRun;
+    table = null;
+    thumbnails.clear();
+    const folder = newFolder();
+    rw.workIn(folder);
+    await inSlices(previews, (p) => rw.markFile(p.path));
+    if (run !== tableRun) return;
+    const rows = [];
+    try {
+      for (let i = 0; i < designs.length; i += 16) {
+        const batch = designs.slice(i, i + 16);
+        const contents = await Promise.all(batch.map((e) => (e.file.size > rw.maxFileSize ? null : e.file.arrayBuffer())));
+        if (run !== tableRun) return;
+        rw.workIn(folder);
+        batch.forEach((entry, j) => {
+          let row;
+          if (contents[j] === null) {
+            row = { path: entry.path, name: entry.path.split('/').pop(), kind: 'unreadable', reason: rw.Session.tooLargeText(entry.path, entry.file.size) };
+          } else {
+            rw.keepFile(entry.path, new Uint8Array(contents[j]));
+            row = rw.scanFile(entry.path);
+            rw.removeFolder(entry.path);
+          }
+          row.entry = entry;
+          rows.push(row);
+        });
+        if (performance.now() - sliceStart > Slice) {
+          setStatus(`Reading designs: ${rows.length} of ${designs.length}`);
+          await breathe();
+          if (run !== tableRun) return;
+        }
+      }
+      await breathe(true);
+    } finally {
+      rw.removeFolder(folder);
+      if (opened) rw.workIn(opened.folder);
+    }
     sortKey = 'name';
     sortUp = true;
+    const order = await sortedRows(rows, run);
+    if (!order) return;
+    await breathe(true);
+    if (run !== tableRun) return;
+    table = { rows, previews, order };
     $('collection').hidden = false;
-    drawCollection();
-    setStatus(`${rows.length} files listed`);
+    drawHead();
+    $('table-scroll').scrollTop = 0;
+    drawRows();
+    setStatus(listedStatus(rows));
     $('collection').scrollIntoView({ block: 'nearest' });
   }
 
+  function listedStatus(rows) {
+    const refused = rows.filter((r) => r.kind !== 'design').length;
+    const listed = rows.length - refused;
+    const count = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+    if (!listed) return `No design listed; ${count(refused, 'file', 'files')} refused`;
+    return count(listed, 'design', 'designs') + ' listed' + (refused ? `, ${count(refused, 'file', 'files')} refused` : '');
+  }
+
+  // Numbers as the page writes them everywhere, whatever the browser's
+  // language: the statistics view and the table agree.
+  const twoPlaces = (v) => v.toFixed(2);
+
   function cellText(row, key) {
-    if (row.kind !== 'design') {
-      if (key === 'name' || key === 'path') return row[key];
-      if (key === 'rideType') return row.reason;
-      return '';
-    }
     const v = row[key];
     if (key === 'closed') return v ? 'closed' : 'open';
     if (key === 'edition') return row.editionNeeds;
-    if (typeof v === 'number' && !Number.isInteger(v)) return v.toFixed(2);
+    if (typeof v === 'number' && !Number.isInteger(v)) return twoPlaces(v);
     return v === null || v === undefined ? '' : String(v);
   }
 
-  function compare(a, b) {
+  const collator = new Intl.Collator(undefined, { numeric: true });
+  function compareRows(a, b) {
     const x = a[sortKey], y = b[sortKey];
     if (x === y) return 0;
     if (x === undefined || x === null) return 1;
     if (y === undefined || y === null) return -1;
-    const order = typeof x === 'number' && typeof y === 'number' ? x - y : String(x).localeCompare(String(y), undefined, { numeric: true });
+    const order = typeof x === 'number' && typeof y === 'number' ? x - y : collator.compare(String(x), String(y));
     return sortUp ? order : -order;
   }
 
-  function drawCollection() {
+  // A merge sort that stops for the browser between pieces, so that sorting
+  // ten thousand rows never holds the page; the same order Array.sort gives
+  // (both are stable). Null when a newer table or sort took over.
+  async function sortedRows(rows, run) {
+    let from = rows.slice();
+    const Run = 256;
+    const turn = async () => {
+      await breathe();
+      return run === tableRun;
+    };
+    for (let lo = 0; lo < from.length; lo += Run) {
+      const piece = from.slice(lo, lo + Run).sort(compareRows);
+      for (let i = 0; i < piece.length; i++) from[lo + i] = piece[i];
+      if (!(await turn())) return null;
+    }
+    let to = new Array(from.length);
+    for (let width = Run; width < from.length; width *= 2) {
+      for (let lo = 0; lo < from.length; lo += 2 * width) {
+        const mid = Math.min(lo + width, from.length), hi = Math.min(lo + 2 * width, from.length);
+        let i = lo, j = mid, k = lo;
+        while (k < hi) {
+          to[k++] = j >= hi || (i < mid && compareRows(from[i], from[j]) <= 0) ? from[i++] : from[j++];
+          if ((k & 1023) === 0 && !(await turn())) return null;
+        }
+      }
+      [from, to] = [to, from];
+    }
+    return from;
+  }
+
+  function drawHead() {
+    $('collection-cols').replaceChildren(...Columns.map((c) => {
+      const col = document.createElement('col');
+      col.style.width = c.width;
+      return col;
+    }));
     const head = $('collection-table').tHead.rows[0];
     head.replaceChildren(...Columns.map((c) => {
       const th = document.createElement('th');
@@ -313,58 +498,157 @@
       b.type = 'button';
       b.textContent = c.name;
       b.dataset.key = c.key;
-      b.addEventListener('click', () => {
-        sortUp = sortKey === c.key ? !sortUp : true;
-        sortKey = c.key;
-        drawCollection();
-        head.querySelector(`[data-key="${c.key}"]`).focus();
-      });
+      b.addEventListener('click', () => sortBy(c.key));
       th.append(b);
       th.setAttribute('aria-sort', sortKey === c.key ? (sortUp ? 'ascending' : 'descending') : 'none');
       return th;
     }));
-    const sorted = [...rows].sort(compare);
-    $('collection-table').tBodies[0].replaceChildren(...sorted.map((row) => {
-      const tr = document.createElement('tr');
-      for (const c of Columns) {
-        const td = document.createElement('td');
-        if (c.key === 'plan') {
-          if (row.plan) {
-            const canvas = document.createElement('canvas');
-            canvas.className = 'thumb';
-            canvas.setAttribute('role', 'img');
-            canvas.setAttribute('aria-label', `Plan of ${row.name}`);
-            paintRgb(canvas, row.plan);
-            td.append(canvas);
-          }
-        } else if (c.key === 'name') {
-          const b = document.createElement('button');
-          b.type = 'button';
-          b.className = 'open-row';
-          b.textContent = row.name;
-          b.addEventListener('click', (e) => { e.stopPropagation(); openRow(row); });
-          td.append(b);
-        } else {
-          td.textContent = cellText(row, c.key);
-          if (c.key === 'edition' && row.editionWhy) td.title = row.editionWhy;
-          if (c.key === 'rideType' && row.kind !== 'design') td.className = 'refused';
-        }
+  }
+
+  async function sortBy(key) {
+    if (!table) return;
+    const run = ++tableRun;
+    sortUp = sortKey === key ? !sortUp : true;
+    sortKey = key;
+    drawHead();
+    $('collection-table').tHead.querySelector(`[data-key="${key}"]`).focus();
+    const order = await sortedRows(table.rows, run);
+    if (!order) return;
+    await breathe(true);
+    if (run !== tableRun) return;
+    table.order = order;
+    drawRows();
+    document.body.dataset.sorts = String(Number(document.body.dataset.sorts || 0) + 1);
+  }
+
+  function spacer(height) {
+    const tr = document.createElement('tr');
+    tr.className = 'spacer';
+    tr.setAttribute('aria-hidden', 'true');
+    const td = document.createElement('td');
+    td.colSpan = Columns.length;
+    td.style.height = `${height}px`;
+    tr.append(td);
+    return tr;
+  }
+
+  function drawRows() {
+    if (!table) return;
+    const scroller = $('table-scroll');
+    const order = table.order;
+    const first = Math.max(0, Math.floor(scroller.scrollTop / rowPitch) - 4);
+    const last = Math.min(order.length, first + Math.ceil((scroller.clientHeight || 600) / rowPitch) + 8);
+    const body = $('collection-table').tBodies[0];
+    body.replaceChildren(spacer(first * rowPitch), ...order.slice(first, last).map(rowElement), spacer((order.length - last) * rowPitch));
+    $('collection-table').setAttribute('aria-rowcount', String(order.length + 1));
+    // The spacers stand for rows at the pitch the browser gives them.
+    const laid = last - first > 2 ? body.rows[2].getBoundingClientRect().height : 0;
+    if (laid && Math.abs(laid - rowPitch) > 0.01) {
+      rowPitch = laid;
+      drawRows();
+    }
+  }
+
+  function cell(text) {
+    const td = document.createElement('td');
+    td.textContent = text;
+    // Cut to one line; the whole text is the tooltip.
+    if (text) td.title = text;
+    return td;
+  }
+
+  function rowElement(row, at) {
+    const tr = document.createElement('tr');
+    tr.style.height = `${RowHeight}px`;
+    const plan = document.createElement('td');
+    if (row.hasTrack) plan.append(thumbnailOf(row));
+    const name = document.createElement('td');
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'open-row';
+    b.textContent = row.name;
+    b.title = row.name;
+    b.addEventListener('click', (e) => { e.stopPropagation(); openRow(row); });
+    name.append(b);
+    tr.append(plan, name);
+    if (row.kind !== 'design') {
+      // What is wrong with it, across the rest of the row.
+      const reason = cell(row.reason);
+      reason.className = 'refused';
+      reason.colSpan = Columns.length - 2;
+      tr.append(reason);
+    } else {
+      for (const c of Columns.slice(2)) {
+        const td = cell(cellText(row, c.key));
+        if (c.key === 'edition' && row.editionWhy) td.title = row.editionWhy;
         tr.append(td);
       }
-      tr.addEventListener('click', () => openRow(row));
-      return tr;
-    }));
+    }
+    tr.addEventListener('click', () => openRow(row));
+    return tr;
+  }
+
+  function thumbnailOf(row) {
+    const canvas = document.createElement('canvas');
+    canvas.className = 'thumb';
+    canvas.width = 64;
+    canvas.height = 50;
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', `Plan of ${row.name}`);
+    const kept = thumbnails.get(row);
+    if (kept) {
+      canvas.getContext('2d').putImageData(kept, 0, 0);
+      // Drawn again, it is among the last drawn.
+      thumbnails.delete(row);
+      thumbnails.set(row, kept);
+    } else {
+      drawThumbnail(row, canvas);
+    }
+    return canvas;
+  }
+
+  // The plan is drawn from the file when its row comes into view, and kept
+  // for a while: ten thousand plans held at once would be most of the
+  // page's memory.
+  // One after another, in slices: a screenful of plans drawn at once would
+  // hold the page as long as a table built at once.
+  const thumbnailQueue = [];
+  let drawingThumbnails = false;
+  function drawThumbnail(row, canvas) {
+    thumbnailQueue.push({ row, canvas });
+    // Begun once the rows being made are on the page.
+    if (!drawingThumbnails) {
+      drawingThumbnails = true;
+      pause().then(drawThumbnails);
+    }
+  }
+
+  async function drawThumbnails() {
+    while (thumbnailQueue.length) {
+      const { row, canvas } = thumbnailQueue.shift();
+      if (!canvas.isConnected) continue;
+      const bytes = new Uint8Array(await row.entry.file.arrayBuffer());
+      if (!canvas.isConnected) continue;
+      const plan = rw.thumbnail(bytes);
+      if (!plan) continue;
+      paintRgb(canvas, plan);
+      thumbnails.set(row, canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height));
+      while (thumbnails.size > ThumbnailsKept) thumbnails.delete(thumbnails.keys().next().value);
+      canvas.dataset.drawn = 'true';
+      await breathe();
+    }
+    drawingThumbnails = false;
   }
 
   async function openRow(row) {
     if (!(await confirmAbandon())) return;
     view = view === 'statistics' ? view : 'editing';
-    await openKept(row.kept);
+    await openEntry(row.entry, table ? table.previews : []);
     $('ride-type').focus();
   }
 
   // ---- dropping files and folders ----
-  async function entriesOfDrop(items) {
+  async function entriesOfDrop(roots) {
     const out = [];
     const walk = async (entry, prefix) => {
       if (entry.isFile) {
@@ -379,14 +663,205 @@
         }
       }
     };
-    const roots = [...items].map((i) => (i.webkitGetAsEntry ? i.webkitGetAsEntry() : null));
-    if (roots.some((r) => !r)) return null;
     for (const root of roots) await walk(root, '');
     return out;
   }
 
   function listOf(files) {
     return [...files].map((file) => ({ path: file.webkitRelativePath || file.name, file }));
+  }
+
+  // ---- file access: opening from and saving into the player's folders ----
+  // Where the browser lets the page, it reads and writes the player's files
+  // where they are (Chromium-based browsers); elsewhere Open reads copies and
+  // Save downloads.
+  const fileAccess = () => typeof window.showOpenFilePicker === 'function' && typeof window.showSaveFilePicker === 'function'
+    && typeof window.showDirectoryPicker === 'function';
+  const DesignTypes = [{ description: 'Track designs and their previews', accept: { 'application/octet-stream': ['.td4', '.TD4', '.tp4', '.TP4'] } }];
+  const SaveTypes = { design: [{ description: 'Track design', accept: { 'application/octet-stream': ['.TD4'] } }],
+    preview: [{ description: 'Track design preview', accept: { 'application/octet-stream': ['.TP4'] } }] };
+
+  // The folder last opened (the game's Tracks folder, as a rule), kept in
+  // the browser's storage across visits.
+  const remembered = {
+    db: null,
+    async store() {
+      if (!this.db) {
+        this.db = await new Promise((ok, fail) => {
+          const request = indexedDB.open('ridewright', 1);
+          request.onupgradeneeded = () => request.result.createObjectStore('folders');
+          request.onsuccess = () => ok(request.result);
+          request.onerror = () => fail(request.error);
+        });
+      }
+      return this.db;
+    },
+    async get() {
+      try {
+        const db = await this.store();
+        return await new Promise((ok, fail) => {
+          const request = db.transaction('folders').objectStore('folders').get('tracks');
+          request.onsuccess = () => ok(request.result || null);
+          request.onerror = () => fail(request.error);
+        });
+      } catch (e) {
+        return null;
+      }
+    },
+    async set(folder) {
+      try {
+        const db = await this.store();
+        await new Promise((ok, fail) => {
+          const t = db.transaction('folders', 'readwrite');
+          t.objectStore('folders').put(folder, 'tracks');
+          t.oncomplete = () => ok();
+          t.onerror = () => fail(t.error);
+        });
+      } catch (e) {
+        // Not remembered: the next pick starts elsewhere, nothing worse.
+      }
+    },
+  };
+
+  async function entriesOfFolder(root) {
+    const out = [];
+    const walk = async (folder, prefix) => {
+      for await (const handle of folder.values()) {
+        if (handle.kind === 'file') out.push({ path: prefix + handle.name, file: await handle.getFile(), handle, folder });
+        else await walk(handle, prefix + handle.name + '/');
+      }
+    };
+    await walk(root, root.name + '/');
+    return out;
+  }
+
+  // The remembered folder, when the player already let the page use it.
+  async function grantedFolder(mode = 'read') {
+    const folder = await remembered.get();
+    if (!folder || !folder.queryPermission) return null;
+    return (await folder.queryPermission({ mode })) === 'granted' ? folder : null;
+  }
+
+  // The folder a file is in, when the page holds a handle to a folder
+  // around it.
+  async function folderHolding(handle, folders) {
+    for (const folder of folders) {
+      if (!folder) continue;
+      const parts = await folder.resolve(handle).catch(() => null);
+      if (!parts) continue;
+      let at = folder;
+      for (const part of parts.slice(0, -1)) at = await at.getDirectoryHandle(part);
+      return at;
+    }
+    return null;
+  }
+
+  async function entriesOfHandles(handles) {
+    const folders = [await grantedFolder()];
+    return Promise.all(handles.map(async (handle) => ({
+      path: handle.name, file: await handle.getFile(), handle, folder: await folderHolding(handle, folders),
+    })));
+  }
+
+  async function pickFiles() {
+    if (!fileAccess()) { $('open-input').click(); return; }
+    let handles;
+    try {
+      handles = await window.showOpenFilePicker({ id: 'designs', multiple: true, types: DesignTypes, startIn: (await remembered.get()) || 'documents' });
+    } catch (e) {
+      return; // the player closed the chooser
+    }
+    await openEntries(await entriesOfHandles(handles));
+  }
+
+  async function pickFolder() {
+    if (!fileAccess()) { $('folder-input').click(); return; }
+    let folder;
+    try {
+      folder = await window.showDirectoryPicker({ id: 'tracks', mode: 'readwrite', startIn: (await remembered.get()) || 'documents' });
+    } catch (e) {
+      return;
+    }
+    await remembered.set(folder);
+    await openEntries(await entriesOfFolder(folder));
+  }
+
+  async function writeFile(handle, bytes) {
+    const out = await handle.createWritable();
+    await out.write(bytes);
+    await out.close();
+  }
+
+  // Plays a reply's steps and asks its question until one has none; that
+  // last reply is given back unplayed.
+  async function settled(reply) {
+    while (reply.question !== undefined) {
+      await report({ steps: reply.steps });
+      reply = session.answer(await askYesNo(reply.question));
+    }
+    return reply;
+  }
+
+  // Save as the window saves: a chooser named and placed as the design is
+  // (it asks before the design replaces a file), then the preview beside
+  // it when it changed, asking before it replaces one there.
+  async function saveIntoFolder() {
+    const entry = opened && opened.entry;
+    let target;
+    try {
+      target = await window.showSaveFilePicker({ id: 'designs', suggestedName: session.state().shownName, types: SaveTypes.design,
+        startIn: (entry && entry.handle) || (await remembered.get()) || 'documents' });
+    } catch (e) {
+      return;
+    }
+    const folder = await folderHolding(target, [entry && entry.folder, await grantedFolder('readwrite')]);
+    const memory = newFolder();
+    rw.workIn(memory);
+    if (folder) {
+      for (const name of rw.previewCandidates(target.name)) if (await fileIn(folder, name)) rw.markFile(name);
+    }
+    const reply = await settled(session.saveAt(target.name));
+    const written = reply.done ? rw.writtenFiles(memory) : [];
+    try {
+      for (const f of written) {
+        if (f.path === target.name) await writeFile(target, f.bytes);
+        else if (folder) await writeFile(await folder.getFileHandle(f.path, { create: true }), f.bytes);
+        else await savePicked(f, target);
+      }
+    } catch (e) {
+      await message(`Cannot save ${target.name}.\n${e.message}`);
+    }
+    if (reply.done) {
+      if (opened) rw.removeFolder(opened.folder);
+      opened = { folder: memory, entry: { path: target.name, file: null, handle: target, folder } };
+    } else {
+      rw.removeFolder(memory);
+      if (opened) rw.workIn(opened.folder);
+    }
+    await report(reply);
+    document.body.dataset.saves = String(Number(document.body.dataset.saves || 0) + 1);
+  }
+
+  // A preview whose design went to a folder the page holds no handle to:
+  // the player puts it beside the design with a chooser of its own.
+  async function savePicked(f, beside) {
+    let handle;
+    try {
+      handle = await window.showSaveFilePicker({ id: 'designs', suggestedName: f.path, types: SaveTypes.preview, startIn: beside });
+    } catch (e) {
+      return;
+    }
+    await writeFile(handle, f.bytes);
+  }
+
+  // Files the installed page is opened with (a design double-clicked, or
+  // "Open with"): opened as if picked.
+  function takeLaunches() {
+    if (!('launchQueue' in window)) return;
+    window.launchQueue.setConsumer(async (launch) => {
+      if (!launch.files || !launch.files.length) return;
+      await openEntries(await entriesOfHandles(launch.files));
+    });
   }
 
   // ---- commands ----
@@ -399,6 +874,11 @@
 
   async function save() {
     if (!session.state().loaded) return;
+    if (fileAccess()) {
+      await saveIntoFolder();
+      return;
+    }
+    if (opened) rw.workIn(opened.folder);
     const outcome = session.save();
     for (const f of outcome.files) download(f.name, new Blob([f.bytes], { type: 'application/octet-stream' }));
     await report(outcome);
@@ -458,10 +938,16 @@
     refresh();
   }
 
+  let drawPending = false;
+
   function wire() {
     $('picture-input').accept = rw.pictureAccept();
-    $('open').addEventListener('click', () => $('open-input').click());
-    $('open-folder').addEventListener('click', () => $('folder-input').click());
+    $('open').addEventListener('click', pickFiles);
+    $('open-folder').addEventListener('click', pickFolder);
+    $('table-scroll').addEventListener('scroll', () => {
+      if (!drawPending) requestAnimationFrame(() => { drawPending = false; drawRows(); });
+      drawPending = true;
+    });
     for (const id of ['open-input', 'folder-input']) {
       $(id).addEventListener('change', async (e) => {
         const entries = listOf(e.target.files);
@@ -470,6 +956,11 @@
       });
     }
     $('save').addEventListener('click', save);
+    // On a phone the tools fold into a menu, so that the design is on screen.
+    $('tools-menu').addEventListener('click', () => {
+      const open = $('tools').classList.toggle('open');
+      $('tools-menu').setAttribute('aria-expanded', String(open));
+    });
     $('undo').addEventListener('click', act(() => session.undo()));
     $('redo').addEventListener('click', act(() => session.redo()));
     $('mirror').addEventListener('click', act(() => session.mirror()));
@@ -497,6 +988,17 @@
     $('tab-preview').addEventListener('click', () => showView('preview'));
     $('tab-plan').addEventListener('click', () => showView('plan'));
     $('tab-track').addEventListener('click', () => showView('track'));
+    // The view tabs as one control: the arrow keys move between them.
+    const tabOrder = ['editing', 'statistics', 'preview', 'plan', 'track'];
+    document.querySelector('[role=tablist]').addEventListener('keydown', (e) => {
+      const at = tabOrder.indexOf(view);
+      const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0, End: tabOrder.length - 1 }[e.key];
+      if (to === undefined || !session.state().loaded) return;
+      e.preventDefault();
+      const next = tabOrder[(to + tabOrder.length) % tabOrder.length];
+      showView(next);
+      $(`tab-${next}`).focus();
+    });
     $('turn-left').addEventListener('click', () => turn(-1));
     $('turn-right').addEventListener('click', () => turn(1));
 
@@ -506,8 +1008,11 @@
       const key = e.key.toLowerCase();
       const keys = ctrl ? {
         o: () => $('open').click(), s: save, z: e.shiftKey ? () => $('redo').click() : () => $('undo').click(),
-        y: () => $('redo').click(), h: () => $('high-speed').click(), t: () => showView('plan'),
+        y: () => $('redo').click(), h: () => $('high-speed').click(),
+        // The window's Ctrl+T is the browser's new tab, which never reaches
+        // the page: the plan takes the number after the other views'.
         1: () => showView('statistics'), 2: () => showView('editing'), 3: () => showView('preview'), 4: () => showView('track'),
+        5: () => showView('plan'),
       } : { '[': () => turn(-1), ']': () => turn(1) };
       const run = keys[key];
       if (!run) return;
@@ -516,25 +1021,41 @@
       run();
     });
 
+    window.addEventListener('resize', () => {
+      if (session.state().loaded) for (const id of ['ride-type', 'vehicle', 'mode']) showWholeEntry($(id));
+    });
+
     const zone = document.body;
     zone.addEventListener('dragover', (e) => { e.preventDefault(); $('drop-zone').classList.add('dragging'); });
     zone.addEventListener('dragleave', () => $('drop-zone').classList.remove('dragging'));
     zone.addEventListener('drop', async (e) => {
       e.preventDefault();
       $('drop-zone').classList.remove('dragging');
-      // The drop's lists are emptied once this handler has returned.
-      const files = listOf(e.dataTransfer.files);
-      const entries = (await entriesOfDrop(e.dataTransfer.items)) || files;
+      // The drop's lists are emptied once this handler has returned: the
+      // entries are taken at once, the files only when there are none.
+      const items = e.dataTransfer.items;
+      const walkable = items.length && items[0].webkitGetAsEntry && items[0].webkitGetAsEntry();
+      const roots = walkable ? [...items].map((i) => i.webkitGetAsEntry()) : [];
+      const entries = walkable && roots.every((r) => r) ? await entriesOfDrop(roots) : listOf(e.dataTransfer.files);
       await openEntries(entries);
     });
   }
 
   async function start() {
+    // A page opened from a file cannot load its WebAssembly: say so, and how
+    // to open it, rather than show buttons that do nothing.
+    if (location.protocol === 'file:') {
+      document.body.classList.add('from-file');
+      $('file-address').hidden = false;
+      document.body.dataset.ready = 'file';
+      return;
+    }
     rw = await createRidewright();
     session = new rw.Session();
     palette = rw.gamePalette();
     wire();
     refresh();
+    takeLaunches();
     // When the page first answers the player, for the benchmark.
     document.body.dataset.readyMs = String(Math.round(performance.now()));
     document.body.dataset.ready = 'true';

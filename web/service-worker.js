@@ -4,7 +4,8 @@
 'use strict';
 
 const CacheName = 'ridewright-page';
-const PageFiles = ['./', 'index.html', 'page.css', 'page.js', 'ridewright.js', 'ridewright.wasm', 'icon.svg'];
+const PageFiles = ['./', 'index.html', 'page.css', 'page.js', 'ridewright.js', 'ridewright.wasm', 'icon.svg',
+  'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(PageFiles)).then(() => self.skipWaiting()));

@@ -177,6 +177,11 @@ public:
     val redo() { return toVal(doc_.redo()); }
     val answer(bool yes) { return toVal(doc_.answer(yes)); }
 
+    // Saves under path in the module's memory, as the window saves on disk
+    // (asking before a preview there is replaced); the page then writes what
+    // was saved into the player's folder.
+    val saveAt(const std::string& path) { return toVal(doc_.save(path)); }
+
     // The files Save gives, for the page to download; the document counts
     // them as saved.
     val save()
@@ -280,6 +285,7 @@ EMSCRIPTEN_BINDINGS(ridewright_session)
         .function("undo", &WebSession::undo)
         .function("redo", &WebSession::redo)
         .function("save", &WebSession::save)
+        .function("saveAt", &WebSession::saveAt)
         .function("previewPicture", &WebSession::previewPicture)
         .function("trackPicture", &WebSession::trackPicture)
         .function("planPicture", &WebSession::planPicture)

@@ -494,23 +494,35 @@ TEST_F(DesignDocumentTest, APictureIsImportedOnlyInTheKindsEveryFrontReadsAndAsT
     }
 }
 
-TEST_F(DesignDocumentTest, SavingIntoFilesGivesTheDesignAndItsPreviewUnderTheirNames)
+TEST_F(DesignDocumentTest, SavingIntoFilesGivesTheDesignAndOnlyAChangedPreview)
 {
     put("loop.TD4", coaster());
     put("loop.tp4", test::samplePreviewFile());
     const Reply opened = doc.openFile(dir.file("loop.TD4"));
     ASSERT_TRUE(opened.done);
     ASSERT_TRUE(doc.session().hasPreview()) << testing::PrintToString(stepsOf(opened));
+
+    // The speed changed, the preview did not: the design alone.
     ASSERT_TRUE(doc.stepSpeed(1).done);
     std::vector<FileImage> files;
-    const Reply reply = doc.saveInto(files);
-    ASSERT_TRUE(reply.done);
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_TRUE(doc.saveInto(files).done);
+    ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, "loop.TD4");
     EXPECT_EQ(files[0].bytes, doc.session().designFile());
-    EXPECT_EQ(files[1].name, "loop.tp4");
-    EXPECT_EQ(files[1].bytes, test::samplePreviewFile());
     EXPECT_FALSE(doc.session().isModified());
+
+    // A new preview goes with it, under the spelling the one beside has.
+    ASSERT_TRUE(doc.drawPreviewFromTrack(0).done);
+    ASSERT_TRUE(doc.saveInto(files).done);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1].name, "loop.tp4");
+    const auto image = doc.session().previewFileImage();
+    EXPECT_EQ(files[1].bytes, Bytes(image.begin(), image.end()));
+    EXPECT_NE(files[1].bytes, test::samplePreviewFile());
+
+    // Saved, it is no longer new.
+    ASSERT_TRUE(doc.saveInto(files).done);
+    EXPECT_EQ(files.size(), 1u);
 }
 
 } // namespace

@@ -103,8 +103,27 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-async function openPage(width = 1024, height = 800) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+// Without file access unless asked for, as in Firefox and Safari: Save
+// downloads.
+async function openPage(width = 1024, height = 800, { fileAccess = false, locale } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, locale });
+  // The page's module, for the tests that weigh its memory.
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'createRidewright', {
+      configurable: true,
+      set(create) {
+        Object.defineProperty(window, 'createRidewright', {
+          configurable: true, writable: true,
+          value: (...args) => create(...args).then((module) => { window.ridewrightModule = module; return module; }),
+        });
+      },
+    });
+  });
+  if (!fileAccess) {
+    await context.addInitScript(() => {
+      for (const name of ['showOpenFilePicker', 'showSaveFilePicker', 'showDirectoryPicker']) window[name] = undefined;
+    });
+  }
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -482,6 +501,13 @@ describe('refusals and notices', () => {
   });
 });
 
+// Clicks a column's heading and waits for the rows in their new order.
+async function sortBy(page, key) {
+  const sorts = Number((await page.locator('body').getAttribute('data-sorts')) || 0);
+  await page.locator(`th button[data-key="${key}"]`).click();
+  await page.waitForFunction((n) => Number(document.body.dataset.sorts || 0) > n, sorts);
+}
+
 describe('many designs', () => {
   test('a table like the tool\'s scan, sorted by its headers, opens a row', async () => {
     const { page, context } = await openPage();
@@ -489,28 +515,38 @@ describe('many designs', () => {
     const names = () => page.locator('#collection-table tbody .open-row').allTextContents();
     const all = ['fast.TD4', 'loop.TD4', 'maze.TD4', 'second-game.TD6', 'strange.TD4'];
     assert.deepEqual(await names(), all);
+    assert.equal(await status(page), '4 designs listed, 1 file refused');
     const scan = tool('scan', '--csv', file('gen')).stdout;
-    for (const row of await page.locator('#collection-table tbody tr').all()) {
+    for (const row of await page.locator('#collection-table tbody tr:not(.spacer)').all()) {
       const cells = await row.locator('td').allTextContents();
       if (cells[1] === 'second-game.TD6') {
-        assert.equal(cells[2], 'second-game.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). '
-          + 'Ridewright edits designs of the first game (.TD4).');
+        // Its reason across the row, not in a column.
+        assert.deepEqual(cells.slice(2), ['second-game.TD6 is a RollerCoaster Tycoon 2 track design (.TD6). '
+          + 'Ridewright edits designs of the first game (.TD4).']);
+        assert.equal(await row.locator('td.refused').getAttribute('colspan'), '12');
         continue;
       }
       assert.ok(scan.includes(cells[2]), `${cells[1]}: ride type ${cells[2]} as the scan has it`);
     }
-    assert.equal(await page.locator('#collection-table canvas.thumb').count(), 4);
+    await page.waitForFunction(() => document.querySelectorAll('#collection-table canvas.thumb[data-drawn]').length === 4);
 
-    await page.locator('th button', { hasText: 'Name' }).click();
+    await sortBy(page, 'name');
     assert.deepEqual(await names(), [...all].reverse());
-    await page.locator('th button', { hasText: 'Elements' }).click();
+    await sortBy(page, 'elements');
     const elements = (await page.locator('#collection-table tbody tr td:nth-child(7)').allTextContents()).filter(Boolean);
     assert.equal(elements.length, 4);
     assert.deepEqual(elements.map(Number), [...elements.map(Number)].sort((a, b) => a - b));
 
     await page.locator('#collection-table tbody .open-row', { hasText: 'fast.TD4' }).click();
-    assert.equal(await page.title(), 'Ridewright - fast.TD4');
+    await page.waitForFunction(() => document.title === 'Ridewright - fast.TD4');
     assert.match(await status(page), /^fast\.TD4 loaded; needs /);
+
+    // A folder of files that are all refused lists no design.
+    fs.mkdirSync(file('refused'));
+    fs.copyFileSync(file('notes.TD4'), file('refused', 'notes.TD4'));
+    fs.copyFileSync(file('td6.TD4'), file('refused', 'td6.TD4'));
+    await choose(page, '#folder-input', file('refused'));
+    assert.equal(await status(page), 'No design listed; 2 files refused');
     await context.close();
   });
 });
@@ -553,6 +589,325 @@ describe('the page itself', () => {
       await page.waitForFunction(() => [...document.images].every((i) => i.complete));
       fs.mkdirSync(shots, { recursive: true });
       await page.screenshot({ path: path.join(shots, 'web.png') });
+      await context.close();
+    }
+  });
+});
+
+describe('the installed page', () => {
+  test('installs with no installability errors and opens the designs it is launched with', async () => {
+    // A profile of its own: installing is refused in the incognito-like
+    // contexts the other tests use.
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ridewright-profile-'));
+    const root = process.getuid && process.getuid() === 0;
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: process.env.RIDEWRIGHT_CHROMIUM || '/usr/bin/chromium', args: root ? ['--no-sandbox'] : [],
+    });
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      await page.goto(baseUrl);
+      await page.waitForSelector('body[data-ready="true"]');
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await context.newCDPSession(page);
+      assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+
+      await cdp.send('PWA.install', { manifestId: baseUrl });
+      const handlers = (await cdp.send('PWA.getOsAppState', { manifestId: baseUrl })).fileHandlers;
+      const extensions = handlers.flatMap((h) => h.accepts.flatMap((a) => a.fileExtensions)).sort();
+      assert.deepEqual(extensions, ['.TD4', '.TP4', '.td4', '.tp4']);
+
+      // Double-clicked in the file manager: a design and its preview.
+      const launched = context.waitForEvent('page');
+      await cdp.send('PWA.launchFilesInApp', { manifestId: baseUrl, files: [file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4')] });
+      const app = await launched;
+      await app.waitForFunction(() => document.body.dataset.opens === '1');
+      assert.equal(await app.title(), 'Ridewright - wooden-simple.TD4');
+      assert.equal(await app.locator('#status').textContent(), 'wooden-simple.TD4 loaded; needs the first expansion pack');
+      assert.equal(await app.locator('#export-preview').isDisabled(), false);
+    } finally {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
+  test('opened from a file address, says how to open it', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto('file://' + path.join(path.resolve(pageDir), 'index.html'));
+    await page.waitForSelector('body[data-ready="file"]');
+    assert.equal(await page.locator('#file-address').isVisible(), true);
+    assert.match(await page.locator('#file-address').textContent(), /python3 -m http\.server 8000/);
+    assert.equal(await page.locator('#open').isVisible(), false);
+    await context.close();
+  });
+});
+
+// The origin's private file system stands in for the player's folders: the
+// page reads and writes it through the same handles, and the choosers,
+// which a test cannot click, give its folder and files.
+async function withPrivateFolder(page, files) {
+  await page.evaluate(async (given) => {
+    const root = await navigator.storage.getDirectory();
+    const tracks = await root.getDirectoryHandle('Tracks', { create: true });
+    for (const [name, b64] of given) {
+      const out = await (await tracks.getFileHandle(name, { create: true })).createWritable();
+      await out.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+      await out.close();
+    }
+    window.picks = [];
+    window.writes = [];
+    const createWritable = FileSystemFileHandle.prototype.createWritable;
+    FileSystemFileHandle.prototype.createWritable = function (...args) {
+      window.writes.push(this.name);
+      return createWritable.apply(this, args);
+    };
+    window.showDirectoryPicker = async (options) => {
+      window.picks.push(['folder', options.startIn && options.startIn.name]);
+      return tracks;
+    };
+    window.showSaveFilePicker = async (options) => {
+      window.picks.push(['save', options.suggestedName]);
+      return tracks.getFileHandle(options.suggestedName, { create: true });
+    };
+    // Open gives the files named in window.chosen.
+    window.showOpenFilePicker = async (options) => {
+      window.picks.push(['open', options.startIn && options.startIn.name]);
+      return Promise.all(window.chosen.map((name) => tracks.getFileHandle(name)));
+    };
+  }, files.map(([name, bytes]) => [name, bytes.toString('base64')]));
+}
+
+const privateFile = (page, name) => page.evaluate(async (n) => {
+  const tracks = await (await navigator.storage.getDirectory()).getDirectoryHandle('Tracks');
+  const bytes = new Uint8Array(await (await (await tracks.getFileHandle(n)).getFile()).arrayBuffer());
+  let text = '';
+  for (const b of bytes) text += String.fromCharCode(b);
+  return btoa(text);
+}, name).then((b64) => Buffer.from(b64, 'base64'));
+
+describe('file access', () => {
+  test('Save writes beside the design in its folder, asking before a preview is replaced', async () => {
+    const { page, context, problems } = await openPage(1024, 800, { fileAccess: true });
+    await withPrivateFolder(page, [['wooden-simple.TD4', read(file('real', 'wooden-simple.TD4'))],
+      ['wooden-simple.TP4', read(file('real', 'wooden-simple.TP4'))]]);
+    const saveOnce = async () => {
+      const saves = Number((await page.locator('body').getAttribute('data-saves')) || 0);
+      await page.evaluate(() => { window.writes = []; });
+      await page.keyboard.press('Control+s');
+      return saves;
+    };
+    const saved = async (saves) => {
+      await page.waitForFunction((n) => Number(document.body.dataset.saves || 0) > n, saves);
+      return page.evaluate(() => window.writes);
+    };
+
+    // The folder holds one design: it opens, its preview found beside it.
+    await page.locator('#open-folder').click();
+    await page.waitForFunction(() => document.body.dataset.opens === '1');
+    assert.equal(await status(page), 'wooden-simple.TD4 loaded; needs the first expansion pack');
+    assert.equal(await page.locator('#export-preview').isDisabled(), false);
+
+    // Mirrored: both files, under the mirror's names, as the tool writes them.
+    await page.locator('#mirror').click();
+    assert.deepEqual(await saved(await saveOnce()), ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']);
+    assert.equal(await status(page), 'wooden-simpleMirror.TD4 saved');
+    fs.mkdirSync(file('fsa-mirror'));
+    assert.equal(tool('mirror', file('real', 'wooden-simple.TD4'), '-d', file('fsa-mirror')).status, 0);
+    for (const name of ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']) {
+      assert.ok((await privateFile(page, name)).equals(read(file('fsa-mirror', name))), name);
+    }
+    assert.ok((await privateFile(page, 'wooden-simple.TD4')).equals(read(file('real', 'wooden-simple.TD4'))));
+
+    // A new preview over the one there: asked first; kept, the design alone.
+    await page.locator('#make-preview').click();
+    let saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Overwrite wooden-simpleMirror.TP4 ?');
+    await page.locator('#dialog-no').click();
+    assert.deepEqual(await saved(saves), ['wooden-simpleMirror.TD4']);
+    assert.match(await status(page), /^wooden-simpleMirror\.TD4 saved without its preview picture/);
+    assert.ok((await privateFile(page, 'wooden-simpleMirror.TP4')).equals(read(file('fsa-mirror', 'wooden-simpleMirror.TP4'))));
+    saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    await page.locator('#dialog-yes').click();
+    assert.deepEqual(await saved(saves), ['wooden-simpleMirror.TD4', 'wooden-simpleMirror.TP4']);
+    assert.equal(tool('make-preview', file('fsa-mirror', 'wooden-simpleMirror.TD4'), '--view', '0', '--force').status, 0);
+    assert.ok((await privateFile(page, 'wooden-simpleMirror.TP4')).equals(read(file('fsa-mirror', 'wooden-simpleMirror.TP4'))));
+    // Nothing new: the preview is left alone.
+    assert.deepEqual(await saved(await saveOnce()), ['wooden-simpleMirror.TD4']);
+
+    // The folder is remembered: the next visit's choosers start there, and a
+    // design opened on its own from it finds its preview there and saves
+    // its new one beside it, without a chooser for the preview.
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await withPrivateFolder(page, []);
+    await page.evaluate(() => { window.chosen = ['wooden-simple.TD4']; });
+    await page.locator('#open').click();
+    await page.waitForFunction(() => document.body.dataset.opens === '1');
+    assert.equal(await page.locator('#export-preview').isDisabled(), false);
+    await page.locator('#make-preview').click();
+    saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Overwrite wooden-simple.TP4 ?');
+    await page.locator('#dialog-yes').click();
+    assert.deepEqual(await saved(saves), ['wooden-simple.TD4', 'wooden-simple.TP4']);
+    await page.locator('#open-folder').click();
+    await page.waitForFunction(() => document.body.dataset.opens === '2');
+    assert.deepEqual(await page.evaluate(() => window.picks),
+      [['open', 'Tracks'], ['save', 'wooden-simple.TD4'], ['folder', 'Tracks']]);
+    assert.equal(await status(page), '2 designs listed');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+// A folder of count designs for the table: copies of the generated ones and
+// the real one, every fifth with a preview beside it.
+function manyDesigns(name, count) {
+  const folder = file(name);
+  if (fs.existsSync(folder)) return folder;
+  fs.mkdirSync(folder);
+  const sources = [file('gen', 'fast.TD4'), file('gen', 'loop.TD4'), file('gen', 'maze.TD4'), file('real', 'wooden-simple.TD4'), file('notes.TD4')];
+  for (let i = 0; i < count; i++) {
+    const stem = `design ${String(i).padStart(5, '0')}`;
+    fs.copyFileSync(sources[i % sources.length], path.join(folder, stem + '.TD4'));
+    if (i % 5 === 3) fs.copyFileSync(file('real', 'wooden-simple.TP4'), path.join(folder, stem + '.TP4'));
+  }
+  return folder;
+}
+
+describe('many designs at once', () => {
+  test('opening a folder of 1,000 designs again costs no more memory', async () => {
+    const folder = manyDesigns('thousand', 1000);
+    const { page, context } = await openPage();
+    const cdp = await context.newCDPSession(page);
+    const weigh = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      const heap = await cdp.send('Runtime.getHeapUsage');
+      const wasm = await page.evaluate(() => window.ridewrightModule.HEAP8.length);
+      return { js: heap.usedSize, stores: heap.backingStorageSize, wasm, total: heap.usedSize + (heap.backingStorageSize || 0) + wasm };
+    };
+    const weights = [];
+    for (let i = 0; i < 5; i++) {
+      await choose(page, '#folder-input', folder);
+      assert.equal(await status(page), '800 designs listed, 200 files refused');
+      weights.push(await weigh());
+    }
+    assert.ok(weights[4].total <= weights[0].total * 1.1, JSON.stringify(weights));
+    await context.close();
+  });
+
+  test('10,000 designs are listed and sorted without holding the page', async () => {
+    const { page, context, problems } = await openPage();
+    // Dropped, made in the page: the chooser's way in would have Chromium
+    // build ten thousand files in one of the page's tasks before the page
+    // sees any of them.
+    const sources = ['fast.TD4', 'loop.TD4', 'maze.TD4'].map((n) => read(file('gen', n)))
+      .concat([read(file('real', 'wooden-simple.TD4')), read(file('notes.TD4'))]);
+    await page.evaluate(async ([given, preview]) => {
+      const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const designs = given.map(bytes);
+      const picture = bytes(preview);
+      window.dropped = new DataTransfer();
+      for (let i = 0; i < 10000; i++) {
+        const stem = `design ${String(i).padStart(5, '0')}`;
+        window.dropped.items.add(new File([designs[i % designs.length]], stem + '.TD4'));
+        if (i % 5 === 3) window.dropped.items.add(new File([picture], stem + '.TP4'));
+      }
+    }, [sources.map((b) => b.toString('base64')), read(file('real', 'wooden-simple.TP4')).toString('base64')]);
+    // Watched from a task after the one that made the files.
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const task of list.getEntries()) window.longTasks.push(Math.round(task.duration));
+      }).observe({ type: 'longtask' });
+    });
+    await page.evaluate(() => document.getElementById('drop-zone').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: window.dropped, bubbles: true, cancelable: true })));
+    await page.waitForFunction(() => document.body.dataset.opens === '1', null, { timeout: 300000 });
+    assert.equal(await status(page), '8000 designs listed, 2000 files refused');
+    // Only the rows in view are drawn, each one line.
+    const drawn = await page.locator('#collection-table tbody tr:not(.spacer)').count();
+    assert.ok(drawn > 0 && drawn < 60, `${drawn} rows drawn`);
+    const heights = await page.locator('#collection-table tbody tr:not(.spacer)').evaluateAll((rows) => rows.map((r) => r.getBoundingClientRect().height));
+    assert.ok(heights.every((h) => Math.abs(h - heights[1]) <= 1 && h < 64), heights.join(' '));
+    // A plan for every design in view, none for the refused (every fifth
+    // from the fifth).
+    await page.waitForFunction(() => [...document.querySelectorAll('#collection-table tbody tr:not(.spacer)')].every((tr) => {
+      const n = Number(tr.querySelector('.open-row').textContent.match(/\d+/)[0]);
+      return (n % 5 === 4) === !tr.querySelector('canvas.thumb[data-drawn]');
+    }));
+    for (const key of ['rideType', 'excitement', 'name']) await sortBy(page, key);
+    // By name again, and scrolled to the end: the last rows are drawn, the
+    // last one last.
+    assert.equal(await page.locator('#collection-table tbody .open-row').first().textContent(), 'design 00000.TD4');
+    await page.locator('#table-scroll').evaluate((e) => { e.scrollTop = e.scrollHeight; });
+    await page.waitForFunction(() => [...document.querySelectorAll('#collection-table .open-row')].at(-1)?.textContent === 'design 09999.TD4');
+    const last = await page.locator('#collection-table tbody .open-row').last().boundingBox();
+    const box = await page.locator('#table-scroll').boundingBox();
+    assert.ok(last.y + last.height <= box.y + box.height + 1 && last.y >= box.y, 'the last row is in view');
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => window.longTasks.filter((d) => d > 50)), []);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('keys, numbers and small screens', () => {
+  test('views by keys the browser lets through and by arrow keys on the tabs, numbers in one format', async () => {
+    // A German browser writes 7,70; the page writes 7.70 everywhere, as the
+    // tool and the table do.
+    const { page, context } = await openPage(1024, 800, { locale: 'de-DE' });
+    assert.equal(await page.evaluate(() => (7.7).toLocaleString()), '7,7');
+    await pick(page, file('gen', 'fast.TD4'));
+    const selected = () => page.locator('[role=tab][aria-selected=true]').getAttribute('id');
+    await page.keyboard.press('Control+5');
+    assert.equal(await selected(), 'tab-plan');
+    await page.keyboard.press('Control+1');
+    assert.equal(await selected(), 'tab-statistics');
+    const info = tool('info', file('gen', 'fast.TD4')).stdout.trimEnd().split('\n');
+    assert.ok(info.some((l) => /\d\.\d/.test(l)), 'the statistics have decimals');
+    assert.deepEqual((await page.locator('#stats-text').textContent()).split('\n').slice(0, info.length), info);
+
+    // One tab stop for the tabs; the arrows, Home and End move among them.
+    await page.locator('#tab-statistics').focus();
+    const moves = [['ArrowRight', 'tab-preview'], ['ArrowRight', 'tab-plan'], ['End', 'tab-track'], ['ArrowRight', 'tab-editing'],
+      ['ArrowLeft', 'tab-track'], ['Home', 'tab-editing']];
+    for (const [key, tab] of moves) {
+      await page.keyboard.press(key);
+      assert.equal(await selected(), tab, key);
+      assert.equal(await page.evaluate(() => document.activeElement.id), tab, key);
+    }
+    assert.deepEqual(await page.locator('[role=tab]').evaluateAll((tabs) => tabs.map((t) => t.tabIndex)), [0, -1, -1, -1, -1]);
+    await context.close();
+  });
+
+  test('on a phone the tools are a menu and the design comes first', async () => {
+    const { page, context } = await openPage(360, 740);
+    await pick(page, file('real', 'wooden-simple.TD4'), file('real', 'wooden-simple.TP4'));
+    assert.equal(await page.locator('#mirror').isVisible(), false);
+    const top = (await page.locator('#ride-type').boundingBox()).y;
+    assert.ok(top < 300, `the ride type list starts ${top} px down`);
+    await page.locator('#tools-menu').click();
+    assert.equal(await page.locator('#tools-menu').getAttribute('aria-expanded'), 'true');
+    await page.locator('#mirror').click();
+    assert.equal(await status(page), 'Mirror version done');
+    await context.close();
+  });
+
+  test('a list too narrow for its entry writes it whole beneath, mark and all', async () => {
+    const entry = 'Wooden Twister Roller Coaster (this design\'s)';
+    for (const [width, written] of [[320, true], [1024, false]]) {
+      const { page, context } = await openPage(width, 740);
+      await pick(page, file('edited', 'loop.TD4'));
+      await dialogText(page);
+      await dialogText(page);
+      assert.equal(await page.locator('#ride-type option:checked').textContent(), entry);
+      assert.equal(await page.locator('#ride-type-whole').isVisible(), written, `${width} px`);
+      if (written) assert.equal(await page.locator('#ride-type-whole').textContent(), entry);
       await context.close();
     }
   });
