@@ -455,18 +455,70 @@ Reply DesignDocument::finishSave(SavePlan plan, std::optional<std::string> keptP
         } else {
             writeFileAtomically(plan.designPath, plan.designFile);
         }
-        // What was not written stays a change to save, and the status line
-        // says the preview was left out rather than that all was saved.
-        if (keptPreview)
-            session_.markSavedWithoutPreview(plan.designPath);
-        else
-            session_.markSaved(plan.designPath);
-        history_.clear();
-        // A saved mirror image is the design now: nothing left to undo.
-        reply.refresh(NameChanged | DesignChanged);
-        reply.status(keptPreview ? savedWithoutPreviewStatus(session_.fileName(), *keptPreview)
-                                 : savedStatus(session_.fileName()));
+        if (holdSave_) {
+            heldName_ = plan.designPath;
+            heldSave_ = [this, plan = std::move(plan), keptPreview = std::move(keptPreview)](Reply& held) {
+                markSaved(plan, keptPreview, held);
+            };
+            return;
+        }
+        markSaved(plan, keptPreview, reply);
     });
+}
+
+void DesignDocument::markSaved(const SavePlan& plan, const std::optional<std::string>& keptPreview, Reply& reply)
+{
+    // What was not written stays a change to save, and the status line says
+    // the preview was left out rather than that all was saved.
+    if (keptPreview)
+        session_.markSavedWithoutPreview(plan.designPath);
+    else
+        session_.markSaved(plan.designPath);
+    history_.clear();
+    // A saved mirror image is the design now: nothing left to undo.
+    reply.refresh(NameChanged | DesignChanged);
+    reply.status(keptPreview ? savedWithoutPreviewStatus(session_.fileName(), *keptPreview)
+                             : savedStatus(session_.fileName()));
+}
+
+Reply DesignDocument::saveHeld(const std::string& path)
+{
+    heldSave_ = nullptr;
+    holdSave_ = true;
+    Reply reply = save(path);
+    if (reply.question) {
+        // The answer finishes the save, still held.
+        auto finish = std::move(pending_);
+        pending_ = [this, finish = std::move(finish)](bool yes) {
+            holdSave_ = true;
+            Reply answered = finish(yes);
+            holdSave_ = false;
+            return answered;
+        };
+    }
+    holdSave_ = false;
+    return reply;
+}
+
+Reply DesignDocument::savedWritten()
+{
+    Reply reply;
+    if (!heldSave_)
+        return reply;
+    auto held = std::move(heldSave_);
+    heldSave_ = nullptr;
+    held(reply);
+    return reply;
+}
+
+Reply DesignDocument::savedNotWritten(const std::string& reason)
+{
+    Reply reply;
+    reply.done = false;
+    const std::string name = heldName_.empty() ? session_.fileName() : heldName_;
+    heldSave_ = nullptr;
+    reply.box(BoxKind::Error, "Cannot save " + fileNamePart(name) + ".\n" + reason);
+    return reply;
 }
 
 Reply DesignDocument::saveInto(std::vector<FileImage>& files)

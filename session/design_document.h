@@ -183,6 +183,15 @@ public:
     // design and, as save() writes it, its preview when it has a new one,
     // under the name the preview beside it has (or would have).
     Reply saveInto(std::vector<FileImage>& files);
+    // For a front that writes the files save() made to their place itself,
+    // after save() returns (the page, through the browser's file access):
+    // saveHeld() is save() with the design left unsaved until the front says
+    // how its writes went. savedWritten() then counts it as save() does;
+    // savedNotWritten(reason) says the save failed and leaves the design as
+    // it was before, its changes and undo steps all kept.
+    Reply saveHeld(const std::string& path);
+    Reply savedWritten();
+    Reply savedNotWritten(const std::string& reason);
     // The answer to the last reply's question; nothing when none is waiting.
     Reply answer(bool yes);
 
@@ -201,10 +210,18 @@ private:
     // keptPreview: the preview beside the design the player would not have
     // replaced, which the plan no longer writes.
     Reply finishSave(SavePlan plan, std::optional<std::string> keptPreview = std::nullopt);
+    // The save counted: the design saved under plan's name, nothing left to
+    // undo, the status line saying so.
+    void markSaved(const SavePlan& plan, const std::optional<std::string>& keptPreview, Reply& reply);
 
     DesignSession session_;
     DesignHistory history_;
     std::function<Reply(bool)> pending_;
+    // saveHeld's files are written but not yet known to be in place: what
+    // counts the save once they are.
+    bool holdSave_ = false;
+    std::function<void(Reply&)> heldSave_;
+    std::string heldName_;
 };
 
 } // namespace rw

@@ -820,16 +820,21 @@
     if (folder) {
       for (const name of rw.previewCandidates(target.name)) if (await fileIn(folder, name)) rw.markFile(name);
     }
-    const reply = await settled(session.saveAt(target.name));
-    const written = reply.done ? rw.writtenFiles(memory) : [];
-    try {
-      for (const f of written) {
-        if (f.path === target.name) await writeFile(target, f.bytes);
-        else if (folder) await writeFile(await folder.getFileHandle(f.path, { create: true }), f.bytes);
-        else await savePicked(f, target);
+    let reply = await settled(session.saveAt(target.name));
+    if (reply.done) {
+      // The design counts as saved only once its files are where the
+      // player put them: a write that fails keeps every change to save.
+      try {
+        for (const f of rw.writtenFiles(memory)) {
+          if (f.path === target.name) await writeFile(target, f.bytes);
+          else if (folder) await writeFile(await folder.getFileHandle(f.path, { create: true }), f.bytes);
+          else await savePicked(f, target);
+        }
+        const counted = session.savedWritten();
+        reply = { done: true, steps: reply.steps.concat(counted.steps) };
+      } catch (e) {
+        reply = session.savedNotWritten(e.message);
       }
-    } catch (e) {
-      await message(`Cannot save ${target.name}.\n${e.message}`);
     }
     if (reply.done) {
       if (opened) rw.removeFolder(opened.folder);
@@ -849,7 +854,9 @@
     try {
       handle = await window.showSaveFilePicker({ id: 'designs', suggestedName: f.path, types: SaveTypes.preview, startIn: beside });
     } catch (e) {
-      return;
+      // Without a place the preview is not saved, so neither is the design
+      // as a whole: it stays a change to save.
+      throw new Error(`${f.path} was given no place beside it`);
     }
     await writeFile(handle, f.bytes);
   }

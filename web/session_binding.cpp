@@ -179,8 +179,11 @@ public:
 
     // Saves under path in the module's memory, as the window saves on disk
     // (asking before a preview there is replaced); the page then writes what
-    // was saved into the player's folder.
-    val saveAt(const std::string& path) { return toVal(doc_.save(path)); }
+    // was saved into the player's folder, and says how that went: only then
+    // is the design saved.
+    val saveAt(const std::string& path) { return toVal(doc_.saveHeld(path)); }
+    val savedWritten() { return toVal(doc_.savedWritten()); }
+    val savedNotWritten(const std::string& reason) { return toVal(doc_.savedNotWritten(reason)); }
 
     // The files Save gives, for the page to download; the document counts
     // them as saved.
@@ -286,6 +289,8 @@ EMSCRIPTEN_BINDINGS(ridewright_session)
         .function("redo", &WebSession::redo)
         .function("save", &WebSession::save)
         .function("saveAt", &WebSession::saveAt)
+        .function("savedWritten", &WebSession::savedWritten)
+        .function("savedNotWritten", &WebSession::savedNotWritten)
         .function("previewPicture", &WebSession::previewPicture)
         .function("trackPicture", &WebSession::trackPicture)
         .function("planPicture", &WebSession::planPicture)

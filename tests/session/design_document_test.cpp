@@ -366,6 +366,57 @@ TEST_F(DesignDocumentTest, APreviewThatWouldReplaceAFileIsAskedAboutAndTheAnswer
     }
 }
 
+// The page writes a save's files to the player's folder itself, after the
+// document has made them: until it says they arrived, the design is as
+// unsaved as before, and a write that fails keeps every change to undo.
+TEST_F(DesignDocumentTest, AHeldSaveCountsOnlyOnceItsFilesAreWritten)
+{
+    const Bytes theirs = test::samplePreviewFile();
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written);
+        std::filesystem::remove(dir.file("loopMirror.TD4"));
+        put("loop.TD4", coaster());
+        put("loop.TP4", theirs);
+        put("loopMirror.TP4", Bytes(52000, 7));
+        ASSERT_TRUE(doc.openFile(dir.file("loop.TD4")).done);
+        ASSERT_TRUE(doc.mirror().done);
+        const std::string name = doc.session().fileName();
+
+        const Reply asked = doc.saveHeld(dir.file("loopMirror.TD4"));
+        ASSERT_EQ(asked.question, "Overwrite loopMirror.TP4 ?");
+        const Reply made = doc.answer(true);
+        EXPECT_TRUE(made.done);
+        EXPECT_TRUE(made.steps.empty()) << "nothing is said before the front has written";
+        EXPECT_TRUE(std::filesystem::exists(dir.file("loopMirror.TD4")));
+        EXPECT_TRUE(doc.session().isModified());
+        EXPECT_TRUE(doc.canUndo());
+
+        if (written) {
+            EXPECT_EQ(stepsOf(doc.savedWritten()).back(), "status:loopMirror.TD4 saved");
+            EXPECT_FALSE(doc.session().isModified());
+            EXPECT_FALSE(doc.canUndo());
+        } else {
+            const Reply failed = doc.savedNotWritten("The disk is full");
+            EXPECT_FALSE(failed.done);
+            EXPECT_EQ(stepsOf(failed),
+                      std::vector<std::string>{"box:error:Cannot save loopMirror.TD4.\nThe disk is full"});
+            EXPECT_TRUE(doc.session().isModified());
+            EXPECT_TRUE(doc.canUndo());
+            EXPECT_EQ(doc.session().fileName(), name);
+            // Nothing waits to be counted any more.
+            EXPECT_TRUE(doc.savedWritten().steps.empty());
+            EXPECT_TRUE(doc.session().isModified());
+        }
+    }
+    // Held or not, a plain save afterwards counts at once.
+    ASSERT_TRUE(doc.mirror().done);
+    put("again.TP4", Bytes(52000, 7));
+    const Reply plain = doc.save(dir.file("again.TD4"));
+    (void)doc.answer(true);
+    EXPECT_FALSE(doc.session().isModified());
+    (void)plain;
+}
+
 TEST_F(DesignDocumentTest, ASaveThatFailsIsAnErrorAndTheChangesStayUnsaved)
 {
     ASSERT_TRUE(doc.openFile(put("loop.TD4", coaster())).done);

@@ -661,6 +661,7 @@ async function withPrivateFolder(page, files) {
     const createWritable = FileSystemFileHandle.prototype.createWritable;
     FileSystemFileHandle.prototype.createWritable = function (...args) {
       window.writes.push(this.name);
+      if (window.failWrites) return Promise.reject(new DOMException('The disk is full', 'QuotaExceededError'));
       return createWritable.apply(this, args);
     };
     window.showDirectoryPicker = async (options) => {
@@ -737,6 +738,23 @@ describe('file access', () => {
     assert.ok((await privateFile(page, 'wooden-simpleMirror.TP4')).equals(read(file('fsa-mirror', 'wooden-simpleMirror.TP4'))));
     // Nothing new: the preview is left alone.
     assert.deepEqual(await saved(await saveOnce()), ['wooden-simpleMirror.TD4']);
+
+    // A write that fails is a failed save: the change stays unsaved, and
+    // still undoes.
+    await page.locator('#mirror').click();
+    await page.evaluate(() => { window.failWrites = true; });
+    saves = await saveOnce();
+    await page.waitForSelector('#dialog[open]');
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Overwrite wooden-simple.TP4 ?');
+    await page.locator('#dialog-yes').click();
+    await page.waitForFunction(() => document.querySelector('#dialog[open] #dialog-text')?.textContent.startsWith('Cannot'));
+    assert.equal(await page.locator('#dialog-text').textContent(), 'Cannot save wooden-simple.TD4.\nThe disk is full');
+    await page.locator('#dialog-ok').click();
+    await saved(saves);
+    assert.match(await page.title(), /\*$/);
+    await page.evaluate(() => { window.failWrites = false; });
+    await page.keyboard.press('Control+z');
+    assert.equal(await page.title(), 'Ridewright - wooden-simpleMirror.TD4');
 
     // The folder is remembered: the next visit's choosers start there, and a
     // design opened on its own from it finds its preview there and saves
