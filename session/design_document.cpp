@@ -160,6 +160,19 @@ std::optional<std::string> DesignDocument::abandonQuestion() const
     return "Abandon changes to " + fileNamePart(session_.fileName()) + " ?";
 }
 
+DesignDocument::DesignDocument(DesignSession opened) : session_(std::move(opened))
+{
+    noteOpenedTrack();
+}
+
+void DesignDocument::noteOpenedTrack()
+{
+    const bool track = session_.isLoaded() && !session_.isMaze();
+    const TrackState state = track ? trackState() : TrackState{};
+    openedClosed_ = !track || state.complete();
+    openedClear_ = !track || state.overlaps.empty();
+}
+
 Reply DesignDocument::openFile(const std::string& path)
 {
     return guarded([&](Reply& reply) {
@@ -173,6 +186,7 @@ Reply DesignDocument::openFile(const std::string& path)
         }
         history_.clear();
         pending_ = nullptr;
+        noteOpenedTrack();
         reply.status({});
         if (result.throughPreview)
             reply.showPreview();
@@ -392,6 +406,46 @@ Reply DesignDocument::redo() { return step(&DesignHistory::redo); }
 Reply DesignDocument::save(const std::string& path)
 {
     pending_ = nullptr;
+    if (std::optional<std::string> doubt = trackDoubt()) {
+        Reply reply;
+        reply.question = std::move(*doubt);
+        pending_ = [this, path](bool yes) {
+            if (yes)
+                return savePlanned(path);
+            Reply kept;
+            kept.done = false;
+            return kept;
+        };
+        return reply;
+    }
+    return savePlanned(path);
+}
+
+std::optional<std::string> DesignDocument::trackDoubt() const
+{
+    if (!session_.isLoaded() || session_.isMaze())
+        return std::nullopt;
+    const TrackState state = trackState();
+    std::string text;
+    if (!state.complete() && openedClosed_)
+        text = "The track does not close (" + state.missing + ").";
+    for (const TrackOverlap& overlap : openedClear_ ? state.overlaps : std::vector<TrackOverlap>{}) {
+        if (!text.empty())
+            text += '\n';
+        text += "Pieces ";
+        text += std::to_string(overlap.first + 1);
+        text += " and ";
+        text += std::to_string(overlap.second + 1);
+        text += " overlap on one tile.";
+    }
+    if (text.empty())
+        return std::nullopt;
+    text += "\nSave anyway?";
+    return text;
+}
+
+Reply DesignDocument::savePlanned(const std::string& path)
+{
     std::optional<SavePlan> plan;
     Reply reply = guarded([&](Reply&) { plan = session_.planSave(path); });
     if (!plan)
@@ -635,6 +689,7 @@ Reply DesignDocument::newDesign(std::string_view rideType, std::size_t stationLe
     session_ = std::move(made);
     history_.clear();
     pending_ = nullptr;
+    openedClosed_ = openedClear_ = true;
     reply.refresh(result.changes);
     reply.status("New " + rideTypeName(session_.design().rideType()));
     return reply;

@@ -86,7 +86,7 @@ public:
     Reply openFile(const std::string& path);
     // A session a front opened by its own steps (the tool, which reports
     // opening in its own words), to run commands on.
-    explicit DesignDocument(DesignSession opened = {}) : session_(std::move(opened)) {}
+    explicit DesignDocument(DesignSession opened = {});
 
     // "Abandon changes to NAME ?" while there are unsaved changes: a front
     // asks it before anything that would drop them.
@@ -170,8 +170,11 @@ public:
     bool statisticsPredateTrack() const { return session_.statisticsPredateTrack(); }
 
     // Saves under path: the design, and its preview when it has a new one.
-    // A preview that would replace a file already there is asked about
-    // first: the reply's question, whose answer finishes the save.
+    // A track that does not close, or overlaps itself, where the track it
+    // was opened with did not (or a design from nothing), is asked about
+    // first, and so is a preview that would replace a file already there:
+    // the reply's question, whose answer goes on with the save (No writes
+    // nothing).
     Reply save(const std::string& path);
     // Saves under the design's own name into files instead of the disk: the
     // design and, when it has one, its preview under the name the preview
@@ -195,10 +198,21 @@ private:
     // keptPreview: the preview beside the design the player would not have
     // replaced, which the plan no longer writes.
     Reply finishSave(SavePlan plan, std::optional<std::string> keptPreview = std::nullopt);
+    Reply savePlanned(const std::string& path);
+    // What the player should hear about the track before it is written, as
+    // a question; nothing when the track closes and is clear of itself, or
+    // its faults are those it was opened with (the file was saved so, and
+    // mirroring keeps them).
+    std::optional<std::string> trackDoubt() const;
 
     DesignSession session_;
     DesignHistory history_;
     std::function<Reply(bool)> pending_;
+    // Whether the track as opened closed and was clear of itself; a design
+    // from nothing had no faults to keep.
+    bool openedClosed_ = true;
+    bool openedClear_ = true;
+    void noteOpenedTrack();
 };
 
 } // namespace rw
