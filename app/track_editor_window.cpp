@@ -261,9 +261,10 @@ void TrackEditorWindow::updateActions()
     insertItem_->setEnabled(chosen);
     deleteItem_->setEnabled(onPiece);
     deleteBeforeItem_->setEnabled(place_ > 0);
-    chainItem_->setEnabled(onPiece);
-    invertedItem_->setEnabled(onPiece);
-    schemeItem_->setEnabled(onPiece);
+    const bool marked = markedPiece().has_value();
+    chainItem_->setEnabled(marked);
+    invertedItem_->setEnabled(marked);
+    schemeItem_->setEnabled(marked);
     undoItem_->setEnabled(doc.canUndo());
     redoItem_->setEnabled(doc.canRedo());
 }
@@ -311,28 +312,38 @@ void TrackEditorWindow::deleteBefore()
     edit([at](DesignDocument& doc) { return doc.deletePieces(at - 1); }, at - 1);
 }
 
+std::optional<std::size_t> TrackEditorWindow::markedPiece() const
+{
+    // Building forward, the piece just built is the one to mark: the chain
+    // lift goes on as the hill goes up.
+    const std::size_t count = model_->pieceCount();
+    if (place_ < count)
+        return place_;
+    if (count > 0)
+        return count - 1;
+    return std::nullopt;
+}
+
 void TrackEditorWindow::toggleChainLift()
 {
-    const std::size_t at = place_;
-    if (at < model_->pieceCount())
-        edit([at](DesignDocument& doc) { return doc.toggleChainLift(at); }, at);
+    if (const std::optional<std::size_t> at = markedPiece())
+        edit([at = *at](DesignDocument& doc) { return doc.toggleChainLift(at); }, place_);
 }
 
 void TrackEditorWindow::toggleInverted()
 {
-    const std::size_t at = place_;
-    if (at < model_->pieceCount())
-        edit([at](DesignDocument& doc) { return doc.toggleInverted(at); }, at);
+    if (const std::optional<std::size_t> at = markedPiece())
+        edit([at = *at](DesignDocument& doc) { return doc.toggleInverted(at); }, place_);
 }
 
 void TrackEditorWindow::nextColourScheme()
 {
-    const std::size_t at = place_;
-    const std::vector<TrackElement> track = form_.document().session().track();
-    if (at >= track.size())
+    const std::optional<std::size_t> at = markedPiece();
+    if (!at)
         return;
-    const int scheme = (((track[at].flags & ColourSchemeBits) >> ColourSchemeShift) + 1) % 4;
-    edit([at, scheme](DesignDocument& doc) { return doc.setColourScheme(at, scheme); }, at);
+    const TrackElement element = form_.document().session().track()[*at];
+    const int scheme = (((element.flags & ColourSchemeBits) >> ColourSchemeShift) + 1) % 4;
+    edit([at = *at, scheme](DesignDocument& doc) { return doc.setColourScheme(at, scheme); }, place_);
 }
 
 void TrackEditorWindow::turn(int clockwiseQuarters)

@@ -30,7 +30,8 @@ struct TrackWalk;
 //
 // The place selected is the row of the list: before that piece, or after
 // the last one (the list's last row). Enter builds the chosen piece there
-// and moves on past it; Insert puts it there and keeps it selected.
+// and moves on past it; Insert puts it there and keeps it selected. C, I
+// and S mark the piece selected, or at the end the last piece built.
 class TrackEditorWindow : public QMainWindow {
     Q_OBJECT
 
@@ -69,6 +70,9 @@ private:
     template <typename Command>
     void edit(Command&& command, std::size_t afterPlace);
     void turn(int clockwiseQuarters);
+    // The piece the marks (chain lift, inverted, scheme) go on: the one
+    // selected, or at the end of the track the last one.
+    std::optional<std::size_t> markedPiece() const;
 
     MainForm& form_;
     std::size_t place_ = 0;

@@ -226,10 +226,19 @@ private slots:
         QCOMPARE(dialogs->take(), QStringList{QStringLiteral("message: Wooden Roller Coaster builds no piece inverted.")});
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
 
+        // At the end of the track the marks go on the last piece built.
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(editor()->place(), std::size_t(4));
+        press(Qt::Key_C);
+        QCOMPARE(track()[3].flags & rw::ChainLiftBit, rw::ChainLiftBit);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+
         // Delete takes the piece selected, Backspace the one before the place.
         press(Qt::Key_Delete);
         QCOMPARE(codesOf(track()), (std::vector<std::uint8_t>{1, 0, 0}));
-        QCOMPARE(track()[2].flags, std::uint8_t(0));
+        QCOMPARE(track()[2].flags, rw::ChainLiftBit);
         press(Qt::Key_Backspace);
         QCOMPARE(codesOf(track()), (std::vector<std::uint8_t>{1, 0}));
         QCOMPARE(editor()->place(), std::size_t(1));
