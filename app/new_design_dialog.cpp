@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QSpinBox>
@@ -16,7 +18,15 @@ NewDesignDialog::NewDesignDialog(const QStringList& rideTypes, const NewDesignCh
     setObjectName(QStringLiteral("NewDesignDialog"));
     setWindowTitle(QStringLiteral("New Design"));
     rideType_->setObjectName(QStringLiteral("NewRideType"));
+    // Typed into: the first letters complete the name, as a list of some
+    // forty ride types is faster typed than scrolled. Only a listed name
+    // is taken.
+    rideType_->setEditable(true);
+    rideType_->setInsertPolicy(QComboBox::NoInsert);
     rideType_->addItems(rideTypes);
+    rideType_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    rideType_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    rideType_->completer()->setFilterMode(Qt::MatchContains);
     rideType_->setCurrentIndex(std::clamp(preset.rideType, 0, int(rideTypes.size()) - 1));
     stationLength_->setObjectName(QStringLiteral("NewStationLength"));
     // The game's longest station is a few dozen tiles; the design's own
@@ -37,6 +47,30 @@ NewDesignDialog::NewDesignDialog(const QStringList& rideTypes, const NewDesignCh
     setFixedSize(sizeHint());
 }
 
-NewDesignChoice NewDesignDialog::choice() const { return {rideType_->currentIndex(), stationLength_->value()}; }
+int NewDesignDialog::typedRideType() const
+{
+    return rideType_->findText(rideType_->currentText().trimmed(), Qt::MatchFixedString);
+}
+
+void NewDesignDialog::accept()
+{
+    // A name the list lacks is no ride type: the box keeps it for mending.
+    if (typedRideType() < 0) {
+        rideType_->setFocus();
+        rideType_->lineEdit()->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
+void NewDesignDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // What is typed replaces the ride type offered, as in any list's box.
+    rideType_->setFocus();
+    rideType_->lineEdit()->selectAll();
+}
+
+NewDesignChoice NewDesignDialog::choice() const { return {typedRideType(), stationLength_->value()}; }
 
 } // namespace rw

@@ -15,8 +15,8 @@ struct NewDesignChoice {
     int stationLength = 4;
 };
 
-// The ride type picked from the list (typing a name's first letters finds
-// it) and the station's length; the vehicle and mode are then chosen in
+// The ride type picked from the list or typed (a part of its name offers
+// the names that hold it) and the station's length; the vehicle and mode are then chosen in
 // the main window's lists, as on any design.
 class NewDesignDialog : public QDialog {
     Q_OBJECT
@@ -26,7 +26,16 @@ public:
 
     NewDesignChoice choice() const;
 
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The entry whose name is typed, in any letter case; -1 for none.
+    int typedRideType() const;
+
     QComboBox* rideType_;
     QSpinBox* stationLength_;
 };

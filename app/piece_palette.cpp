@@ -101,8 +101,9 @@ void PiecePalette::rebuild()
                                                 qsizetype(pieceIdentifier(element.code).size())));
         ++shown;
     }
-    // Only a name looked for: the whole list of refusals is hundreds long.
-    if (!words.isEmpty()) {
+    // Only a name looked for and not offered: the whole list of refusals is
+    // hundreds long, and beside what is offered it is in the way.
+    if (!words.isEmpty() && shown == 0) {
         QTreeWidgetItem* notHere = nullptr;
         for (const PieceRefusal& refusal : offers_.refused) {
             if (!matches(words, refusal.code))
@@ -124,10 +125,23 @@ void PiecePalette::rebuild()
                                                   .arg(shown)
                                                   .arg(offers_.offered.size()));
     tree_->blockSignals(blocked);
-    if (!(before && choose(*before))) {
-        const QList<QTreeWidgetItem*> items = offeredItems();
-        tree_->setCurrentItem(items.isEmpty() ? nullptr : items.front());
-    }
+    // The piece whose whole name is typed wins, then the one chosen before,
+    // then the first whose name begins with it: "down 25" is the down 25,
+    // not the down 25 to flat listed before it.
+    const QString typed = words.join(QLatin1Char(' '));
+    const QList<QTreeWidgetItem*> items = offeredItems();
+    QTreeWidgetItem* pick = nullptr;
+    for (QTreeWidgetItem* item : items)
+        if (!pick && !typed.isEmpty() && item->text(0).compare(typed, Qt::CaseInsensitive) == 0)
+            pick = item;
+    if (!pick && before && choose(*before))
+        pick = tree_->currentItem();
+    for (QTreeWidgetItem* item : items)
+        if (!pick && !typed.isEmpty() && item->text(0).startsWith(typed, Qt::CaseInsensitive))
+            pick = item;
+    if (!pick && !items.isEmpty())
+        pick = items.front();
+    tree_->setCurrentItem(pick);
     emit choiceChanged();
 }
 

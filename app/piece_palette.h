@@ -15,9 +15,10 @@ namespace rw {
 
 // The pieces that may go at a place, grouped as the game's construction
 // orders them (straight track, turns, slopes, banks, special pieces), with
-// a box that keeps only the pieces whose names hold what is typed. A
-// filtered name that may not go there is listed greyed under "Not here",
-// with the reason: the player looking for a loop learns why there is none.
+// a box that keeps only the pieces whose names hold what is typed. When no
+// piece offered holds it, those that may not go there are listed greyed
+// under "Not here" with the reason: the player looking for a loop learns
+// why there is none.
 //
 // One list rather than the game's curve, slope and bank buttons: a piece is
 // a word or two typed and Enter, or a few arrow presses, where the buttons

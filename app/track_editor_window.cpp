@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -285,6 +286,15 @@ void TrackEditorWindow::buildChosen()
         return;
     const std::size_t at = place_;
     edit([at, e = *element](DesignDocument& doc) { return doc.insertPiece(at, e); }, at + 1);
+    leaveFilter();
+}
+
+void TrackEditorWindow::leaveFilter()
+{
+    // Built from the box, the keys go back to the list: C marks the piece
+    // just built rather than being typed, and Enter builds it again.
+    if (QApplication::focusWidget() == pieces_->filterBox())
+        list_->setFocus(Qt::OtherFocusReason);
 }
 
 void TrackEditorWindow::insertChosen()
@@ -294,6 +304,7 @@ void TrackEditorWindow::insertChosen()
         return;
     const std::size_t at = place_;
     edit([at, e = *element](DesignDocument& doc) { return doc.insertPiece(at, e); }, at);
+    leaveFilter();
 }
 
 void TrackEditorWindow::deleteSelected()

@@ -70,6 +70,7 @@ private:
     template <typename Command>
     void edit(Command&& command, std::size_t afterPlace);
     void turn(int clockwiseQuarters);
+    void leaveFilter();
     // The piece the marks (chain lift, inverted, scheme) go on: the one
     // selected, or at the end of the track the last one.
     std::optional<std::size_t> markedPiece() const;

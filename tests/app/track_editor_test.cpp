@@ -90,6 +90,7 @@ private:
     // A design from nothing, as File > New Design... makes it.
     void newDesign(const char* rideType, int stationLength)
     {
+        dialogs->take();
         dialogs->newDesignAnswers << qMakePair(QString::fromLatin1(rideType), stationLength);
         form->findChild<QAction*>(QStringLiteral("NewDesignItem"))->trigger();
         QCOMPARE(dialogs->take().value(0).left(12), QStringLiteral("new design: "));
@@ -138,8 +139,12 @@ private slots:
 
         find(QStringLiteral("right quarter turn 3"));
         press(Qt::Key_Return);
+        // Built from the box, the keys are the list's again: Enter builds
+        // the same piece once more.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
         press(Qt::Key_Return);
-        // Escape clears the words and keeps the piece chosen.
+        // Escape in the box clears the words and keeps the piece chosen.
+        press(Qt::Key_F, Qt::ControlModifier);
         press(Qt::Key_Escape);
         QCOMPARE(palette()->filterBox()->text(), QString());
         QCOMPARE(palette()->chosen(), std::optional(RightTurn3));
@@ -267,6 +272,14 @@ private slots:
         QVERIFY(palette()->shownOffers().empty());
         const QString notHere = palette()->list()->topLevelItem(0)->child(0)->text(0);
         QVERIFY2(notHere.startsWith(QStringLiteral("left vertical loop: ")), qPrintable(notHere));
+
+        // The piece whose whole name is typed is chosen, whatever is listed
+        // before it.
+        newDesign("Wooden Roller Coaster", 1);
+        find(QStringLiteral("flat to down"));
+        press(Qt::Key_Return);
+        find(QStringLiteral("down 25"));
+        QCOMPARE(palette()->chosen(), std::optional(rw::TrackElement{10, 0}));
     }
 
     void anEditToTheTrackSaysTheStatisticsPredateIt()
