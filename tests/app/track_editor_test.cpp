@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "app/main_form.h"
+#include "app/new_design_dialog.h"
 #include "app/piece_palette.h"
 #include "app/preview_view.h"
 #include "app/track_editor_pictures.h"
@@ -323,6 +326,26 @@ private slots:
         QCOMPARE(dialogs->take(), (QStringList{QStringLiteral("save: "), question}));
         QVERIFY(QFileInfo::exists(path("open.TD4")));
         QVERIFY(!editor()->isWindowModified());
+    }
+
+    void theNewDesignDialogTakesOnlyAListedRideTypeTyped()
+    {
+        rw::NewDesignDialog dialog({QStringLiteral("Wooden Roller Coaster"), QStringLiteral("Steel Roller Coaster")},
+                                   rw::NewDesignChoice{0, 4});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* box = child<QComboBox>(&dialog, "NewRideType");
+        // What is typed replaces the name offered; a part of a name is none.
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("steel"));
+        QCOMPARE(box->currentText(), QStringLiteral("steel"));
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        box->lineEdit()->setText(QStringLiteral("STEEL roller coaster"));
+        child<QSpinBox>(&dialog, "NewStationLength")->setValue(6);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.choice().rideType, 1);
+        QCOMPARE(dialog.choice().stationLength, 6);
     }
 
     void theSelectedPieceIsMarkedOnBothPictures()
