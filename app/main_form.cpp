@@ -987,6 +987,14 @@ bool MainForm::playFrom(QWidget* from, const std::function<Reply(DesignDocument&
     return done;
 }
 
+void MainForm::openFrom(QWidget* from)
+{
+    QWidget* const before = dialogParent_;
+    dialogParent_ = from;
+    openItemClick();
+    dialogParent_ = before;
+}
+
 void MainForm::saveFrom(QWidget* from)
 {
     QWidget* const before = dialogParent_;

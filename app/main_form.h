@@ -60,7 +60,8 @@ public:
     // run and played as the window's own commands are, its boxes and
     // questions shown over from. Returns whether it was done.
     bool playFrom(QWidget* from, const std::function<Reply(DesignDocument&)>& command);
-    // Save..., its dialogs over from.
+    // Open... and Save..., their dialogs over from.
+    void openFrom(QWidget* from);
     void saveFrom(QWidget* from);
     // Null until the editor is first opened.
     TrackEditorWindow* trackEditor() const { return trackEditor_; }

@@ -146,6 +146,8 @@ void TrackEditorWindow::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     action(file, "EditorNewDesignItem", QStringLiteral("&New Design..."), QKeySequence::keyBindings(QKeySequence::New),
            [this] { form_.newDesignItemClick(); });
+    action(file, "EditorOpenItem", QStringLiteral("&Open..."), QKeySequence::keyBindings(QKeySequence::Open),
+           [this] { form_.openFrom(this); });
     saveItem_ = action(file, "EditorSaveItem", QStringLiteral("&Save..."), QKeySequence::keyBindings(QKeySequence::Save),
                        [this] { form_.saveFrom(this); });
     file->addSeparator();
@@ -210,8 +212,11 @@ void TrackEditorWindow::refresh()
     std::vector<TrackElement> track = session.track();
     const TrackWalk walk = walkTrack(track);
     const std::size_t count = track.size();
+    // Building forward stays building forward: a redo, or an edit in the
+    // main window, leaves the place at the end of the longer track.
+    const bool atEnd = place_ >= model_->pieceCount();
     model_->setTrack(std::move(track), walk);
-    place_ = std::min(pendingPlace_.value_or(place_), count);
+    place_ = std::min(pendingPlace_.value_or(atEnd ? count : place_), count);
     pendingPlace_.reset();
     {
         const QSignalBlocker quiet(list_->selectionModel());

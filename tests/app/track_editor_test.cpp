@@ -173,6 +173,7 @@ private slots:
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(track().size(), std::size_t(6));
+        QCOMPARE(editor()->place(), std::size_t(6)); // still building at the end
 
         // A closed circuit is saved without a question.
         dialogs->saveAnswers << path("circuit.TD4");
@@ -182,9 +183,12 @@ private slots:
         QVERIFY(!editor()->isWindowModified());
         QVERIFY(editor()->windowTitle().startsWith(QStringLiteral("Track Editor - circuit.TD4")));
 
-        // Reopened, the same pieces are listed and drawn.
+        // Reopened from the editor, the same pieces are listed and drawn.
+        QVERIFY(dialogs->yesNoAnswers.isEmpty());
+        press(Qt::Key_Delete); // the last row is no piece: nothing to delete
         dialogs->openAnswers << path("circuit.TD4");
-        form->findChild<QAction*>(QStringLiteral("OpenItem"))->trigger();
+        press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs->take().value(0).left(6), QStringLiteral("open: "));
         QCOMPARE(codesOf(track()), (std::vector<std::uint8_t>{1, 43, 43, 0, 43, 43}));
         QCOMPARE(list()->model()->rowCount(), 7);
         QCOMPARE(list()->model()->index(3, 1).data().toString(), QStringLiteral("flat"));
