@@ -204,6 +204,10 @@ auto MainForm::withDialog(F&& show)
     QPointer<QWidget> focused = QApplication::focusWidget();
     if (focused && focused->window() != this && focused->window() != trackEditor_)
         focused = nullptr;
+    // Between two dialogs the window manager may not have handed the focus
+    // back yet: the window the command came from keeps the keys.
+    if (!focused)
+        focused = dialogParent()->window()->focusWidget();
     if (!focused)
         focused = focusWidget();
     updateActions();
@@ -1261,10 +1265,13 @@ void MainForm::rebuildStatistics()
     }
     const std::string separator = QLocale().decimalPoint().toStdString();
     QStringList lines;
+    // First, where it is read before the figures it is about: the box
+    // shows only the top of a long list without scrolling.
+    if (doc_.statisticsPredateTrack())
+        lines << QString::fromUtf8(StatisticsBeforeTrackChange.data(), qsizetype(StatisticsBeforeTrackChange.size()))
+              << QString();
     for (const std::string& line : statisticsViewLines(doc_.session(), separator))
         lines.append(QString::fromStdString(line));
-    if (doc_.statisticsPredateTrack())
-        lines << QString() << QString::fromUtf8(StatisticsBeforeTrackChange.data(), qsizetype(StatisticsBeforeTrackChange.size()));
     statsMemo_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -306,7 +306,7 @@ private slots:
         press(Qt::Key_Delete);
         QVERIFY(note->isVisible());
         QCOMPARE(note->text(), sentence);
-        QVERIFY(stats->toPlainText().endsWith(sentence));
+        QVERIFY(stats->toPlainText().startsWith(sentence + QStringLiteral("\n\nFile Format = ")));
 
         press(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!note->isVisible());
@@ -330,6 +330,26 @@ private slots:
         QCOMPARE(dialogs->take(), (QStringList{QStringLiteral("save: "), question}));
         QVERIFY(QFileInfo::exists(path("open.TD4")));
         QVERIFY(!editor()->isWindowModified());
+    }
+
+    void theKeysStayInTheEditorAcrossItsDialogs()
+    {
+        newDesign("Wooden Roller Coaster", 2);
+        list()->setFocus();
+        // Between dialogs a window manager may keep another window active a
+        // while; the editor's own focus is where the keys go back to.
+        QLineEdit elsewhere;
+        elsewhere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&elsewhere));
+        dialogs->yesNoAnswers << true;
+        dialogs->openAnswers << QString::fromStdString(rw::test::testDataPath("wooden-simple.TD4"));
+        child<QAction>(editor(), "EditorOpenItem")->trigger();
+        QCOMPARE(dialogs->take().size(), 2); // the abandon question, then the file
+        QCOMPARE(track().size(), std::size_t(6));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
     }
 
     void theNewDesignDialogTakesOnlyAListedRideTypeTyped()
