@@ -58,6 +58,15 @@ std::optional<PreviewImportOptions> QtDialogs::previewImportOptions(QWidget* par
     return dialog.options();
 }
 
+std::optional<NewDesignChoice> QtDialogs::newDesignChoice(QWidget* parent, const QStringList& rideTypes,
+                                                         const NewDesignChoice& preset)
+{
+    NewDesignDialog dialog(rideTypes, preset, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
 void QtDialogs::showModal(QDialog* dialog)
 {
     dialog->exec();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "app/new_design_dialog.h"
 #include "preview/preview_import.h"
 
 class QDialog;
@@ -34,6 +35,10 @@ public:
     // the user cancelled.
     virtual std::optional<PreviewImportOptions> previewImportOptions(QWidget* parent,
                                                                      const PreviewImportOptions& preset) = 0;
+    // The ride type (an entry of rideTypes) and station length of a design
+    // from nothing, starting from preset; nothing when the user cancelled.
+    virtual std::optional<NewDesignChoice> newDesignChoice(QWidget* parent, const QStringList& rideTypes,
+                                                           const NewDesignChoice& preset) = 0;
     // Shows a dialog modally and waits until it is closed.
     virtual void showModal(QDialog* dialog) = 0;
 };
@@ -49,6 +54,8 @@ public:
     void error(QWidget* parent, const QString& text) override;
     std::optional<PreviewImportOptions> previewImportOptions(QWidget* parent,
                                                              const PreviewImportOptions& preset) override;
+    std::optional<NewDesignChoice> newDesignChoice(QWidget* parent, const QStringList& rideTypes,
+                                                   const NewDesignChoice& preset) override;
     void showModal(QDialog* dialog) override;
 };
 

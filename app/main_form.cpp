@@ -46,6 +46,7 @@
 #include "app/preview_view.h"
 #include "app/spin_button.h"
 #include "app/status_line.h"
+#include "app/track_editor_window.h"
 #include "platform/file_io.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
@@ -54,7 +55,10 @@
 #include "preview/preview_image.h"
 #include "preview/picture_formats.h"
 #include "preview/preview_import.h"
+#include "rules/list_names.h"
 #include "rules/ride_names.h"
+#include "rules/ride_type_table.h"
+#include "session/design_record.h"
 #include "session/status_words.h"
 #include "track/track_walk.h"
 
@@ -68,6 +72,8 @@ const QString RecentFilesKey = QStringLiteral("recentFiles");
 constexpr int RecentFileCount = 5;
 const QString ImportFillKey = QStringLiteral("import/fill");
 const QString ImportDitherKey = QStringLiteral("import/dither");
+const QString NewRideTypeKey = QStringLiteral("new/rideType");
+const QString NewStationLengthKey = QStringLiteral("new/stationLength");
 const QString PngFilter = QStringLiteral("PNG Pictures (*.png)");
 const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
 const QString NoTrackText = QStringLiteral("A maze has no track to draw");
@@ -176,8 +182,12 @@ auto MainForm::withDialog(F&& show)
 {
     // Remembered before the dialog: while it is open the focus is the dialog's.
     QPointer<QWidget> focused = QApplication::focusWidget();
-    if (focused && focused->window() != this)
+    if (focused && focused->window() != this && focused->window() != trackEditor_)
         focused = nullptr;
+    // Between two dialogs the window manager may not have handed the focus
+    // back yet: the window the command came from keeps the keys.
+    if (!focused)
+        focused = dialogParent()->window()->focusWidget();
     if (!focused)
         focused = focusWidget();
     updateActions();
@@ -213,7 +223,7 @@ void MainForm::play(const Reply& reply)
         refresh(viewChange);
     if (reply.question) {
         const QString question = QString::fromStdString(*reply.question);
-        const bool yes = withDialog([&] { return dialogs_.askYesNo(this, question); });
+        const bool yes = withDialog([&] { return dialogs_.askYesNo(dialogParent(), question); });
         play(doc_.answer(yes));
     }
     updateActions();
@@ -223,9 +233,9 @@ void MainForm::showBox(BoxKind kind, const QString& text)
 {
     withDialog([&] {
         switch (kind) {
-        case BoxKind::Message: dialogs_.message(this, text); break;
-        case BoxKind::Information: dialogs_.information(this, text); break;
-        case BoxKind::Error: dialogs_.error(this, text); break;
+        case BoxKind::Message: dialogs_.message(dialogParent(), text); break;
+        case BoxKind::Information: dialogs_.information(dialogParent(), text); break;
+        case BoxKind::Error: dialogs_.error(dialogParent(), text); break;
         }
         return true;
     });
@@ -264,6 +274,10 @@ void MainForm::createMenus()
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     fileMenu->setToolTipsVisible(true); // the recent files' full paths
+    newDesignItem_ = action(fileMenu, "NewDesignItem", QStringLiteral("&New Design..."),
+                            QStringLiteral("Start a design from nothing: a ride type and a station"),
+                            &MainForm::newDesignItemClick);
+    newDesignItem_->setShortcuts(QKeySequence::New);
     openItem_ = action(fileMenu, "OpenItem", QStringLiteral("&Open..."), QStringLiteral("Open a file"),
                        &MainForm::openItemClick);
     saveItem_ = action(fileMenu, "SaveItem", QStringLiteral("&Save..."), QStringLiteral("Save current file"),
@@ -345,6 +359,11 @@ void MainForm::createMenus()
     makeHighSpeedItem_ = action(toolsMenu, "MakeHighSpeedItem", QStringLiteral("Make &High Speed"),
                                 QStringLiteral("Powered launch at the top speed"), &MainForm::speedUpBtnClick);
     makeHighSpeedItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    toolsMenu->addSeparator();
+    trackEditorItem_ = action(toolsMenu, "TrackEditorItem", QStringLiteral("&Track Editor..."),
+                              QStringLiteral("Build and change the track piece by piece"),
+                              &MainForm::trackEditorItemClick);
+    trackEditorItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("Help1"));
@@ -527,6 +546,7 @@ void MainForm::updateActions()
     importPreviewItem_->setEnabled(loaded);
     exportPreviewItem_->setEnabled(loaded && session.hasPreview());
     makePreviewItem_->setEnabled(loaded);
+    trackEditorItem_->setEnabled(loaded && !session.isMaze());
     undoItem_->setEnabled(doc_.canUndo());
     redoItem_->setEnabled(doc_.canRedo());
     setWindowModified(session.isModified());
@@ -561,6 +581,8 @@ void MainForm::refresh(unsigned changes)
         || (view_ == View::Preview && (changes & (PreviewChanged | ViewChanged))))
         showPicture();
     updateActions();
+    if (changes & EverythingChanged)
+        emit documentChanged(changes & EverythingChanged);
 }
 
 void MainForm::showPicture()
@@ -664,8 +686,9 @@ void MainForm::regainFocus(QWidget* focused)
     // a dialog closes, and the keys go nowhere until the window is clicked.
     if (!isVisible())
         return;
-    activateWindow();
     QWidget* target = focused && focused->isVisible() && focused->isEnabled() ? focused : speedPanel_;
+    // The editor's keys go back to the editor.
+    target->window()->activateWindow();
     target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -682,13 +705,13 @@ void MainForm::command(const std::function<void()>& body)
     } catch (const FileError& e) {
         const QString text = QString::fromStdString(e.message());
         withDialog([&] {
-            dialogs_.error(this, text);
+            dialogs_.error(dialogParent(), text);
             return true;
         });
     } catch (const std::exception& e) {
         const QString text = QString::fromStdString(e.what()) + QLatin1Char('.');
         withDialog([&] {
-            dialogs_.error(this, text);
+            dialogs_.error(dialogParent(), text);
             return true;
         });
     }
@@ -698,6 +721,7 @@ void MainForm::command(const std::function<void()>& body)
 void MainForm::setStatusText(const QString& text)
 {
     statusLine()->showMessage(text);
+    emit statusShown(text);
 }
 
 StatusLine* MainForm::statusLine()
@@ -717,7 +741,11 @@ StatusLine* MainForm::statusLine()
 void MainForm::setCaption()
 {
     // "[*]" is where Qt shows the unsaved-changes marker.
-    setWindowTitle(BaseTitle + QStringLiteral(" - ") + shownName(doc_.session().fileName()) + QStringLiteral("[*]"));
+    // A design from nothing has no name until it is saved.
+    QString name = shownName(doc_.session().fileName());
+    if (name.isEmpty())
+        name = QStringLiteral("New Design");
+    setWindowTitle(BaseTitle + QStringLiteral(" - ") + name + QStringLiteral("[*]"));
 }
 
 void MainForm::showHint(const QString& hint)
@@ -845,7 +873,7 @@ void MainForm::openRecent(const QString& path)
             settings_.setValue(RecentFilesKey, recent);
             showRecentFiles();
             withDialog([&] {
-                dialogs_.message(this, path + QStringLiteral(" no longer exists; it was removed from the recent files."));
+                dialogs_.message(dialogParent(), path + QStringLiteral(" no longer exists; it was removed from the recent files."));
                 return true;
             });
             return;
@@ -917,10 +945,95 @@ void MainForm::showRecentFiles()
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
-    if (confirmAbandon())
+    if (confirmAbandon()) {
+        // The editor shows this window's design: it goes with it.
+        if (trackEditor_)
+            trackEditor_->close();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+QWidget* MainForm::dialogParent() { return dialogParent_ ? dialogParent_ : this; }
+
+bool MainForm::playFrom(QWidget* from, const std::function<Reply(DesignDocument&)>& command)
+{
+    QWidget* const before = dialogParent_;
+    dialogParent_ = from;
+    bool done = false;
+    this->command([&] {
+        const Reply reply = command(doc_);
+        done = reply.done;
+        play(reply);
+    });
+    dialogParent_ = before;
+    return done;
+}
+
+void MainForm::openFrom(QWidget* from)
+{
+    QWidget* const before = dialogParent_;
+    dialogParent_ = from;
+    openItemClick();
+    dialogParent_ = before;
+}
+
+void MainForm::saveFrom(QWidget* from)
+{
+    QWidget* const before = dialogParent_;
+    dialogParent_ = from;
+    saveItemClick();
+    dialogParent_ = before;
+}
+
+void MainForm::newDesignItemClick()
+{
+    command([this] {
+        if (!confirmAbandon())
+            return;
+        std::vector<std::uint8_t> codes;
+        for (const std::uint8_t code : RideTypeList)
+            if (code != ride::HedgeMaze)
+                codes.push_back(code);
+        QStringList names;
+        for (const std::string& name : rideTypeListNames(codes))
+            names << QString::fromStdString(name);
+        // Offered as last chosen: a player starting several designs builds
+        // one kind of ride.
+        NewDesignChoice preset;
+        preset.rideType = settings_.value(NewRideTypeKey, 0).toInt();
+        preset.stationLength = settings_.value(NewStationLengthKey, preset.stationLength).toInt();
+        const std::optional<NewDesignChoice> choice =
+            withDialog([&] { return dialogs_.newDesignChoice(dialogParent(), names, preset); });
+        if (!choice || choice->rideType < 0 || std::size_t(choice->rideType) >= codes.size())
+            return;
+        settings_.setValue(NewRideTypeKey, choice->rideType);
+        settings_.setValue(NewStationLengthKey, choice->stationLength);
+        const Reply reply =
+            doc_.newDesign(std::to_string(codes[std::size_t(choice->rideType)]), std::size_t(choice->stationLength));
+        if (reply.done && view_ != View::Editing) {
+            view_ = View::Editing;
+            editBtn_->setChecked(true);
+        }
+        play(reply);
+        if (reply.done) {
+            trackEditorItemClick();
+            trackEditor_->setPlace(doc_.session().track().size());
+        }
+    });
+}
+
+void MainForm::trackEditorItemClick()
+{
+    if (!doc_.session().isLoaded() || doc_.session().isMaze())
+        return;
+    if (!trackEditor_)
+        trackEditor_ = new TrackEditorWindow(*this);
+    trackEditor_->refresh();
+    trackEditor_->show();
+    trackEditor_->raise();
+    trackEditor_->activateWindow();
 }
 
 bool MainForm::confirmAbandon()
@@ -928,7 +1041,7 @@ bool MainForm::confirmAbandon()
     const std::optional<std::string> question = doc_.abandonQuestion();
     if (!question)
         return true;
-    return withDialog([&] { return dialogs_.askYesNo(this, QString::fromStdString(*question)); });
+    return withDialog([&] { return dialogs_.askYesNo(dialogParent(), QString::fromStdString(*question)); });
 }
 
 void MainForm::openItemClick()
@@ -938,7 +1051,7 @@ void MainForm::openItemClick()
             return;
         // Cancelling the file dialog keeps the design, unsaved changes and all.
         const QString folder = settings_.value(LastOpenFolderKey).toString();
-        const QString path = withDialog([&] { return dialogs_.openFileName(this, folder, OpenFilter); });
+        const QString path = withDialog([&] { return dialogs_.openFileName(dialogParent(), folder, OpenFilter); });
         if (!path.isEmpty())
             openPath(localPath(path));
     });
@@ -958,7 +1071,7 @@ void MainForm::saveItemClick()
     command([this] {
         setStatusText(QString());
         const QString path = withDialog([&] {
-            return dialogs_.saveFileName(this, shownPath(doc_.session().fileName()), FileFilter);
+            return dialogs_.saveFileName(dialogParent(), shownPath(doc_.session().fileName()), FileFilter);
         });
         if (!path.isEmpty())
             play(doc_.save(localPath(path)));
@@ -1058,7 +1171,7 @@ void MainForm::redo()
 void MainForm::importPreview()
 {
     const QString path = withDialog([&] {
-        return dialogs_.openFileName(this, settings_.value(LastOpenFolderKey).toString(), pictureFilter());
+        return dialogs_.openFileName(dialogParent(), settings_.value(LastOpenFolderKey).toString(), pictureFilter());
     });
     if (path.isEmpty())
         return;
@@ -1067,7 +1180,7 @@ void MainForm::importPreview()
         settings_.value(ImportFillKey).toBool() ? PreviewFitting::Fill : PreviewFitting::Fit,
         settings_.value(ImportDitherKey).toBool()};
     const std::optional<PreviewImportOptions> options =
-        withDialog([&] { return dialogs_.previewImportOptions(this, preset); });
+        withDialog([&] { return dialogs_.previewImportOptions(dialogParent(), preset); });
     if (!options)
         return;
     settings_.setValue(ImportFillKey, options->fitting == PreviewFitting::Fill);
@@ -1079,7 +1192,7 @@ void MainForm::exportPreview()
 {
     command([this] {
         const QString preset = shownPath(withoutExtension(doc_.session().fileName())) + QStringLiteral(".png");
-        const QString path = withDialog([&] { return dialogs_.saveFileName(this, preset, PngFilter); });
+        const QString path = withDialog([&] { return dialogs_.saveFileName(dialogParent(), preset, PngFilter); });
         if (path.isEmpty())
             return;
         const std::string file = localPath(path);
@@ -1132,6 +1245,11 @@ void MainForm::rebuildStatistics()
     }
     const std::string separator = QLocale().decimalPoint().toStdString();
     QStringList lines;
+    // First, where it is read before the figures it is about: the box
+    // shows only the top of a long list without scrolling.
+    if (doc_.statisticsPredateTrack())
+        lines << QString::fromUtf8(StatisticsBeforeTrackChange.data(), qsizetype(StatisticsBeforeTrackChange.size()))
+              << QString();
     for (const std::string& line : statisticsViewLines(doc_.session(), separator))
         lines.append(QString::fromStdString(line));
     statsMemo_->setPlainText(lines.join(QLatin1Char('\n')));

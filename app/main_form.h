@@ -27,6 +27,7 @@ namespace rw {
 
 class Dialogs;
 class SpinButton;
+class TrackEditorWindow;
 class StatusLine;
 struct TrackWalk;
 
@@ -55,7 +56,25 @@ public:
     // the design; fills nothing.
     void updateActions();
 
+    // A command of another of the program's windows (the track editor),
+    // run and played as the window's own commands are, its boxes and
+    // questions shown over from. Returns whether it was done.
+    bool playFrom(QWidget* from, const std::function<Reply(DesignDocument&)>& command);
+    // Open... and Save..., their dialogs over from.
+    void openFrom(QWidget* from);
+    void saveFrom(QWidget* from);
+    // Null until the editor is first opened.
+    TrackEditorWindow* trackEditor() const { return trackEditor_; }
+
+signals:
+    // After every refresh, with what changed (the session's Change bits).
+    void documentChanged(unsigned changes);
+    // The status line's message, as it is set.
+    void statusShown(const QString& text);
+
 public slots:
+    void newDesignItemClick();
+    void trackEditorItemClick();
     void openItemClick();
     void saveItemClick();
     void exitItemClick();
@@ -151,7 +170,12 @@ private:
     auto withDialog(F&& show);
     void regainFocus(QWidget* focused);
 
+    // Where dialogs open: the window, or the one a command came from.
+    QWidget* dialogParent();
+
     Dialogs& dialogs_;
+    QWidget* dialogParent_ = nullptr;
+    TrackEditorWindow* trackEditor_ = nullptr;
     QDialog* aboutBox_;
     std::function<QDialog*()> makeAboutBox_;
     // The recent files and the last folder, read once: each QSettings made
@@ -195,6 +219,8 @@ private:
     QLabel* circuitLabel_ = nullptr; // the status line's field
     bool statusFontSet_ = false;
 
+    QAction* newDesignItem_ = nullptr;
+    QAction* trackEditorItem_ = nullptr;
     QAction* openItem_ = nullptr;
     QAction* saveItem_ = nullptr;
     QAction* exitItem_ = nullptr;

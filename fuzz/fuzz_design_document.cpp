@@ -199,7 +199,10 @@ void run(rw::DesignDocument& doc, std::uint8_t operation, std::uint8_t argument,
         // A save into a folder that is not there fails and keeps every change.
         const Shown before = capture(doc);
         const bool couldUndo = doc.canUndo();
-        const rw::Reply reply = doc.save(Path);
+        rw::Reply reply = doc.save(Path);
+        // A track mirrored open is asked about first; Yes goes on to write.
+        if (reply.question && reply.steps.empty())
+            reply = doc.answer(true);
         RW_REQUIRE(!reply.done && hasBox(reply) && !reply.question);
         RW_REQUIRE(same(before, capture(doc)) && doc.canUndo() == couldUndo);
         break;

@@ -160,6 +160,19 @@ std::optional<std::string> DesignDocument::abandonQuestion() const
     return "Abandon changes to " + fileNamePart(session_.fileName()) + " ?";
 }
 
+DesignDocument::DesignDocument(DesignSession opened) : session_(std::move(opened))
+{
+    noteOpenedTrack();
+}
+
+void DesignDocument::noteOpenedTrack()
+{
+    const bool track = session_.isLoaded() && !session_.isMaze();
+    const TrackState state = track ? trackState() : TrackState{};
+    openedClosed_ = !track || state.complete();
+    openedClear_ = !track || state.overlaps.empty();
+}
+
 Reply DesignDocument::openFile(const std::string& path)
 {
     return guarded([&](Reply& reply) {
@@ -173,6 +186,7 @@ Reply DesignDocument::openFile(const std::string& path)
         }
         history_.clear();
         pending_ = nullptr;
+        noteOpenedTrack();
         reply.status({});
         if (result.throughPreview)
             reply.showPreview();
@@ -422,9 +436,56 @@ Reply DesignDocument::undo() { return step(&DesignHistory::undo); }
 
 Reply DesignDocument::redo() { return step(&DesignHistory::redo); }
 
-Reply DesignDocument::save(const std::string& path)
+Reply DesignDocument::save(const std::string& path) { return saveWith(path, false); }
+
+Reply DesignDocument::saveHeld(const std::string& path) { return saveWith(path, true); }
+
+Reply DesignDocument::saveWith(const std::string& path, bool hold)
 {
     pending_ = nullptr;
+    // Kept through the questions to the step that writes.
+    holdSave_ = hold;
+    heldSave_ = nullptr;
+    if (std::optional<std::string> doubt = trackDoubt()) {
+        Reply reply;
+        reply.question = std::move(*doubt);
+        pending_ = [this, path](bool yes) {
+            if (yes)
+                return savePlanned(path);
+            Reply kept;
+            kept.done = false;
+            return kept;
+        };
+        return reply;
+    }
+    return savePlanned(path);
+}
+
+std::optional<std::string> DesignDocument::trackDoubt() const
+{
+    if (!session_.isLoaded() || session_.isMaze())
+        return std::nullopt;
+    const TrackState state = trackState();
+    std::string text;
+    if (!state.complete() && openedClosed_)
+        text = "The track does not close (" + state.missing + ").";
+    for (const TrackOverlap& overlap : openedClear_ ? state.overlaps : std::vector<TrackOverlap>{}) {
+        if (!text.empty())
+            text += '\n';
+        text += "Pieces ";
+        text += std::to_string(overlap.first + 1);
+        text += " and ";
+        text += std::to_string(overlap.second + 1);
+        text += " overlap on one tile.";
+    }
+    if (text.empty())
+        return std::nullopt;
+    text += "\nSave anyway?";
+    return text;
+}
+
+Reply DesignDocument::savePlanned(const std::string& path)
+{
     std::optional<SavePlan> plan;
     Reply reply = guarded([&](Reply&) { plan = session_.planSave(path); });
     if (!plan)
@@ -455,7 +516,7 @@ Reply DesignDocument::finishSave(SavePlan plan, std::optional<std::string> keptP
         } else {
             writeFileAtomically(plan.designPath, plan.designFile);
         }
-        if (holdSave_) {
+        if (std::exchange(holdSave_, false)) {
             heldName_ = plan.designPath;
             heldSave_ = [this, plan = std::move(plan), keptPreview = std::move(keptPreview)](Reply& held) {
                 markSaved(plan, keptPreview, held);
@@ -479,25 +540,6 @@ void DesignDocument::markSaved(const SavePlan& plan, const std::optional<std::st
     reply.refresh(NameChanged | DesignChanged);
     reply.status(keptPreview ? savedWithoutPreviewStatus(session_.fileName(), *keptPreview)
                              : savedStatus(session_.fileName()));
-}
-
-Reply DesignDocument::saveHeld(const std::string& path)
-{
-    heldSave_ = nullptr;
-    holdSave_ = true;
-    Reply reply = save(path);
-    if (reply.question) {
-        // The answer finishes the save, still held.
-        auto finish = std::move(pending_);
-        pending_ = [this, finish = std::move(finish)](bool yes) {
-            holdSave_ = true;
-            Reply answered = finish(yes);
-            holdSave_ = false;
-            return answered;
-        };
-    }
-    holdSave_ = false;
-    return reply;
 }
 
 Reply DesignDocument::savedWritten()
@@ -716,6 +758,7 @@ Reply DesignDocument::newDesign(std::string_view rideType, std::size_t stationLe
     session_ = std::move(made);
     history_.clear();
     pending_ = nullptr;
+    openedClosed_ = openedClear_ = true;
     reply.refresh(result.changes);
     reply.status("New " + rideTypeName(session_.design().rideType()));
     return reply;

@@ -86,7 +86,7 @@ public:
     Reply openFile(const std::string& path);
     // A session a front opened by its own steps (the tool, which reports
     // opening in its own words), to run commands on.
-    explicit DesignDocument(DesignSession opened = {}) : session_(std::move(opened)) {}
+    explicit DesignDocument(DesignSession opened = {});
 
     // "Abandon changes to NAME ?" while there are unsaved changes: a front
     // asks it before anything that would drop them.
@@ -176,8 +176,11 @@ public:
     bool statisticsPredateTrack() const { return session_.statisticsPredateTrack(); }
 
     // Saves under path: the design, and its preview when it has a new one.
-    // A preview that would replace a file already there is asked about
-    // first: the reply's question, whose answer finishes the save.
+    // A track that does not close, or overlaps itself, where the track it
+    // was opened with did not (or a design from nothing), is asked about
+    // first, and so is a preview that would replace a file already there:
+    // the reply's question, whose answer goes on with the save (No writes
+    // nothing).
     Reply save(const std::string& path);
     // Saves under the design's own name into files instead of the disk: the
     // design and, as save() writes it, its preview when it has a new one,
@@ -213,6 +216,14 @@ private:
     // The save counted: the design saved under plan's name, nothing left to
     // undo, the status line saying so.
     void markSaved(const SavePlan& plan, const std::optional<std::string>& keptPreview, Reply& reply);
+    Reply savePlanned(const std::string& path);
+    // save() or saveHeld(), as hold says.
+    Reply saveWith(const std::string& path, bool hold);
+    // What the player should hear about the track before it is written, as
+    // a question; nothing when the track closes and is clear of itself, or
+    // its faults are those it was opened with (the file was saved so, and
+    // mirroring keeps them).
+    std::optional<std::string> trackDoubt() const;
 
     DesignSession session_;
     DesignHistory history_;
@@ -222,6 +233,11 @@ private:
     bool holdSave_ = false;
     std::function<void(Reply&)> heldSave_;
     std::string heldName_;
+    // Whether the track as opened closed and was clear of itself; a design
+    // from nothing had no faults to keep.
+    bool openedClosed_ = true;
+    bool openedClear_ = true;
+    void noteOpenedTrack();
 };
 
 } // namespace rw

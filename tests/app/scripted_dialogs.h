@@ -18,6 +18,8 @@ public:
     QStringList saveAnswers;  // paths; "" cancels
     QList<bool> yesNoAnswers; // true is Yes
     QList<PreviewImportOptions> importAnswers;
+    // A ride type as the list names it, and the station's length.
+    QList<QPair<QString, int>> newDesignAnswers;
     QStringList shown;
     // Runs while the flat-ground notice (or any information box) is open.
     std::function<void()> duringInformation;
@@ -74,6 +76,18 @@ public:
     {
         return QString::fromLatin1(options.fitting == PreviewFitting::Fill ? "fill" : "fit")
              + QString::fromLatin1(options.dither ? ", dither" : "");
+    }
+    std::optional<NewDesignChoice> newDesignChoice(QWidget*, const QStringList& rideTypes,
+                                                   const NewDesignChoice& preset) override
+    {
+        shownNow();
+        shown << QStringLiteral("new design: %1, %2").arg(rideTypes.value(preset.rideType)).arg(preset.stationLength);
+        if (newDesignAnswers.isEmpty())
+            return std::nullopt;
+        const auto [rideType, length] = newDesignAnswers.takeFirst();
+        if (!rideTypes.contains(rideType))
+            return std::nullopt;
+        return NewDesignChoice{int(rideTypes.indexOf(rideType)), length};
     }
     void showModal(QDialog*) override
     {

@@ -633,8 +633,11 @@ private slots:
         QVERIFY(!child<QAction>("RedoItem")->isEnabled());
 
         // Saving is the new point of no changes; the history starts again.
+        // The shuttle's track is no circuit for a race: said, and saved.
         dialogs->saveAnswers << path("saved.TD4");
+        dialogs->yesNoAnswers << true;
         trigger("SaveItem");
+        QVERIFY(dialogs->shown.last().startsWith(QStringLiteral("question: The track does not close (")));
         QVERIFY(!form->isWindowModified());
         QVERIFY(!child<QAction>("UndoItem")->isEnabled());
         dialogs->take();

@@ -415,6 +415,67 @@ TEST_F(DesignDocumentTest, AHeldSaveCountsOnlyOnceItsFilesAreWritten)
     (void)doc.answer(true);
     EXPECT_FALSE(doc.session().isModified());
     (void)plain;
+
+    // Held through every question before the write: a track that does not
+    // close, then a preview that would replace one.
+    ASSERT_TRUE(doc.newDesign("Wooden Roller Coaster", 1).done);
+    ASSERT_TRUE(doc.drawPreviewFromTrack(0).done);
+    put("open.TP4", Bytes(52000, 7));
+    ASSERT_TRUE(doc.saveHeld(dir.file("open.TD4")).question.has_value());
+    const Reply second = doc.answer(true);
+    ASSERT_EQ(second.question, "Overwrite open.TP4 ?");
+    EXPECT_TRUE(doc.answer(true).steps.empty());
+    EXPECT_TRUE(doc.session().isModified());
+    EXPECT_EQ(stepsOf(doc.savedWritten()).back(), "status:open.TD4 saved");
+    EXPECT_FALSE(doc.session().isModified());
+}
+
+TEST_F(DesignDocumentTest, ATrackChangedIntoOneThatDoesNotCloseOrOverlapsIsAskedAboutBeforeSaving)
+{
+    constexpr TrackElement EndStation{1, 0x08}, Flat{0, 0}, RightTurn3{43, 0};
+    ASSERT_TRUE(doc.newDesign("Wooden Roller Coaster", 1).done);
+    const std::string path = dir.file("new.TD4");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        const Reply asked = doc.save(path);
+        EXPECT_EQ(asked.question, "The track does not close (ends 1 tile ahead of the station).\nSave anyway?");
+        EXPECT_TRUE(asked.steps.empty());
+        EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the answer";
+        const Reply answered = doc.answer(yes);
+        EXPECT_EQ(answered.done, yes);
+        EXPECT_EQ(std::filesystem::exists(path), yes);
+        EXPECT_EQ(doc.session().isModified(), !yes);
+    }
+
+    // Round twice over the same tiles: closed, and in its own way.
+    const std::vector<TrackElement> round = {EndStation, RightTurn3, RightTurn3, Flat, RightTurn3, RightTurn3};
+    ASSERT_TRUE(doc.replaceTrack(round).done);
+    ASSERT_TRUE(doc.trackState().closed);
+    EXPECT_FALSE(doc.save(path).question) << "a closed circuit is saved at once";
+    std::vector<TrackElement> twice = round;
+    twice.push_back(Flat);
+    twice.insert(twice.end(), round.begin() + 1, round.end());
+    ASSERT_TRUE(doc.replaceTrack(twice).done);
+    ASSERT_TRUE(doc.trackState().closed);
+    ASSERT_FALSE(doc.trackState().overlaps.empty());
+    const std::optional<std::string> overlapping = doc.save(path).question;
+    ASSERT_TRUE(overlapping);
+    EXPECT_EQ(overlapping->rfind("Pieces 1 and 7 overlap on one tile.\n", 0), 0u) << *overlapping;
+    EXPECT_NE(overlapping->find("\nSave anyway?"), std::string::npos);
+    (void)doc.answer(false);
+
+    // A fault the track was opened with is the file's own, kept through
+    // edits and mirroring; a closed circuit opened and broken is asked about.
+    ASSERT_TRUE(doc.openFile(put("open.TD4", designFile(0, 0, 1, {1, 8, 0, 0}))).done);
+    ASSERT_FALSE(doc.trackState().complete());
+    ASSERT_TRUE(doc.buildForward(Flat).done);
+    ASSERT_TRUE(doc.mirror().done);
+    EXPECT_FALSE(doc.save(dir.file("open.TD4")).question);
+    ASSERT_TRUE(doc.openFile(test::testDataPath("wooden-simple.TD4")).done);
+    ASSERT_TRUE(doc.trackState().closed);
+    EXPECT_FALSE(doc.save(dir.file("wooden.TD4")).question);
+    ASSERT_TRUE(doc.deletePieces(4).done);
+    EXPECT_TRUE(doc.save(dir.file("wooden.TD4")).question);
 }
 
 TEST_F(DesignDocumentTest, ASaveThatFailsIsAnErrorAndTheChangesStayUnsaved)
