@@ -157,7 +157,10 @@ std::optional<std::string> DesignDocument::abandonQuestion() const
 {
     if (!session_.isLoaded() || !session_.isModified())
         return std::nullopt;
-    return "Abandon changes to " + fileNamePart(session_.fileName()) + " ?";
+    // A design made from nothing has no name yet: the fronts call it "New
+    // Design" until it is saved.
+    const std::string name = session_.fileName().empty() ? "New Design" : fileNamePart(session_.fileName());
+    return "Abandon changes to " + name + " ?";
 }
 
 DesignDocument::DesignDocument(DesignSession opened) : session_(std::move(opened))

@@ -136,7 +136,9 @@ std::string missingWords(const TrackWalk& walk, std::span<const TrackElement> tr
     std::string where;
     const int ahead = walk.endX, right = walk.endY;
     if (ahead != 0)
-        where = tilesWords(std::abs(ahead)) + (ahead > 0 ? " ahead" : " behind");
+        // An end before the station's start has not come round far enough:
+        // "short of" it reads where "behind of" would not.
+        where = tilesWords(std::abs(ahead)) + (ahead > 0 ? " ahead" : " short");
     if (right != 0)
         where += (where.empty() ? "" : " and ") + tilesWords(std::abs(right)) + (right > 0 ? " right" : " left");
     parts.push_back(where.empty() ? "ends at " + from : "ends " + where + " of " + from);

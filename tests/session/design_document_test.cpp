@@ -420,6 +420,8 @@ TEST_F(DesignDocumentTest, AHeldSaveCountsOnlyOnceItsFilesAreWritten)
     // close, then a preview that would replace one.
     ASSERT_TRUE(doc.newDesign("Wooden Roller Coaster", 1).done);
     ASSERT_TRUE(doc.drawPreviewFromTrack(0).done);
+    // Unsaved and still without a name, it is called what the fronts call it.
+    EXPECT_EQ(doc.abandonQuestion(), "Abandon changes to New Design ?");
     put("open.TP4", Bytes(52000, 7));
     ASSERT_TRUE(doc.saveHeld(dir.file("open.TD4")).question.has_value());
     const Reply second = doc.answer(true);

@@ -233,6 +233,7 @@ TEST(TrackState, SaysWhatTheCircuitMisses)
         {{EndStation, FlatToUp25, Up25ToFlat}, "ends 3 tiles ahead of the station, 1 land step up"},
         {{EndStation, LeftTurn3}, "ends 2 tiles ahead and 2 tiles left of the station, facing left"},
         {{EndStation, LeftTurn3, LeftTurn3}, "ends 3 tiles left of the station, facing back"},
+        {{EndStation, LeftTurn3, LeftTurn3, LeftTurn3}, "ends 1 tile short and 1 tile left of the station, facing right"},
         {{Flat, LeftEighthToDiag}, "ends 3 tiles ahead and 1 tile left of the start of the track, on a diagonal"},
         {{EndStation, RightTurn3, RightTurn3, RightTurn3, RightTurn3, FlatToUp25}, "ends 2 tiles ahead of the station, 0.5 land steps up"},
     };
