@@ -50,6 +50,15 @@ void quad(std::vector<MeshTriangle>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 o
         std::sort(v, v + 4);
         return 0.25 * (((v[0] + v[1]) + v[2]) + v[3]);
     };
+    // On a grid of 1/64 of a unit, so that a mirrored track's corners are
+    // the exact mirror images whatever the last bits of its angles' sines.
+    const auto snap = [](Vec3 v) {
+        return Vec3{std::round(v.x * 64.0) / 64.0, std::round(v.y * 64.0) / 64.0, std::round(v.z * 64.0) / 64.0};
+    };
+    a = snap(a);
+    b = snap(b);
+    c = snap(c);
+    d = snap(d);
     const Vec3 m{middle(a.x, b.x, c.x, d.x), middle(a.y, b.y, c.y, d.y), middle(a.z, b.z, c.z, d.z)};
     out.push_back({m, a, b, outward, paint, scheme});
     out.push_back({m, b, c, outward, paint, scheme});
@@ -188,35 +197,40 @@ void trackFrames(std::span<const CarPathPoint> path, std::vector<TrackFrame>& ou
     out.clear();
     // About 8 degrees of turn, slope or roll, or half a tile, between the
     // points kept; fewer where the track is drawn only a few pixels across.
+    // The angles decide, read as they are: the sines and cosines of every
+    // step of a long track would take longer than drawing it.
     const double coarse = std::clamp(unitsPerPixel / 2.0, 1.0, 5.0);
-    const double Turned = std::cos(radians(8.0 * coarse)), Longest = 16.0 * coarse;
-    const auto turnedFrom = [&](const TrackFrame& a, const TrackFrame& b) {
-        return dot(a.forward, b.forward) < Turned || dot(a.up, b.up) < Turned;
+    const double turn = 8.0 * coarse, longest = 16.0 * coarse;
+    const auto apart = [](double a, double b) {
+        const double d = std::fmod(std::abs(a - b), 360.0);
+        return std::min(d, 360.0 - d);
     };
-    const auto keep = [&](TrackFrame f) {
+    const auto turned = [&](const CarPathPoint& a, const CarPathPoint& b) {
+        return apart(a.yaw, b.yaw) >= turn || apart(a.pitch, b.pitch) >= turn || apart(a.roll, b.roll) >= turn;
+    };
+    const auto distance = [](const CarPathPoint& a, const CarPathPoint& b) {
+        return std::hypot((a.x - b.x) * TileUnits, (a.y - b.y) * TileUnits, a.z - b.z);
+    };
+    const auto keep = [&](std::size_t i) {
+        TrackFrame f = frameOf(path[i]);
         if (!out.empty())
             f.travelled = out.back().travelled + length(f.at - out.back().at);
         out.push_back(f);
     };
     std::size_t kept = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        const TrackFrame f = frameOf(path[i]);
         if (out.empty()) {
-            keep(f);
+            keep(i);
             continue;
         }
         const bool end = i + 1 == path.size();
-        const bool far = length(f.at - out.back().at) >= Longest;
-        if (!end && !far && !turnedFrom(out.back(), f))
+        if (!end && !turned(path[kept], path[i]) && distance(path[kept], path[i]) < longest)
             continue;
         // Where the car swings round at one step, the track bends there and
         // not along the way to it.
-        if (i > kept + 1) {
-            const TrackFrame before = frameOf(path[i - 1]);
-            if (turnedFrom(before, f))
-                keep(before);
-        }
-        keep(f);
+        if (i > kept + 1 && turned(path[i - 1], path[i]))
+            keep(i - 1);
+        keep(i);
         kept = i;
     }
 }

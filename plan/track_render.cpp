@@ -50,10 +50,8 @@ struct Turned {
 
 Turned turned(Vec3 p, int view)
 {
-    // A coarse grid, so that a mirrored track's points are the exact
-    // mirror images whatever the last bits of its angles' sines.
-    const auto snap = [](double v) { return std::round(v * 64.0) / 64.0; };
-    const double x = snap(p.x), y = snap(p.y), z = snap(p.z);
+    // The mesh's corners lie on a grid already (see quad in track_mesh.cpp).
+    const double x = p.x, y = p.y, z = p.z;
     switch (view & 3) {
     case 1: return {-y, x, z};
     case 2: return {-x, -y, z};
@@ -154,6 +152,7 @@ int cellOf(double v) { return int(std::floor(v / CellUnits)); }
 // Triangles kept from measuring the drawing to drawing it, up to this many;
 // a larger drawing makes them again for every band that needs them.
 constexpr std::size_t KeptTriangles = 60000;
+constexpr std::size_t KeptFrames = 20000;
 
 // Rows enough for a band of about this many pixels: a few megabytes with
 // their depths, however large the picture.
@@ -167,6 +166,7 @@ struct TrackRenderer::Buffers {
     std::vector<TrackFrame> frames;
     std::vector<MeshTriangle> mesh;
     std::vector<ShadedTriangle> kept;
+    std::vector<TrackFrame> keptFrames;
 };
 
 namespace {
@@ -180,15 +180,31 @@ public:
                  TrackRenderer::Buffers& buffers);
 
     const TrackProjection& projection() const { return projection_; }
+    const std::vector<TrackSupport>& supports() const { return supports_; }
     void draw(const TrackRowOut& rowOut);
 
 private:
     // The piece's frames in buffers_.frames; false for one without a path.
-    bool framesOf(const WalkedPiece& piece)
+    // The first pass over a track that is not long keeps them all for the
+    // passes after it.
+    bool framesOf(std::size_t k)
     {
-        if (!pieceCarPath(walk_, piece, b_.path, CarPathSides::Mirrored) || b_.path.empty())
-            return false;
-        trackFrames(b_.path, b_.frames, parts_.pixel);
+        if (framesKept_ && k + 1 < frameStarts_.size()) {
+            b_.frames.assign(b_.keptFrames.begin() + std::ptrdiff_t(frameStarts_[k]),
+                             b_.keptFrames.begin() + std::ptrdiff_t(frameStarts_[k + 1]));
+            return b_.frames.size() >= 2;
+        }
+        b_.frames.clear();
+        if (pieceCarPath(walk_, walk_.pieces[k], b_.path, CarPathSides::Mirrored) && !b_.path.empty())
+            trackFrames(b_.path, b_.frames, parts_.pixel);
+        if (framesKept_) {
+            b_.keptFrames.insert(b_.keptFrames.end(), b_.frames.begin(), b_.frames.end());
+            frameStarts_.push_back(b_.keptFrames.size());
+            if (b_.keptFrames.size() > KeptFrames) {
+                framesKept_ = false;
+                b_.keptFrames.clear();
+            }
+        }
         return b_.frames.size() >= 2;
     }
     std::uint8_t flagsOf(const WalkedPiece& piece) const
@@ -202,7 +218,7 @@ private:
 
     void measure(std::vector<TrackFrame>& stationRun);
     void findSupports();
-    void meshPiece(const WalkedPiece& piece);
+    void meshPiece(std::size_t k);
     // Shades buffers_.mesh into out, and widens rows and box by it.
     void shade(std::vector<ShadedTriangle>& out, Rows& rows);
     void paint(const ShadedTriangle& t);
@@ -229,6 +245,8 @@ private:
     // Where each piece's and support's triangles begin in buffers_.kept,
     // while it keeps them all.
     bool keeping_ = true;
+    bool framesKept_ = true;
+    std::vector<std::size_t> frameStarts_{0};
     std::vector<std::size_t> pieceKept_, supportKept_;
     std::vector<std::pair<int, int>> ground_;
 };
@@ -259,6 +277,7 @@ TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, 
                 }
     parts_ = trackParts(style_, 1.0 / fitted(rough, width, height, view_).scale);
 
+    b_.keptFrames.clear();
     std::vector<TrackFrame> stationRun;
     measure(stationRun);
     groundZ_ = lowest_ - groundDepth(style_);
@@ -269,10 +288,10 @@ TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, 
     b_.kept.clear();
     keeping_ = true;
     pieceRows_.reserve(walk.pieces.size());
-    for (const WalkedPiece& piece : walk.pieces) {
+    for (std::size_t k = 0; k < walk.pieces.size(); ++k) {
         Rows rows;
         pieceKept_.push_back(b_.kept.size());
-        meshPiece(piece);
+        meshPiece(k);
         shade(b_.kept, rows);
         pieceRows_.push_back(rows);
         if (b_.kept.size() > KeptTriangles)
@@ -340,7 +359,7 @@ void TrackPainter::measure(std::vector<TrackFrame>& stationRun)
     for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
         const WalkedPiece& piece = walk_.pieces[k];
         const bool station = isStation(piece);
-        if (!framesOf(piece)) {
+        if (!framesOf(k)) {
             runOver = runOver || !stationRun.empty();
             recent.clear();
             recentLength = 0.0;
@@ -445,11 +464,12 @@ void TrackPainter::findSupports()
     std::vector<Occupied>().swap(occupied_);
 }
 
-void TrackPainter::meshPiece(const WalkedPiece& piece)
+void TrackPainter::meshPiece(std::size_t k)
 {
     b_.mesh.clear();
-    if (!framesOf(piece))
+    if (!framesOf(k))
         return;
+    const WalkedPiece& piece = walk_.pieces[k];
     const std::uint8_t flags = flagsOf(piece);
     addPieceMesh(parts_, b_.frames, (flags & ChainFlag) != 0, isStation(piece), std::uint8_t(trackSchemeOf(flags)),
                  b_.mesh);
@@ -550,7 +570,7 @@ void TrackPainter::draw(const TrackRowOut& rowOut)
                     paint(b_.kept[i]);
                 continue;
             }
-            meshPiece(walk_.pieces[k]);
+            meshPiece(k);
             made.clear();
             shade(made, ignored);
             for (const ShadedTriangle& t : made)
@@ -582,6 +602,8 @@ void TrackPainter::draw(const TrackRowOut& rowOut)
     b_.canvas.trim();
     if (b_.kept.capacity() > 4 * KeptTriangles)
         std::vector<ShadedTriangle>().swap(b_.kept);
+    if (b_.keptFrames.capacity() > 4 * KeptFrames)
+        std::vector<TrackFrame>().swap(b_.keptFrames);
 }
 
 } // namespace
@@ -658,6 +680,13 @@ TrackProjection trackProjection(DesignView design, int width, int height, int vi
     TrackRenderer::Buffers buffers;
     const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
     return TrackPainter(design, walk, width, height, view, buffers).projection();
+}
+
+std::vector<TrackSupport> trackSupports(DesignView design, int width, int height)
+{
+    TrackRenderer::Buffers buffers;
+    const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
+    return TrackPainter(design, walk, width, height, 0, buffers).supports();
 }
 
 void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "design/design_view.h"
 #include "plan/track_colours.h"
+#include "plan/track_mesh.h"
 #include "platform/indexed_picture.h"
 #include "preview/colour_ramps.h"
 #include "track/track_walk.h"
@@ -56,6 +58,9 @@ struct TrackProjection {
 };
 
 TrackProjection trackProjection(DesignView design, int width, int height, int view);
+
+// The supports a picture of the design at that size stands its track on.
+std::vector<TrackSupport> trackSupports(DesignView design, int width, int height);
 
 // The track drawn a band of rows at a time, each row handed to rowOut (its
 // y and its width's palette indexes) from the top down: a picture of any

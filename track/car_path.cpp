@@ -104,6 +104,9 @@ double normalizedYaw(double yaw)
 // upright.
 double hanging(double pitch, double roll)
 {
+    // Most steps point the car's up above the level, and need no cosines.
+    if (std::abs(pitch) < 90.0 && std::abs(roll) < 90.0)
+        return 0.0;
     return std::max(0.0, -std::cos(radians(pitch)) * std::cos(radians(roll)));
 }
 
@@ -113,9 +116,21 @@ struct StepAngles {
 
 StepAngles stepAngles(const CarPathStep& s)
 {
-    const CarAngles p = carPitchAngles(carPitchName(s.pitch)).value_or(CarAngles{});
-    const double roll = carRollAngle(carRollName(s.roll)).value_or(0.0);
-    return {s.yaw * (360.0 / 32.0) + p.yawOffset, p.pitch, normalizedRoll(p.roll + roll)};
+    // The names read once: a long track has millions of steps.
+    static const auto pitches = [] {
+        std::array<CarAngles, 256> a{};
+        for (int i = 0; i < 256; ++i)
+            a[std::size_t(i)] = carPitchAngles(carPitchName(std::uint8_t(i))).value_or(CarAngles{});
+        return a;
+    }();
+    static const auto rolls = [] {
+        std::array<double, 256> a{};
+        for (int i = 0; i < 256; ++i)
+            a[std::size_t(i)] = carRollAngle(carRollName(std::uint8_t(i))).value_or(0.0);
+        return a;
+    }();
+    const CarAngles& p = pitches[s.pitch];
+    return {s.yaw * (360.0 / 32.0) + p.yawOffset, p.pitch, normalizedRoll(p.roll + rolls[s.roll])};
 }
 
 // Which way the track stands from a car hanging upside down: above it

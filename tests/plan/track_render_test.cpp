@@ -487,6 +487,28 @@ TEST(TrackRender, SupportsStandUnderTheTrack)
     }
 }
 
+TEST(TrackRender, SupportsNeverPassThroughTheTrack)
+{
+    // A helix winds over itself three times, a loop and a corkscrew climb
+    // over the track: each support stands on the ground or on the track
+    // under it, and no track passes between its foot and its top.
+    for (const Bytes& d : {designOf(Codes{88, 88, 88, 88, 88, 88}), designOf(Looper), designOf(Looper, Wooden)}) {
+        const TrackWalk walk = walkTrack(DesignView(d));
+        const CarPath path = carPath(walk);
+        const std::vector<TrackSupport> supports = trackSupports(DesignView(d), 1024, 768);
+        ASSERT_FALSE(supports.empty());
+        for (const TrackSupport& s : supports) {
+            EXPECT_GT(s.top.z, s.bottom);
+            for (const CarPathPoint& p : path.points) {
+                if (std::hypot(p.x * 32 - s.top.x, p.y * 32 - s.top.y) > 4.0)
+                    continue;
+                EXPECT_FALSE(p.z > s.bottom && p.z < s.top.z - 4.0)
+                    << "track at " << p.z << " inside a support from " << s.bottom << " to " << s.top.z;
+            }
+        }
+    }
+}
+
 TEST(TrackRender, TheTrainStandsAtTheStationWithItsCars)
 {
     const Picked k;
