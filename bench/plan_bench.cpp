@@ -146,6 +146,24 @@ void RenderLongCircuitAgainstItsFloor(benchmark::State& state)
     }
     state.counters["x_floor"] = median(ratios);
 }
+// The longest design there can be, helix pieces winding up for ever, drawn
+// row by row at the largest size the tool draws.
+void RenderLongestHelix(benchmark::State& state)
+{
+    std::vector<std::uint8_t> design(56, 0);
+    design[0] = 52;
+    for (int i = 0; i < 32670; ++i)
+        design.insert(design.end(), {87, 0});
+    design.push_back(255);
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        rw::renderTrackRows(rw::DesignView(design), side, side, 0, [&](int, const std::uint8_t*) { ++rows; });
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(RenderLongestHelix)->Arg(254)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 BENCHMARK(RenderLongCircuitAgainstItsFloor)
     ->Args({254, 200})
     ->Args({1024, 768})

@@ -199,7 +199,7 @@ void trackFrames(std::span<const CarPathPoint> path, std::vector<TrackFrame>& ou
     // points kept; fewer where the track is drawn only a few pixels across.
     // The angles decide, read as they are: the sines and cosines of every
     // step of a long track would take longer than drawing it.
-    const double coarse = std::clamp(unitsPerPixel / 2.0, 1.0, 5.0);
+    const double coarse = std::clamp(unitsPerPixel / 2.0, 1.0, 10.0);
     const double turn = 8.0 * coarse, longest = 16.0 * coarse;
     const auto apart = [](double a, double b) {
         const double d = std::fmod(std::abs(a - b), 360.0);

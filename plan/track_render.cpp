@@ -153,6 +153,13 @@ int cellOf(double v) { return int(std::floor(v / CellUnits)); }
 // a larger drawing makes them again for every band that needs them.
 constexpr std::size_t KeptTriangles = 60000;
 constexpr std::size_t KeptFrames = 20000;
+// A track of more pieces than this is fitted by its path and the reach of
+// the parts around it, rather than by the parts themselves: a few units
+// either way are lost in its picture, and its parts are made once less.
+constexpr std::size_t ExactFitPieces = 4000;
+// How far any part reaches from the path, on the screen in the game's
+// units: a hanging train under its track, a frame over it.
+constexpr double PartsReach = 32.0;
 
 // Rows enough for a band of about this many pixels: a few megabytes with
 // their depths, however large the picture.
@@ -217,6 +224,8 @@ private:
     }
 
     void measure(std::vector<TrackFrame>& stationRun);
+    void fitLongTrack(int width, int height);
+    void buildTrain(const std::vector<TrackFrame>& stationRun);
     void findSupports();
     void meshPiece(std::size_t k);
     // Shades buffers_.mesh into out, and widens rows and box by it.
@@ -239,7 +248,7 @@ private:
     ScreenBox box_;
     std::vector<Occupied> occupied_;
     std::vector<TrackSupport> supports_;
-    std::vector<Rows> pieceRows_, supportRows_;
+    std::vector<Rows> pieceRows_, supportRows_, pathRows_;
     std::vector<ShadedTriangle> train_;
     Rows trainRows_;
     // Where each piece's and support's triangles begin in buffers_.kept,
@@ -279,9 +288,16 @@ TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, 
 
     b_.keptFrames.clear();
     std::vector<TrackFrame> stationRun;
+    pathRows_.assign(walk.pieces.size(), Rows{});
     measure(stationRun);
     groundZ_ = lowest_ - groundDepth(style_);
     findSupports();
+
+    if (walk.pieces.size() > ExactFitPieces) {
+        buildTrain(stationRun);
+        fitLongTrack(width, height);
+        return;
+    }
 
     // The ground may run off the picture's edges; the track fills it.
     box_ = ScreenBox{};
@@ -314,22 +330,26 @@ TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, 
     }
     supportKept_.push_back(b_.kept.size());
 
-    // The design's train at the front of the station, as many cars as it
-    // has and the platforms hold.
-    if (stationRun.size() >= 2) {
-        const int cars = std::max(1, int(design.byte(offset::CarsPerTrain)));
-        const double length = stationRun.back().travelled;
-        b_.mesh.clear();
-        for (int k = 0; k < cars; ++k) {
-            const double at = length - (k + 0.5) * CarSpacing;
-            if (at < CarSpacing / 2.0)
-                break;
-            addCarMesh(parts_, frameAt(stationRun, at), b_.mesh);
-        }
-        shade(train_, trainRows_);
-    }
-
+    buildTrain(stationRun);
     projection_ = fitted(box_, width, height, view_);
+}
+
+void TrackPainter::buildTrain(const std::vector<TrackFrame>& stationRun)
+{
+    // The design's train at the front of the station, as many cars as it
+    // has and the track behind the station's end holds.
+    if (stationRun.size() < 2)
+        return;
+    const int cars = std::max(1, int(design_.byte(offset::CarsPerTrain)));
+    const double length = stationRun.back().travelled;
+    b_.mesh.clear();
+    for (int k = 0; k < cars; ++k) {
+        const double at = length - (k + 0.5) * CarSpacing;
+        if (at < CarSpacing / 2.0)
+            break;
+        addCarMesh(parts_, frameAt(stationRun, at), b_.mesh);
+    }
+    shade(train_, trainRows_);
 }
 
 namespace {
@@ -365,9 +385,11 @@ void TrackPainter::measure(std::vector<TrackFrame>& stationRun)
             recentLength = 0.0;
             continue;
         }
+        Rows& rows = pathRows_[k];
         for (const TrackFrame& f : b_.frames) {
             const Screen s = screenOf(turned(f.at, view_));
             box_.take(s.x, s.y);
+            rows.take(s.y);
             if (!any_ || f.at.z < lowest_)
                 lowest_ = f.at.z;
             any_ = true;
@@ -420,6 +442,34 @@ void TrackPainter::measure(std::vector<TrackFrame>& stationRun)
         appendRun(run, stationRun);
         stationRun.swap(run);
     }
+}
+
+void TrackPainter::fitLongTrack(int width, int height)
+{
+    keeping_ = false;
+    b_.kept.clear();
+    const auto widened = [](Rows r) {
+        if (r.any()) {
+            r.low -= PartsReach;
+            r.high += PartsReach;
+        }
+        return r;
+    };
+    pieceRows_.clear();
+    for (const Rows& r : pathRows_)
+        pieceRows_.push_back(widened(r));
+    std::vector<Rows>().swap(pathRows_);
+    for (const TrackSupport& s : supports_) {
+        Rows r;
+        r.take(screenOf(turned(s.top, view_)).y);
+        r.take(screenOf(turned({s.top.x, s.top.y, s.bottom}, view_)).y);
+        supportRows_.push_back(widened(r));
+    }
+    if (!box_.empty()) {
+        box_.take(box_.minX - PartsReach, box_.minY - PartsReach);
+        box_.take(box_.maxX + PartsReach, box_.maxY + PartsReach);
+    }
+    projection_ = fitted(box_, width, height, view_);
 }
 
 void TrackPainter::findSupports()

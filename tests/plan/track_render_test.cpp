@@ -618,7 +618,10 @@ TEST(TrackRender, AMirroredTrackIsTheMirrorImageFromTheMirroredView)
 TEST(TrackRender, TheTrackFillsThePictureCentred)
 {
     const Picked k;
-    const Bytes designs[] = {gameDesign(), designOf(Looper), designOf(Codes{2}), designOf(Ring, Inverted)};
+    // A track of thousands of pieces is fitted by its path, not its parts.
+    Codes longTrack = concat({{2}, Codes(2000, 0), {42, 42}, Codes(2000, 0)});
+    const Bytes designs[] = {gameDesign(), designOf(Looper), designOf(Codes{2}), designOf(Ring, Inverted),
+                             designOf(longTrack)};
     struct Size {
         int width, height;
     };
