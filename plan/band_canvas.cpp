@@ -48,7 +48,7 @@ void BandCanvas::reset(int width, int height, int top, int rows, std::uint8_t ba
 
 void BandCanvas::trim()
 {
-    if (pixels_.size() > (std::size_t(1) << 16)) {
+    if (pixels_.size() > (std::size_t(1) << 18)) {
         std::vector<std::uint8_t>().swap(pixels_);
         std::vector<float>().swap(depth_);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -163,7 +164,10 @@ constexpr double PartsReach = 32.0;
 
 // Rows enough for a band of about this many pixels: a few megabytes with
 // their depths, however large the picture.
-constexpr std::size_t BandPixels = std::size_t(1) << 19;
+constexpr std::size_t BandPixels = std::size_t(1) << 17;
+// Renderers kept between pictures for renderTrack, a few megabytes each at
+// most.
+constexpr std::size_t IdleRenderers = 4;
 
 } // namespace
 
@@ -650,10 +654,14 @@ void TrackPainter::draw(const TrackRowOut& rowOut)
             rowOut(j, b_.canvas.row(j));
     }
     b_.canvas.trim();
-    if (b_.kept.capacity() > 4 * KeptTriangles)
+    // What a drawing that keeps its triangles needs is kept for the next
+    // (a few megabytes at most); a long track's passing need is not.
+    if (b_.kept.capacity() > 2 * KeptTriangles)
         std::vector<ShadedTriangle>().swap(b_.kept);
-    if (b_.keptFrames.capacity() > 4 * KeptFrames)
+    if (b_.keptFrames.capacity() > 2 * KeptFrames)
         std::vector<TrackFrame>().swap(b_.keptFrames);
+    if (b_.mesh.capacity() > KeptTriangles)
+        std::vector<MeshTriangle>().swap(b_.mesh);
 }
 
 } // namespace
@@ -762,9 +770,27 @@ void renderTrackRows(DesignView design, int width, int height, int view, const T
 
 IndexedPicture renderTrack(DesignView design, int width, int height, int view)
 {
-    // Each thread keeps its buffers for the next picture it draws.
-    thread_local TrackRenderer renderer;
-    return renderer.render(design, width, height, view);
+    // Renderers are lent out and given back, so that the next picture
+    // finds its buffers in memory already touched. A renderer kept per
+    // thread instead would be destroyed as its thread ends, which the
+    // Windows runtime does not do safely.
+    static std::mutex lending;
+    static std::vector<std::unique_ptr<TrackRenderer>> idle;
+    std::unique_ptr<TrackRenderer> renderer;
+    {
+        const std::lock_guard<std::mutex> lock(lending);
+        if (!idle.empty()) {
+            renderer = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    if (!renderer)
+        renderer = std::make_unique<TrackRenderer>();
+    IndexedPicture picture = renderer->render(design, width, height, view);
+    const std::lock_guard<std::mutex> lock(lending);
+    if (idle.size() < IdleRenderers)
+        idle.push_back(std::move(renderer));
+    return picture;
 }
 
 } // namespace rw
