@@ -666,13 +666,56 @@ void TrackPainter::draw(const TrackRowOut& rowOut)
 
 } // namespace
 
+namespace {
+
+// The shades of a ramp that stand out from the ground: on the side of it
+// where the ramp's lit shades lie, those too near give way to the nearest
+// that is far enough; a colour with none such keeps its own.
+ColourRamp standingOut(const ColourRamp& ramp, double groundLuminance)
+{
+    constexpr double Apart = 20.0;
+    ColourRamp out = ramp;
+    if (luminance(ramp[5]) >= groundLuminance) {
+        for (int k = ShadesPerColour - 2; k >= 0; --k)
+            if (luminance(ramp[std::size_t(k)]) < groundLuminance + Apart)
+                out[std::size_t(k)] = out[std::size_t(k + 1)];
+    } else {
+        for (int k = 1; k < ShadesPerColour; ++k)
+            if (luminance(ramp[std::size_t(k)]) > groundLuminance - Apart)
+                out[std::size_t(k)] = out[std::size_t(k - 1)];
+    }
+    return out;
+}
+
+} // namespace
+
 TrackPalette trackPalette(const std::array<TrackColours, TrackSchemeCount>& schemes, CarColours cars)
 {
     TrackPalette p;
-    for (std::size_t i = 0; i < schemes.size(); ++i)
-    {
+    // The backdrop that leaves the track's first scheme its best contrast,
+    // its lit faces against the ground: a dark slate, a mid grey for a
+    // track both dark and light, or a pale grey for a dark track.
+    struct Backdrop {
+        std::uint8_t backdrop, ground;
+    };
+    constexpr Backdrop Backdrops[] = {{10, 11}, {17, 16}, {20, 19}};
+    double best = -1e9;
+    for (const Backdrop b : Backdrops) {
+        double contrast = 1e9;
+        for (const std::uint8_t code : {schemes[0].spine, schemes[0].rails, schemes[0].supports})
+            contrast = std::min(contrast, std::abs(luminance(rampOf(code)[5]) - luminance(b.ground)));
+        if (contrast > best) {
+            best = contrast;
+            p.background = canonicalPaletteIndex(b.backdrop);
+            p.ground = canonicalPaletteIndex(b.ground);
+        }
+    }
+    const double ground = luminance(p.ground);
+    const auto ramp = [&](std::uint8_t code) { return standingOut(rampOf(code), ground); };
+
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
         SchemeRamps& r = p.schemes[i];
-        r = {rampOf(schemes[i].spine), rampOf(schemes[i].rails), rampOf(schemes[i].supports), {}};
+        r = {ramp(schemes[i].spine), ramp(schemes[i].rails), ramp(schemes[i].supports), {}};
         // The chain stands out from the spine it runs along, in a few shades.
         const ColourRamp grey = rampOf(ChainCode);
         const bool darkSpine = luminance(r.spine[4]) < 110.0;
@@ -680,28 +723,21 @@ TrackPalette trackPalette(const std::array<TrackColours, TrackSchemeCount>& sche
             r.chain[k] = grey[darkSpine ? 4 + k * 3 / 8 : 1 + k * 2 / 8];
     }
 
-    // A dark track on a pale grey, anything else on a dark slate; the
-    // ground a step away from the backdrop either way.
-    const SchemeRamps& first = p.schemes[0];
-    const bool darkTrack = (luminance(first.rails[5]) + luminance(first.spine[3])) / 2.0 < 90.0;
-    p.background = canonicalPaletteIndex(darkTrack ? 20 : 10);
-    p.ground = canonicalPaletteIndex(darkTrack ? 19 : 12);
-
     // Light orange, light blue or bright yellow, whichever the track leaves free.
     const auto used = [&](std::uint8_t code) {
         return std::any_of(schemes.begin(), schemes.end(), [&](const TrackColours& c) {
             return c.spine == code || c.rails == code || c.supports == code;
         });
     };
-    p.platform = rampOf(20);
+    p.platform = ramp(20);
     for (std::uint8_t code : {20, 7, 17})
         if (!used(code)) {
-            p.platform = rampOf(code);
+            p.platform = ramp(code);
             break;
         }
-    p.water = rampOf(WaterCode);
-    p.carBody = rampOf(cars.body);
-    p.carTrim = rampOf(cars.trim);
+    p.water = ramp(WaterCode);
+    p.carBody = ramp(cars.body);
+    p.carTrim = ramp(cars.trim);
     return p;
 }
 

@@ -146,6 +146,12 @@ Box boxOf(const IndexedPicture& p, Pick pick)
     return b;
 }
 
+double luminance(std::uint8_t index)
+{
+    const PaletteEntry& e = GamePaletteTable[index];
+    return 0.299 * e.red + 0.587 * e.green + 0.114 * e.blue;
+}
+
 bool inRamp(const ColourRamp& ramp, std::uint8_t index)
 {
     return std::find(ramp.begin(), ramp.end(), index) != ramp.end();
@@ -678,6 +684,23 @@ TEST(TrackRender, ColoursComeFromTheLayoutsOwnBytes)
     EXPECT_LT(GamePaletteTable[white.background].green + 40, GamePaletteTable[white.schemes[0].rails[0]].green);
     EXPECT_GT(GamePaletteTable[black.schemes[0].chain[0]].green, GamePaletteTable[black.schemes[0].spine[7]].green);
     EXPECT_LT(GamePaletteTable[white.schemes[0].chain[7]].green, GamePaletteTable[white.schemes[0].spine[0]].green);
+    // Whatever the colours, every shade of every part stands out from the
+    // ground it stands on: a black support under bright track too.
+    for (int spine = 0; spine < 32; spine += 3)
+        for (const std::uint8_t supports : {0, 2, 27, 8, 21}) {
+            const std::uint8_t rails = std::uint8_t((spine * 7 + 5) % 32);
+            const TrackColours c{std::uint8_t(spine), rails, supports};
+            const TrackPalette palette = trackPalette({c, c, c, c}, {supports, std::uint8_t(spine)});
+            const double ground = luminance(palette.ground), backdrop = luminance(palette.background);
+            EXPECT_GE(std::abs(ground - backdrop), 10.0);
+            for (const ColourRamp& r : {palette.schemes[0].spine, palette.schemes[0].rails,
+                                        palette.schemes[0].supports, palette.carBody, palette.carTrim})
+                for (const std::uint8_t i : r) {
+                    EXPECT_GE(std::abs(luminance(i) - ground), 15.0)
+                        << spine << " " << int(rails) << " " << int(supports) << " shade " << int(i);
+                }
+        }
+
     // The platforms never wear a colour of the track's.
     const TrackPalette orange = trackPalette({TrackColours{20, 20, 20}, {1, 7, 1}, {1, 1, 1}, {1, 1, 1}}, {});
     ColourRamp yellow = colourRamp(17);
