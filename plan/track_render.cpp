@@ -14,13 +14,13 @@
 #include "preview/game_palette.h"
 #include "preview/preview_import.h"
 #include "track/car_path.h"
+#include "track/piece_joins.h"
 
 namespace rw {
 
 namespace {
 
 constexpr double TileUnits = 32.0;
-constexpr std::uint8_t ChainFlag = 0x80;
 // The colour codes of the chain and of water.
 constexpr std::uint8_t ChainCode = 1;  // grey: its dark shades on a light spine, its light ones on a dark
 constexpr std::uint8_t WaterCode = 8;  // icy blue
@@ -208,6 +208,12 @@ private:
         b_.frames.clear();
         if (pieceCarPath(walk_, walk_.pieces[k], b_.path, CarPathSides::Mirrored) && !b_.path.empty())
             trackFrames(b_.path, b_.frames, parts_.pixel);
+        // A piece built upside down carries its cars under it.
+        if (flagsOf(walk_.pieces[k]) & InvertedBit)
+            for (TrackFrame& f : b_.frames) {
+                f.up = {-f.up.x, -f.up.y, -f.up.z};
+                f.right = {-f.right.x, -f.right.y, -f.right.z};
+            }
         if (framesKept_) {
             b_.keptFrames.insert(b_.keptFrames.end(), b_.frames.begin(), b_.frames.end());
             frameStarts_.push_back(b_.keptFrames.size());
@@ -525,7 +531,7 @@ void TrackPainter::meshPiece(std::size_t k)
         return;
     const WalkedPiece& piece = walk_.pieces[k];
     const std::uint8_t flags = flagsOf(piece);
-    addPieceMesh(parts_, b_.frames, (flags & ChainFlag) != 0, isStation(piece), std::uint8_t(trackSchemeOf(flags)),
+    addPieceMesh(parts_, b_.frames, (flags & ChainLiftBit) != 0, isStation(piece), std::uint8_t(trackSchemeOf(flags)),
                  b_.mesh);
 }
 

@@ -437,6 +437,24 @@ TEST(TrackRender, TheChainIsDrawnWhereItRuns)
     EXPECT_EQ(render(designOf(station)), render(designOf(plain)));
 }
 
+TEST(TrackRender, APieceBuiltUpsideDownHasItsSpineOnTop)
+{
+    // Straights seen from above: the spine's pixels lie under the rails'
+    // on the screen, or over them where the pieces are built upside down.
+    const Picked k;
+    std::vector<Piece> pieces = {{0}, {0}, {0}, {0}};
+    const auto spineBelowRails = [&](const std::vector<Piece>& p) {
+        const IndexedPicture picture = render(designOf(p));
+        const Box spine = boxOf(picture, [&](std::uint8_t i) { return inRamp(k.first().spine, i); });
+        const Box rails = boxOf(picture, [&](std::uint8_t i) { return inRamp(k.first().rails, i); });
+        return spine.meanY() - rails.meanY();
+    };
+    EXPECT_GT(spineBelowRails(pieces), 1.0);
+    for (Piece& p : pieces)
+        p.flags = InvertedBit;
+    EXPECT_LT(spineBelowRails(pieces), -1.0);
+}
+
 TEST(TrackRender, APieceWearsTheSchemeItPicks)
 {
     std::vector<Piece> pieces = {{2}, {0}, {0}, {0}, {0}, {0}, {0}};
