@@ -150,8 +150,9 @@ constexpr double CellUnits = 16.0;
 constexpr double SupportReach = 10.0;
 int cellOf(double v) { return int(std::floor(v / CellUnits)); }
 
-// Triangles kept from measuring the drawing to drawing it, up to this many;
-// a larger drawing makes them again for every band that needs them.
+// Triangles kept from measuring the drawing to drawing it, and frames from
+// the first pass to the next, up to this many; a larger drawing makes them
+// again when it needs them.
 constexpr std::size_t KeptTriangles = 60000;
 constexpr std::size_t KeptFrames = 20000;
 // A track of more pieces than this is fitted by its path and the reach of
@@ -162,7 +163,7 @@ constexpr std::size_t ExactFitPieces = 4000;
 // units: a hanging train under its track, a frame over it.
 constexpr double PartsReach = 32.0;
 
-// Rows enough for a band of about this many pixels: a few megabytes with
+// Rows enough for a band of about this many pixels: under a megabyte with
 // their depths, however large the picture.
 constexpr std::size_t BandPixels = std::size_t(1) << 17;
 // Renderers kept between pictures for renderTrack, a few megabytes each at
