@@ -36,30 +36,23 @@ TrackFrame frameOf(const CarPathPoint& p)
     return f;
 }
 
+// On a grid of 1/64 of a unit, so that a mirrored track's corners are the
+// exact mirror images whatever the last bits of its angles' sines.
+Vec3 snapped(Vec3 v)
+{
+    return {std::round(v.x * 64.0) / 64.0, std::round(v.y * 64.0) / 64.0, std::round(v.z * 64.0) / 64.0};
+}
+
 // A quadrilateral as four triangles about its middle: two would split it
 // along one diagonal or the other as its corners are named, and the mirror
-// image of a twisted one would not be the same shape.
-// outward points out of the solid the face bounds.
+// image of a twisted one would not be the same shape. The corners are
+// snapped; outward points out of the solid the face bounds.
 void quad(std::vector<MeshTriangle>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Paint paint,
           std::uint8_t scheme)
 {
-    // Added smallest first, so that the middle is the same to the last bit
-    // whichever corner comes first.
-    const auto middle = [](double p, double q, double r, double s) {
-        double v[4] = {p, q, r, s};
-        std::sort(v, v + 4);
-        return 0.25 * (((v[0] + v[1]) + v[2]) + v[3]);
-    };
-    // On a grid of 1/64 of a unit, so that a mirrored track's corners are
-    // the exact mirror images whatever the last bits of its angles' sines.
-    const auto snap = [](Vec3 v) {
-        return Vec3{std::round(v.x * 64.0) / 64.0, std::round(v.y * 64.0) / 64.0, std::round(v.z * 64.0) / 64.0};
-    };
-    a = snap(a);
-    b = snap(b);
-    c = snap(c);
-    d = snap(d);
-    const Vec3 m{middle(a.x, b.x, c.x, d.x), middle(a.y, b.y, c.y, d.y), middle(a.z, b.z, c.z, d.z)};
+    // The sums across each diagonal, then of the two: the same to the last
+    // bit however the corners are named.
+    const Vec3 m = 0.25 * ((a + c) + (b + d));
     out.push_back({m, a, b, outward, paint, scheme});
     out.push_back({m, b, c, outward, paint, scheme});
     out.push_back({m, c, d, outward, paint, scheme});
@@ -78,10 +71,10 @@ void sweep(std::vector<MeshTriangle>& out, std::span<const TrackFrame> frames, S
     const auto corners = [&](const TrackFrame& f, Vec3 (&c)[4]) {
         const Vec3 middle = f.at + s.right * f.right + s.up * f.up;
         const Vec3 r = s.halfWidth * f.right, u = s.halfDepth * f.up;
-        c[0] = middle - r + u;
-        c[1] = middle + r + u;
-        c[2] = middle + r - u;
-        c[3] = middle - r - u;
+        c[0] = snapped(middle - r + u);
+        c[1] = snapped(middle + r + u);
+        c[2] = snapped(middle + r - u);
+        c[3] = snapped(middle - r - u);
     };
     Vec3 a[4], b[4];
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
@@ -102,7 +95,7 @@ void box(std::vector<MeshTriangle>& out, Vec3 middle, Vec3 e1, Vec3 e2, Vec3 e3,
          bool open = false)
 {
     const auto corner = [&](int i, int j, int k) {
-        return middle + double(i) * e1 + double(j) * e2 + double(k) * e3;
+        return snapped(middle + double(i) * e1 + double(j) * e2 + double(k) * e3);
     };
     // The four faces around the first direction, then its two ends.
     quad(out, corner(-1, -1, -1), corner(1, -1, -1), corner(1, 1, -1), corner(-1, 1, -1), -1.0 * e3, paint, scheme);
@@ -195,12 +188,12 @@ TrackStyle trackStyleOf(std::uint8_t rideType)
 void trackFrames(std::span<const CarPathPoint> path, std::vector<TrackFrame>& out, double unitsPerPixel)
 {
     out.clear();
-    // About 8 degrees of turn, slope or roll, or half a tile, between the
+    // About 8 degrees of turn, slope or roll, or two tiles, between the
     // points kept; fewer where the track is drawn only a few pixels across.
     // The angles decide, read as they are: the sines and cosines of every
     // step of a long track would take longer than drawing it.
     const double coarse = std::clamp(unitsPerPixel / 2.0, 1.0, 10.0);
-    const double turn = 8.0 * coarse, longest = 16.0 * coarse;
+    const double turn = 8.0 * coarse, longest = 64.0 * coarse;
     const auto apart = [](double a, double b) {
         const double d = std::fmod(std::abs(a - b), 360.0);
         return std::min(d, 360.0 - d);

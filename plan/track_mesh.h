@@ -32,7 +32,7 @@ struct TrackFrame {
 };
 
 // The points of a piece's car path that a picture needs: where its
-// heading, slope or roll has turned a few degrees, or every half tile, and
+// heading, slope or roll has turned a few degrees, or every two tiles, and
 // its ends; fewer for a picture whose pixels are large (unitsPerPixel
 // height units each).
 void trackFrames(std::span<const CarPathPoint> path, std::vector<TrackFrame>& out, double unitsPerPixel = 0.0);

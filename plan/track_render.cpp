@@ -491,6 +491,8 @@ void TrackPainter::findSupports()
     const bool hangs = style_ == TrackStyle::Hanging;
     std::erase_if(supports_, [&](TrackSupport& s) {
         double bottom = groundZ_;
+        if (s.top.z - bottom < 4.0)
+            return true;
         // The frame over hanging track stands on posts either side of it.
         const double reach = hangs ? 16.0 : 0.0;
         const double below = hangs ? s.top.z - supportAttachment(style_) - 4.0 : s.top.z - 2.0;
