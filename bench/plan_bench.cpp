@@ -3,6 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -88,6 +92,83 @@ void RenderLongCircuit(benchmark::State& state)
         benchmark::DoNotOptimize(rw::renderTrack(rw::DesignView(design), width, height, 0));
 }
 BENCHMARK(RenderLongCircuit)->Args({254, 200})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The floor of a render: clearing its picture and walking its track, which
+// no drawing can do without. Each iteration is a round of both, in an order
+// that turns with every round, with a renderer that keeps its buffers as a
+// front's does; x_floor is the median of the rounds' render-over-floor
+// ratios, so that a round the shared machine took the core away from counts
+// for no more than any other.
+void RenderLongCircuitAgainstItsFloor(benchmark::State& state)
+{
+    const auto design = longDesign();
+    const rw::DesignView view(design);
+    const int width = int(state.range(0)), height = int(state.range(1));
+    // Enough passes in a round for the clock's own cost not to count.
+    constexpr int Passes = 8;
+    std::vector<std::uint8_t> picture(std::size_t(width) * std::size_t(height));
+    rw::TrackRenderer renderer;
+    const auto render = [&] { benchmark::DoNotOptimize(renderer.render(view, width, height, 0)); };
+    const auto floor = [&] {
+        std::memset(picture.data(), 10, picture.size());
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(rw::walkTrack(view));
+    };
+    std::vector<double> ratios;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double t[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t which = (round + std::size_t(k)) % 2;
+            const double start = threadSeconds();
+            for (int pass = 0; pass < Passes; ++pass)
+                which == 0 ? render() : floor();
+            t[which] = (threadSeconds() - start) / Passes;
+        }
+        ++round;
+        state.SetIterationTime(t[0]);
+        ratios.push_back(t[0] / t[1]);
+    }
+    state.counters["x_floor"] = median(ratios);
+}
+// The longest design there can be, helix pieces winding up for ever, drawn
+// row by row at the largest size the tool draws.
+void RenderLongestHelix(benchmark::State& state)
+{
+    std::vector<std::uint8_t> design(56, 0);
+    design[0] = 52;
+    for (int i = 0; i < 32670; ++i)
+        design.insert(design.end(), {87, 0});
+    design.push_back(255);
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        rw::renderTrackRows(rw::DesignView(design), side, side, 0, [&](int, const std::uint8_t*) { ++rows; });
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(RenderLongestHelix)->Arg(254)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK(RenderLongCircuitAgainstItsFloor)
+    ->Args({254, 200})
+    ->Args({1024, 768})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

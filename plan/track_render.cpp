@@ -2,47 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "design/track_design.h"
+#include "plan/band_canvas.h"
+#include "plan/track_mesh.h"
 #include "preview/game_palette.h"
 #include "preview/preview_import.h"
+#include "track/car_path.h"
+#include "track/piece_joins.h"
 
 namespace rw {
 
 namespace {
 
-// The game draws a tile as a diamond 64 pixels wide and 32 high, and a
-// height unit as one pixel up: a land step (16 units) is half a tile.
 constexpr double TileUnits = 32.0;
-// Never larger than this, so a track of a piece or two stays a drawing of a
-// track rather than a close-up of one.
-constexpr double MaxScale = 3.0;
-// How far the rails may lie either side of the spine, in tiles.
-constexpr double WidestGauge = 0.28;
-// Nothing the drawing holds is further away than the ground.
-constexpr float GroundDepth = -1e30f;
-
-struct Screen {
-    double x, y, depth; // depth grows towards the viewer
-};
-
-Screen project(double x, double y, double z, int view)
-{
-    double a = x, b = y;
-    switch (view & 3) {
-    case 1: a = -y; b = x; break;
-    case 2: a = -x; b = -y; break;
-    case 3: a = y; b = -x; break;
-    default: break;
-    }
-    const double A = a * TileUnits, B = b * TileUnits;
-    // The game looks down along (1, 1, 1): a point nearer the bottom of the
-    // screen, or higher up for the same spot on it, is nearer the eye.
-    return {A - B, (A + B) / 2.0 - z, A + B + z};
-}
+// The colour codes of the chain and of water.
+constexpr std::uint8_t ChainCode = 1;  // grey: its dark shades on a light spine, its light ones on a dark
+constexpr std::uint8_t WaterCode = 8;  // icy blue
 
 double luminance(std::uint8_t index)
 {
@@ -58,481 +39,802 @@ ColourRamp canonical(const ColourRamp& ramp)
     return c;
 }
 
-// A pixel position relative to the middle of the picture, and its depth.
-struct Point {
-    double x, y;
-    float depth;
+ColourRamp rampOf(std::uint8_t code) { return canonical(colourRamp(code)); }
+
+// A point in the view's frame: the walk's turned a quarter at a time, in
+// height units. The game looks down along (1, 1, 1): a point nearer the
+// bottom of the screen, or higher up for the same spot on it, is nearer the
+// eye.
+struct Turned {
+    double a, b, z;
 };
 
-// The rows [top, top + rows) of a width x height picture, with their own
-// depths: a large picture is drawn a band at a time, every band from the
-// whole drawing, so it never needs the memory of the whole picture at once.
-// Whatever lies outside the band is left out as it is drawn.
-class Canvas {
-public:
-    Canvas(int width, int height, int top, int rows, std::uint8_t background)
-        : width_(width), height_(height), top_(top), rows_(rows),
-          pixels_(std::size_t(width) * std::size_t(rows), background),
-          depth_(pixels_.size(), -std::numeric_limits<float>::infinity())
-    {
+Turned turned(Vec3 p, int view)
+{
+    // The mesh's corners lie on a grid already (see quad in track_mesh.cpp).
+    const double x = p.x, y = p.y, z = p.z;
+    switch (view & 3) {
+    case 1: return {-y, x, z};
+    case 2: return {-x, -y, z};
+    case 3: return {y, -x, z};
+    default: return {x, y, z};
     }
+}
 
-    // The nearest colour wins, and between equally near ones the higher
-    // index: the picture does not depend on the order things are drawn in,
-    // so a mirrored track comes out as the exact mirror image, and a picture
-    // drawn in bands comes out as one drawn whole.
-    void plot(int i, int j, float depth, std::uint8_t colour)
-    {
-        const std::size_t k = std::size_t(j - top_) * std::size_t(width_) + std::size_t(i);
-        if (depth > depth_[k] || (depth == depth_[k] && colour > pixels_[k])) {
-            depth_[k] = depth;
-            pixels_[k] = colour;
-        }
+// Whether a face whose outside points along outward is turned away from
+// the eye, which looks along (1, 1, 1) in the view's frame.
+bool facesAway(Vec3 outward, int view)
+{
+    double a = outward.x, b = outward.y;
+    switch (view & 3) {
+    case 1: a = -outward.y; b = outward.x; break;
+    case 2: a = -outward.x; b = -outward.y; break;
+    case 3: a = outward.y; b = -outward.x; break;
+    default: break;
     }
+    // Faces seen edge on are kept: the last bits of a mirrored track's
+    // angles must not hide one and show its mirror image.
+    const double size = std::abs(a) + std::abs(b) + std::abs(outward.z);
+    return (a + b) + outward.z < -1e-9 * size;
+}
 
-    // Every pixel whose middle lies within radius of the segment.
-    void stroke(Point p, Point q, double radius, std::uint8_t colour)
-    {
-        const double ex = q.x - p.x, ey = q.y - p.y;
-        const double length2 = ex * ex + ey * ey;
-        const double r2 = radius * radius;
-        const auto [j0, j1] = rowSpan(std::min(p.y, q.y) - radius, std::max(p.y, q.y) + radius);
-        if (j0 > j1)
-            return;
-        const auto [i0, i1] = span(std::min(p.x, q.x) - radius, std::max(p.x, q.x) + radius, width_);
-        for (int j = j0; j <= j1; ++j) {
-            const double dy = centre(j, height_) - p.y;
-            for (int i = i0; i <= i1; ++i) {
-                const double dx = centre(i, width_) - p.x;
-                double t = length2 > 0.0 ? (dx * ex + dy * ey) / length2 : 0.0;
-                t = std::clamp(t, 0.0, 1.0);
-                const double ox = dx - t * ex, oy = dy - t * ey;
-                if (ox * ox + oy * oy <= r2)
-                    plot(i, j, float(p.depth + t * (q.depth - p.depth)), colour);
-            }
-        }
-    }
-
-    // A level diamond around c, halfWidth across and half that high;
-    // depthAt gives each pixel's depth from its height on the screen.
-    template <typename Depth, typename Colour>
-    void diamond(Point c, double halfWidth, Depth depthAt, Colour colourAt)
-    {
-        const double halfHeight = halfWidth / 2.0;
-        const auto [j0, j1] = rowSpan(c.y - halfHeight, c.y + halfHeight);
-        if (j0 > j1)
-            return;
-        const auto [i0, i1] = span(c.x - halfWidth, c.x + halfWidth, width_);
-        for (int j = j0; j <= j1; ++j) {
-            const double y = centre(j, height_);
-            for (int i = i0; i <= i1; ++i) {
-                // 0 in the middle, 1 on the edge.
-                const double edge = std::abs(centre(i, width_) - c.x) / halfWidth + std::abs(y - c.y) / halfHeight;
-                if (edge <= 1.0)
-                    plot(i, j, depthAt(y), colourAt(edge));
-            }
-        }
-    }
-
-    // Whether anything from low to high (relative to the middle of the
-    // picture, as Point is) may fall in the band.
-    bool reaches(double low, double high) const
-    {
-        const auto [j0, j1] = rowSpan(low, high);
-        return j0 <= j1;
-    }
-
-    const std::uint8_t* row(int j) const { return pixels_.data() + std::size_t(j - top_) * std::size_t(width_); }
-
-private:
-    static double centre(int i, int size) { return i + 0.5 - size / 2.0; }
-
-    // The pixels whose middles may lie from low to high, within the picture.
-    static std::pair<int, int> span(double low, double high, int size)
-    {
-        const double half = size / 2.0;
-        const int first = int(std::max(0.0, std::floor(low + half - 0.5)));
-        const int last = int(std::min(double(size - 1), std::ceil(high + half - 0.5)));
-        return {first, last};
-    }
-
-    // As span, within the band; first > last when none is.
-    std::pair<int, int> rowSpan(double low, double high) const
-    {
-        // Far outside the picture the arithmetic below would overflow.
-        if (!(high >= -height_ && low <= height_))
-            return {1, 0};
-        const auto [first, last] = span(low, high, height_);
-        return {std::max(first, top_), std::min(last, top_ + rows_ - 1)};
-    }
-
-    int width_, height_, top_, rows_;
-    std::vector<std::uint8_t> pixels_;
-    std::vector<float> depth_;
+// On the screen in the game's units (a tile 64 wide), and depth.
+struct Screen {
+    double x, y, depth;
 };
 
-std::vector<std::pair<int, int>> groundTiles(const TrackWalk& walk)
-{
-    std::vector<std::pair<int, int>> tiles;
-    tiles.reserve(walk.tiles.size());
-    for (const PlanTile& t : walk.tiles)
-        tiles.emplace_back(t.x, t.y);
-    std::sort(tiles.begin(), tiles.end());
-    tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
-    return tiles;
-}
+Screen screenOf(Turned t) { return {t.a - t.b, (t.a + t.b) / 2.0 - t.z, t.a + t.b + t.z}; }
 
-} // namespace
+// A triangle on the screen in the game's units, with its shade.
+struct ShadedTriangle {
+    float x[3], y[3], depth[3];
+    std::uint8_t colour;
+};
 
-TrackPalette trackPalette(const TrackColours& colours)
-{
-    TrackPalette p;
-    p.spine = canonical(colourRamp(colours.spine));
-    p.rails = canonical(colourRamp(colours.rails));
-    p.supports = canonical(colourRamp(colours.supports));
-
-    // A dark track on a pale grey, anything else on a dark slate; the
-    // ground a step away from the backdrop either way.
-    const bool darkTrack = (luminance(p.rails[5]) + luminance(p.spine[3])) / 2.0 < 90.0;
-    p.background = canonicalPaletteIndex(darkTrack ? 20 : 10);
-    p.ground = canonicalPaletteIndex(darkTrack ? 19 : 12);
-
-    // Light orange, light blue or bright yellow, whichever the track leaves free.
-    for (std::uint8_t code : {20, 7, 17}) {
-        if (code != colours.spine && code != colours.rails && code != colours.supports) {
-            p.platform = canonical(colourRamp(code));
-            break;
-        }
-    }
-    return p;
-}
-
-std::array<double, 2> TrackProjection::toPixel(double x, double y, double z) const
-{
-    const Screen s = project(x, y, z, view);
-    return {(s.x - centreX) * scale + width / 2.0, (s.y - centreY) * scale + height / 2.0};
-}
-
-namespace {
-
-// The box of what is drawn, in the game's units on the screen.
 struct ScreenBox {
-    int view = 0;
     double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
 
-    void take(double x, double y, double z)
+    void take(double x, double y)
     {
-        const Screen s = project(x, y, z, view);
-        minX = std::min(minX, s.x);
-        maxX = std::max(maxX, s.x);
-        minY = std::min(minY, s.y);
-        maxY = std::max(maxY, s.y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
-    void takePoint(const PathPoint& q)
+    bool empty() const { return minX > maxX; }
+};
+
+// The rows a piece or a support covers, on the screen in the game's units.
+struct Rows {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    bool any() const { return low <= high; }
+    void take(double y)
     {
-        take(q.x - WidestGauge * q.sideX, q.y - WidestGauge * q.sideY, q.z);
-        take(q.x + WidestGauge * q.sideX, q.y + WidestGauge * q.sideY, q.z);
-    }
-    void takeTiles(const TrackWalk& walk, double lowest)
-    {
-        for (const PlanTile& t : walk.tiles) {
-            const double z = t.station ? double(t.z) : lowest;
-            for (const double dx : {-0.5, 0.5})
-                for (const double dy : {-0.5, 0.5}) {
-                    take(t.x + dx, t.y + dy, lowest);
-                    take(t.x + dx, t.y + dy, z);
-                }
-        }
+        low = std::min(low, y);
+        high = std::max(high, y);
     }
 };
 
-TrackProjection fitted(const ScreenBox& box, int width, int height)
+TrackProjection fitted(const ScreenBox& box, int width, int height, int view)
 {
     TrackProjection p;
-    p.view = box.view;
+    p.view = view & 3;
     p.width = std::max(1, width);
     p.height = std::max(1, height);
-    if (box.minX > box.maxX)
+    if (box.empty())
         return p; // nothing to draw
 
-    const double margin = std::max(2.0, 0.04 * std::min(p.width, p.height)) + 2.0;
+    const double margin = std::max(1.0, 0.03 * std::min(p.width, p.height));
     const double roomX = std::max(1.0, p.width - 2.0 * margin);
     const double roomY = std::max(1.0, p.height - 2.0 * margin);
-    p.scale = std::min({MaxScale, roomX / std::max(1.0, box.maxX - box.minX), roomY / std::max(1.0, box.maxY - box.minY)});
+    p.scale = std::min(roomX / std::max(1.0, box.maxX - box.minX), roomY / std::max(1.0, box.maxY - box.minY));
     p.centreX = (box.minX + box.maxX) / 2.0;
     p.centreY = (box.minY + box.maxY) / 2.0;
     return p;
 }
 
-// How far a rail, a sleeper or the dropped spine lies above or below the
-// point of the path it is drawn from, on the screen in the game's units:
-// the widest gauge turned any way, and the spine's drop.
-constexpr double PieceReach = 9.0;
-// And the thickest line's radius, in pixels, with a pixel to spare.
-constexpr double StrokeReach = 4.0;
-// The spine a little under the rails.
-constexpr double SpineDrop = 2.0;
-
-// A supported point under the track. Supports at one spot on the map are
-// one line down to the ground, so only the highest of them is kept: a
-// helix stacks one on another for every turn it makes, and each would be
-// drawn all the way down.
-struct Support {
-    double x, y, z;
+// A spot of track, for finding what a support stands on: its place to a
+// quarter of a tile and its height.
+struct Occupied {
+    int cellX, cellY;
+    float z;
+    float x, y;
+    bool operator<(const Occupied& o) const
+    {
+        return cellX != o.cellX ? cellX < o.cellX : cellY != o.cellY ? cellY < o.cellY : z < o.z;
+    }
 };
+constexpr double CellUnits = 16.0;
+// Track this near a support's place, either way, stands in its way.
+constexpr double SupportReach = 10.0;
+int cellOf(double v) { return int(std::floor(v / CellUnits)); }
 
-// Everything drawTrack needs from the walk, gathered in one pass over the
-// path: the track's box and heights, and where each piece lies on the
-// screen, so that a band draws only the pieces that reach it and the path
-// is never held whole.
-class TrackPainter {
-public:
-    TrackPainter(const TrackWalk& walk, const TrackPalette& palette, int width, int height, int view)
-        : walk_(walk), palette_(palette)
-    {
-        ScreenBox box;
-        box.view = view & 3;
-        bool any = false;
-        PiecePath piece;
-        std::size_t keptSupports = 0;
-        pieceRows_.reserve(walk.pieces.size());
-        for (const WalkedPiece& walked : walk.pieces) {
-            Rows rows;
-            if (piecePath(walk, walked, piece)) {
-                for (const PathPoint& q : piece.points) {
-                    box.takePoint(q);
-                    if (!any || q.z < lowest_)
-                        lowest_ = q.z;
-                    if (!any || q.z > highest_)
-                        highest_ = q.z;
-                    any = true;
-                    const double y = project(q.x, q.y, q.z, box.view).y;
-                    rows.low = std::min(rows.low, y);
-                    rows.high = std::max(rows.high, y);
-                }
-                for (const PathPoint& q : piece.supports)
-                    supports_.push_back({q.x, q.y, q.z});
-                // A helix repeats its spots turn after turn: kept to one
-                // each as they come, they never take much room.
-                if (supports_.size() >= 2 * keptSupports + 4096)
-                    keptSupports = keepHighestSupports();
-            }
-            pieceRows_.push_back(rows);
-        }
-        box.takeTiles(walk, lowest_);
-        projection_ = fitted(box, width, height);
+// Triangles kept from measuring the drawing to drawing it, and frames from
+// the first pass to the next, up to this many; a larger drawing makes them
+// again when it needs them.
+constexpr std::size_t KeptTriangles = 60000;
+constexpr std::size_t KeptFrames = 20000;
+// A track of more pieces than this is fitted by its path and the reach of
+// the parts around it, rather than by the parts themselves: a few units
+// either way are lost in its picture, and its parts are made once less.
+constexpr std::size_t ExactFitPieces = 4000;
+// How far any part reaches from the path, on the screen in the game's
+// units: a hanging train under its track, a frame over it.
+constexpr double PartsReach = 32.0;
 
-        // The highest at a spot first: when it stands on the ground, so do
-        // all those under it.
-        keepHighestSupports();
-        std::erase_if(supports_, [&](const Support& s) { return !standsOnSupport({s.x, s.y, s.z}, lowest_); });
-        supports_.shrink_to_fit();
-
-        ground_ = groundTiles(walk);
-        for (const PlanTile& t : walk.tiles)
-            if (t.station)
-                stations_.push_back(t);
-
-        // Line widths follow the size of a tile, within what still reads as a
-        // line at the small end and as a schematic at the large one.
-        const double scale = projection_.scale;
-        tile_ = 2.0 * TileUnits * scale; // a tile's width in pixels
-        gauge_ = std::clamp(1.6 / (TileUnits * scale), 0.1, WidestGauge);
-        railRadius_ = std::clamp(0.012 * tile_, 0.55, 2.0);
-        spineRadius_ = std::clamp(0.025 * tile_, 0.9, 3.0);
-        supportRadius_ = std::clamp(0.008 * tile_, 0.5, 1.5);
-    }
-
-    int width() const { return projection_.width; }
-    int height() const { return projection_.height; }
-
-    // Draws the rows [top, top + rows) and hands each to rowOut.
-    void drawBand(int top, int rows, const TrackRowOut& rowOut) const;
-
-private:
-    struct Rows {
-        double low = std::numeric_limits<double>::infinity();
-        double high = -std::numeric_limits<double>::infinity();
-    };
-
-    Point at(double x, double y, double z) const
-    {
-        const Screen s = project(x, y, z, projection_.view);
-        return Point{(s.x - projection_.centreX) * projection_.scale, (s.y - projection_.centreY) * projection_.scale,
-                     float(s.depth)};
-    }
-
-    int heightShade(double z, int steps) const
-    {
-        const double rise = highest_ - lowest_;
-        return rise > 0.0 ? int(std::lround(steps * (z - lowest_) / rise)) : steps / 2;
-    }
-
-    void drawPiece(Canvas& canvas, const PiecePath& piece) const;
-
-    // Leaves one support at each spot, the highest; returns how many.
-    std::size_t keepHighestSupports()
-    {
-        std::sort(supports_.begin(), supports_.end(), [](const Support& a, const Support& b) {
-            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z > b.z;
-        });
-        supports_.erase(std::unique(supports_.begin(), supports_.end(),
-                                    [](const Support& a, const Support& b) { return a.x == b.x && a.y == b.y; }),
-                        supports_.end());
-        return supports_.size();
-    }
-
-    const TrackWalk& walk_;
-    const TrackPalette& palette_;
-    TrackProjection projection_;
-    double lowest_ = 0.0, highest_ = 0.0;
-    std::vector<Rows> pieceRows_; // one per walked piece, on the screen in the game's units
-    std::vector<Support> supports_;
-    std::vector<std::pair<int, int>> ground_;
-    std::vector<PlanTile> stations_;
-    double tile_ = 0.0, gauge_ = 0.0, railRadius_ = 0.0, spineRadius_ = 0.0, supportRadius_ = 0.0;
-};
-
-void TrackPainter::drawBand(int top, int rows, const TrackRowOut& rowOut) const
-{
-    Canvas canvas(projection_.width, projection_.height, top, rows, palette_.background);
-    const double scale = projection_.scale;
-
-    // The ground: the tiles the track covers, at its lowest point, with a
-    // seam of backdrop between them once tiles are large enough to show it.
-    const double groundHalf = TileUnits * scale * (tile_ >= 10.0 ? 0.92 : 1.0);
-    for (const auto& [x, y] : ground_)
-        canvas.diamond(
-            at(x, y, lowest_), groundHalf, [](double) { return GroundDepth; },
-            [&](double) { return palette_.ground; });
-
-    // Platforms just under the rails of the station pieces, rimmed. A line
-    // keeps one depth across its width while a level surface's changes down
-    // the screen, so the platform stands back by what the spine's width
-    // would let it cut into.
-    const float platformBias = float(2.0 * (spineRadius_ + 1.0) / scale + 4.0);
-    for (const PlanTile& t : stations_) {
-        const double z = t.z - 3.0;
-        canvas.diamond(
-            at(t.x, t.y, z), TileUnits * scale * 0.9,
-            [&](double y) { return float(2.0 * (y / scale + projection_.centreY) + 3.0 * z - platformBias); },
-            [&](double edge) { return edge > 0.8 ? palette_.platform[3] : palette_.platform[5]; });
-    }
-
-    for (const Support& s : supports_)
-        canvas.stroke(at(s.x, s.y, s.z), at(s.x, s.y, lowest_), supportRadius_, palette_.supports[3]);
-
-    PiecePath piece;
-    for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
-        const Rows& r = pieceRows_[k];
-        if (!(r.low <= r.high)
-            || !canvas.reaches((r.low - PieceReach - projection_.centreY) * scale - StrokeReach,
-                               (r.high + PieceReach - projection_.centreY) * scale + StrokeReach))
-            continue;
-        if (piecePath(walk_, walk_.pieces[k], piece))
-            drawPiece(canvas, piece);
-    }
-
-    for (int j = top; j < top + rows; ++j)
-        rowOut(j, canvas.row(j));
-}
-
-void TrackPainter::drawPiece(Canvas& canvas, const PiecePath& piece) const
-{
-    // The rails, sleepers and spine of a piece all take the depth of its
-    // middle line, the rails a little ahead and the sleepers between, so
-    // that they never cut into each other however thick they are drawn;
-    // track that truly passes behind is further back than that.
-    constexpr float RailBias = 6.0f, SleeperBias = 3.0f;
-    const double gauge = gauge_;
-    const bool sleepers = tile_ >= 28.0;
-    const auto withDepth = [](Point p, float depth) { return Point{p.x, p.y, depth}; };
-    for (std::size_t k = 0; k + 1 < piece.points.size(); ++k) {
-        const PathPoint& a = piece.points[k];
-        const PathPoint& b = piece.points[k + 1];
-        const Point middleA = at(a.x, a.y, a.z), middleB = at(b.x, b.y, b.z);
-        const double middle = (a.z + b.z) / 2.0;
-        const std::uint8_t spine = palette_.spine[std::size_t(1 + heightShade(middle, 2))];
-        canvas.stroke(at(a.x, a.y, a.z - SpineDrop), at(b.x, b.y, b.z - SpineDrop), spineRadius_, spine);
-
-        const Point leftA = at(a.x - gauge * a.sideX, a.y - gauge * a.sideY, a.z);
-        const Point leftB = at(b.x - gauge * b.sideX, b.y - gauge * b.sideY, b.z);
-        const Point rightA = at(a.x + gauge * a.sideX, a.y + gauge * a.sideY, a.z);
-        const Point rightB = at(b.x + gauge * b.sideX, b.y + gauge * b.sideY, b.z);
-        // The rail nearer the eye a shade lighter, as if lit from the front.
-        const float leftDepth = leftA.depth + leftB.depth, rightDepth = rightA.depth + rightB.depth;
-        const int base = 4 + heightShade(middle, 2);
-        const auto shadeOf = [&](float own, float other) {
-            return palette_.rails[std::size_t(std::min(7, base + (own > other ? 1 : 0)))];
-        };
-        const float railA = middleA.depth + RailBias, railB = middleB.depth + RailBias;
-        canvas.stroke(withDepth(leftA, railA), withDepth(leftB, railB), railRadius_, shadeOf(leftDepth, rightDepth));
-        canvas.stroke(withDepth(rightA, railA), withDepth(rightB, railB), railRadius_, shadeOf(rightDepth, leftDepth));
-
-        if (sleepers) {
-            const double dx = b.x - a.x, dy = b.y - a.y, dz = (b.z - a.z) / TileUnits;
-            const int count = int(std::ceil(std::sqrt(dx * dx + dy * dy + dz * dz) / 0.25));
-            for (int s = 0; s < count; ++s) {
-                const double f = double(s) / count;
-                const double x = a.x + f * dx, y = a.y + f * dy, z = a.z + f * (b.z - a.z);
-                const double sx = a.sideX + f * (b.sideX - a.sideX), sy = a.sideY + f * (b.sideY - a.sideY);
-                const float depth = at(x, y, z).depth + SleeperBias;
-                canvas.stroke(withDepth(at(x - gauge * sx, y - gauge * sy, z), depth),
-                              withDepth(at(x + gauge * sx, y + gauge * sy, z), depth), railRadius_, spine);
-            }
-        }
-    }
-}
-
-// Rows enough for a band of about this many pixels: a few megabytes with
+// Rows enough for a band of about this many pixels: under a megabyte with
 // their depths, however large the picture.
-constexpr std::size_t BandPixels = std::size_t(1) << 19;
+constexpr std::size_t BandPixels = std::size_t(1) << 17;
+// Renderers kept between pictures for renderTrack, a few megabytes each at
+// most.
+constexpr std::size_t IdleRenderers = 4;
 
 } // namespace
 
-TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, int width, int height, int view)
+struct TrackRenderer::Buffers {
+    BandCanvas canvas;
+    std::vector<CarPathPoint> path;
+    std::vector<TrackFrame> frames;
+    std::vector<MeshTriangle> mesh;
+    std::vector<ShadedTriangle> kept;
+    std::vector<TrackFrame> keptFrames;
+};
+
+namespace {
+
+// Everything a drawing needs from the walk, gathered piece by piece: the
+// pieces' rows on the screen, the supports, the station's train, and the
+// fit; a band then draws only the pieces that reach it.
+class TrackPainter {
+public:
+    TrackPainter(DesignView design, const TrackWalk& walk, int width, int height, int view,
+                 TrackRenderer::Buffers& buffers);
+
+    const TrackProjection& projection() const { return projection_; }
+    const std::vector<TrackSupport>& supports() const { return supports_; }
+    void draw(const TrackRowOut& rowOut);
+
+private:
+    // The piece's frames in buffers_.frames; false for one without a path.
+    // The first pass over a track that is not long keeps them all for the
+    // passes after it.
+    bool framesOf(std::size_t k)
+    {
+        if (framesKept_ && k + 1 < frameStarts_.size()) {
+            b_.frames.assign(b_.keptFrames.begin() + std::ptrdiff_t(frameStarts_[k]),
+                             b_.keptFrames.begin() + std::ptrdiff_t(frameStarts_[k + 1]));
+            return b_.frames.size() >= 2;
+        }
+        b_.frames.clear();
+        if (pieceCarPath(walk_, walk_.pieces[k], b_.path, CarPathSides::Mirrored) && !b_.path.empty())
+            trackFrames(b_.path, b_.frames, parts_.pixel);
+        // A piece built upside down carries its cars under it.
+        if (flagsOf(walk_.pieces[k]) & InvertedBit)
+            for (TrackFrame& f : b_.frames) {
+                f.up = {-f.up.x, -f.up.y, -f.up.z};
+                f.right = {-f.right.x, -f.right.y, -f.right.z};
+            }
+        if (framesKept_) {
+            b_.keptFrames.insert(b_.keptFrames.end(), b_.frames.begin(), b_.frames.end());
+            frameStarts_.push_back(b_.keptFrames.size());
+            if (b_.keptFrames.size() > KeptFrames) {
+                framesKept_ = false;
+                b_.keptFrames.clear();
+            }
+        }
+        return b_.frames.size() >= 2;
+    }
+    std::uint8_t flagsOf(const WalkedPiece& piece) const
+    {
+        return piece.element < flags_.size() ? flags_[piece.element] : 0;
+    }
+    bool isStation(const WalkedPiece& piece) const
+    {
+        return piece.tileCount > 0 && walk_.tiles[piece.firstTile].station;
+    }
+
+    void measure(std::vector<TrackFrame>& stationRun);
+    void fitLongTrack(int width, int height);
+    void buildTrain(const std::vector<TrackFrame>& stationRun);
+    void findSupports();
+    void meshPiece(std::size_t k);
+    // Shades buffers_.mesh into out, and widens rows and box by it.
+    void shade(std::vector<ShadedTriangle>& out, Rows& rows);
+    void paint(const ShadedTriangle& t);
+
+    std::uint8_t colourOf(const MeshTriangle& t, double light) const;
+
+    DesignView design_;
+    const TrackWalk& walk_;
+    TrackRenderer::Buffers& b_;
+    int view_;
+    TrackStyle style_;
+    TrackPalette palette_;
+    TrackParts parts_;
+    std::vector<std::uint8_t> flags_;
+    TrackProjection projection_;
+    double lowest_ = 0.0, groundZ_ = 0.0;
+    bool any_ = false;
+    ScreenBox box_;
+    std::vector<Occupied> occupied_;
+    std::vector<TrackSupport> supports_;
+    std::vector<Rows> pieceRows_, supportRows_, pathRows_;
+    std::vector<ShadedTriangle> train_;
+    Rows trainRows_;
+    // Where each piece's and support's triangles begin in buffers_.kept,
+    // while it keeps them all.
+    bool keeping_ = true;
+    bool framesKept_ = true;
+    std::vector<std::size_t> frameStarts_{0};
+    std::vector<std::size_t> pieceKept_, supportKept_;
+    std::vector<std::pair<int, int>> ground_;
+};
+
+TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, int height, int view,
+                           TrackRenderer::Buffers& buffers)
+    : design_(design), walk_(walk), b_(buffers), view_(view & 3), style_(trackStyleOf(design.rideType())),
+      palette_(trackPaletteOf(design))
 {
-    ScreenBox box;
-    box.view = view & 3;
-    for (const PathPoint& q : path.points)
-        box.takePoint(q);
-    box.takeTiles(walk, path.lowest);
-    return fitted(box, width, height);
+    for (const TrackElement e : design.elements())
+        flags_.push_back(e.flags);
+
+    for (const PlanTile& t : walk.tiles)
+        ground_.emplace_back(t.x, t.y);
+    std::sort(ground_.begin(), ground_.end());
+    ground_.erase(std::unique(ground_.begin(), ground_.end()), ground_.end());
+
+    // A first fit from the tiles the track covers, with room for what
+    // stands around them, gives the parts their sizes; the drawing they
+    // make is fitted then.
+    ScreenBox rough;
+    for (const PlanTile& t : walk.tiles)
+        for (const double dx : {-0.5, 0.5})
+            for (const double dy : {-0.5, 0.5})
+                for (const double dz : {-24.0, 48.0}) {
+                    const Screen s = screenOf(turned({(t.x + dx) * TileUnits, (t.y + dy) * TileUnits, t.z + dz}, view_));
+                    rough.take(s.x, s.y);
+                }
+    parts_ = trackParts(style_, 1.0 / fitted(rough, width, height, view_).scale);
+
+    b_.keptFrames.clear();
+    std::vector<TrackFrame> stationRun;
+    pathRows_.assign(walk.pieces.size(), Rows{});
+    measure(stationRun);
+    groundZ_ = lowest_ - groundDepth(style_);
+    findSupports();
+
+    if (walk.pieces.size() > ExactFitPieces) {
+        buildTrain(stationRun);
+        fitLongTrack(width, height);
+        return;
+    }
+
+    // The ground may run off the picture's edges; the track fills it.
+    box_ = ScreenBox{};
+    b_.kept.clear();
+    keeping_ = true;
+    pieceRows_.reserve(walk.pieces.size());
+    for (std::size_t k = 0; k < walk.pieces.size(); ++k) {
+        Rows rows;
+        pieceKept_.push_back(b_.kept.size());
+        meshPiece(k);
+        shade(b_.kept, rows);
+        pieceRows_.push_back(rows);
+        if (b_.kept.size() > KeptTriangles)
+            keeping_ = false;
+        if (!keeping_)
+            b_.kept.clear();
+    }
+    pieceKept_.push_back(b_.kept.size());
+    for (const TrackSupport& s : supports_) {
+        Rows rows;
+        supportKept_.push_back(b_.kept.size());
+        b_.mesh.clear();
+        addSupportMesh(parts_, s, b_.mesh);
+        shade(b_.kept, rows);
+        supportRows_.push_back(rows);
+        if (b_.kept.size() > KeptTriangles)
+            keeping_ = false;
+        if (!keeping_)
+            b_.kept.clear();
+    }
+    supportKept_.push_back(b_.kept.size());
+
+    buildTrain(stationRun);
+    projection_ = fitted(box_, width, height, view_);
 }
 
-void drawTrackRows(const TrackWalk& walk, const TrackPalette& palette, int width, int height, int view,
+void TrackPainter::buildTrain(const std::vector<TrackFrame>& stationRun)
+{
+    // The design's train at the front of the station, as many cars as it
+    // has and the track behind the station's end holds.
+    if (stationRun.size() < 2)
+        return;
+    const int cars = std::max(1, int(design_.byte(offset::CarsPerTrain)));
+    const double length = stationRun.back().travelled;
+    b_.mesh.clear();
+    for (int k = 0; k < cars; ++k) {
+        const double at = length - (k + 0.5) * CarSpacing;
+        if (at < CarSpacing / 2.0)
+            break;
+        addCarMesh(parts_, frameAt(stationRun, at), b_.mesh);
+    }
+    shade(train_, trainRows_);
+}
+
+namespace {
+
+// Frames of one piece after another as one run.
+void appendRun(std::vector<TrackFrame>& run, const std::vector<TrackFrame>& frames)
+{
+    const double start = run.empty() ? 0.0 : run.back().travelled;
+    for (TrackFrame f : frames) {
+        f.travelled += start;
+        run.push_back(f);
+    }
+}
+
+// A train's length, and some: the track before the station that a long
+// train stands on.
+constexpr double LongestTrain = 16 * CarSpacing;
+
+} // namespace
+
+void TrackPainter::measure(std::vector<TrackFrame>& stationRun)
+{
+    // The pieces just before the one at hand, up to a train's length.
+    std::vector<std::vector<TrackFrame>> recent;
+    double recentLength = 0.0;
+    bool runOver = false, runFirst = false;
+    for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
+        const WalkedPiece& piece = walk_.pieces[k];
+        const bool station = isStation(piece);
+        if (!framesOf(k)) {
+            runOver = runOver || !stationRun.empty();
+            recent.clear();
+            recentLength = 0.0;
+            continue;
+        }
+        Rows& rows = pathRows_[k];
+        for (const TrackFrame& f : b_.frames) {
+            const Screen s = screenOf(turned(f.at, view_));
+            box_.take(s.x, s.y);
+            rows.take(s.y);
+            if (!any_ || f.at.z < lowest_)
+                lowest_ = f.at.z;
+            any_ = true;
+            occupied_.push_back({cellOf(f.at.x), cellOf(f.at.y), float(f.at.z), float(f.at.x), float(f.at.y)});
+        }
+        if (station && !runOver) {
+            if (stationRun.empty()) {
+                runFirst = k == 0;
+                for (const auto& before : recent)
+                    appendRun(stationRun, before);
+            }
+            appendRun(stationRun, b_.frames);
+        } else if (!stationRun.empty()) {
+            runOver = true;
+        }
+        recent.push_back(b_.frames);
+        recentLength += b_.frames.back().travelled;
+        while (recent.size() > 1 && recentLength - recent.front().back().travelled > LongestTrain) {
+            recentLength -= recent.front().back().travelled;
+            recent.erase(recent.begin());
+        }
+        if (station)
+            continue;
+        // A support a tile apart along the track where it stands the right
+        // way up: none under the track where it rolls over (the top of a
+        // loop, a corkscrew), whose cars ride its underside.
+        const std::uint8_t scheme = std::uint8_t(trackSchemeOf(flagsOf(piece)));
+        const double total = b_.frames.back().travelled;
+        // Where a tile is a few pixels, a support every few tiles.
+        const double spacing = TileUnits * std::max(1.0, std::floor(parts_.pixel / 8.0));
+        for (double at = spacing / 2.0; at < total; at += spacing) {
+            const TrackFrame f = frameAt(b_.frames, at);
+            if (f.up.z < 0.5)
+                continue;
+            const double side = std::hypot(f.right.x, f.right.y);
+            TrackSupport s;
+            const double attach = supportAttachment(style_);
+            s.top = {f.at.x, f.at.y, f.at.z + attach * (attach < 0.0 ? f.up.z : 1.0)};
+            s.sideX = side > 0.0 ? f.right.x / side : 0.0;
+            s.sideY = side > 0.0 ? f.right.y / side : 1.0;
+            s.scheme = scheme;
+            supports_.push_back(s);
+        }
+    }
+    // A station at the start of a circuit has the track's end behind it.
+    if (runFirst && walk_.closed && !recent.empty()) {
+        std::vector<TrackFrame> run;
+        for (const auto& before : recent)
+            appendRun(run, before);
+        appendRun(run, stationRun);
+        stationRun.swap(run);
+    }
+}
+
+void TrackPainter::fitLongTrack(int width, int height)
+{
+    keeping_ = false;
+    b_.kept.clear();
+    const auto widened = [](Rows r) {
+        if (r.any()) {
+            r.low -= PartsReach;
+            r.high += PartsReach;
+        }
+        return r;
+    };
+    pieceRows_.clear();
+    for (const Rows& r : pathRows_)
+        pieceRows_.push_back(widened(r));
+    std::vector<Rows>().swap(pathRows_);
+    for (const TrackSupport& s : supports_) {
+        Rows r;
+        r.take(screenOf(turned(s.top, view_)).y);
+        r.take(screenOf(turned({s.top.x, s.top.y, s.bottom}, view_)).y);
+        supportRows_.push_back(widened(r));
+    }
+    if (!box_.empty()) {
+        box_.take(box_.minX - PartsReach, box_.minY - PartsReach);
+        box_.take(box_.maxX + PartsReach, box_.maxY + PartsReach);
+    }
+    projection_ = fitted(box_, width, height, view_);
+}
+
+void TrackPainter::findSupports()
+{
+    // Each support stands on the track under it, or the ground; one with
+    // hardly any height to stand is left out.
+    std::sort(occupied_.begin(), occupied_.end());
+    const bool hangs = style_ == TrackStyle::Hanging;
+    std::erase_if(supports_, [&](TrackSupport& s) {
+        double bottom = groundZ_;
+        if (s.top.z - bottom < 4.0)
+            return true;
+        // The frame over hanging track stands on posts either side of it.
+        const double reach = hangs ? 16.0 : 0.0;
+        const double below = hangs ? s.top.z - supportAttachment(style_) - 4.0 : s.top.z - 2.0;
+        for (const double k : {-reach, reach}) {
+            const double x = s.top.x + k * s.sideX, y = s.top.y + k * s.sideY;
+            const int cx = cellOf(x), cy = cellOf(y);
+            // The distance, not the cells, decides, so that the mirror image
+            // of a track stands on the mirror image of its supports.
+            const auto near = [&](const Occupied& o) {
+                return std::abs(double(o.x) - x) <= SupportReach && std::abs(double(o.y) - y) <= SupportReach;
+            };
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const Occupied key{cx + dx, cy + dy, float(below), 0.0f, 0.0f};
+                    auto it = std::lower_bound(occupied_.begin(), occupied_.end(), key);
+                    while (it != occupied_.begin()) {
+                        --it;
+                        if (it->cellX != key.cellX || it->cellY != key.cellY || double(it->z) + 3.0 <= bottom)
+                            break;
+                        if (near(*it)) {
+                            bottom = double(it->z) + 3.0;
+                            break;
+                        }
+                    }
+                }
+            if (reach == 0.0)
+                break;
+        }
+        s.bottom = bottom;
+        return s.top.z - bottom < 4.0;
+    });
+    std::vector<Occupied>().swap(occupied_);
+}
+
+void TrackPainter::meshPiece(std::size_t k)
+{
+    b_.mesh.clear();
+    if (!framesOf(k))
+        return;
+    const WalkedPiece& piece = walk_.pieces[k];
+    const std::uint8_t flags = flagsOf(piece);
+    addPieceMesh(parts_, b_.frames, (flags & ChainLiftBit) != 0, isStation(piece), std::uint8_t(trackSchemeOf(flags)),
+                 b_.mesh);
+}
+
+std::uint8_t TrackPainter::colourOf(const MeshTriangle& t, double light) const
+{
+    const int shade = std::clamp(int(light * 8.0), 0, 7);
+    const SchemeRamps& scheme = palette_.schemes[t.scheme & 3];
+    switch (t.paint) {
+    case Paint::Spine: return scheme.spine[std::size_t(shade)];
+    case Paint::Rails: return scheme.rails[std::size_t(shade)];
+    case Paint::Supports: return scheme.supports[std::size_t(shade)];
+    case Paint::Chain: return scheme.chain[std::size_t(shade)];
+    case Paint::Platform: return palette_.platform[std::size_t(shade)];
+    case Paint::Water: return palette_.water[std::size_t(std::max(shade, 3))];
+    case Paint::CarBody: return palette_.carBody[std::size_t(shade)];
+    case Paint::CarTrim: return palette_.carTrim[std::size_t(shade)];
+    }
+    return palette_.background;
+}
+
+void TrackPainter::shade(std::vector<ShadedTriangle>& out, Rows& rows)
+{
+    // The light comes from above and from behind the viewer, the same either
+    // side of the screen's middle, so that a mirrored track is lit as the
+    // mirror image; the eye looks along (1, 1, 1).
+    constexpr double La = 0.45, Lb = 0.45, Lz = 1.0;
+    const double lightLength = std::sqrt(La * La + Lb * Lb + Lz * Lz);
+    for (const MeshTriangle& m : b_.mesh) {
+        if (facesAway(m.outward, view_))
+            continue;
+        const Turned p = turned(m.a, view_), q = turned(m.b, view_), r = turned(m.c, view_);
+        const double ua = q.a - p.a, ub = q.b - p.b, uz = q.z - p.z;
+        const double va = r.a - p.a, vb = r.b - p.b, vz = r.z - p.z;
+        double na = ub * vz - uz * vb, nb = uz * va - ua * vz, nz = ua * vb - ub * va;
+        const double n = std::sqrt(na * na + nb * nb + nz * nz);
+        if (n == 0.0)
+            continue;
+        if (na + nb + nz < 0.0) {
+            na = -na;
+            nb = -nb;
+            nz = -nz;
+        }
+        const double facing = std::max(0.0, (na * La + nb * Lb + nz * Lz) / (n * lightLength));
+        ShadedTriangle t;
+        t.colour = colourOf(m, 0.3 + 0.7 * facing);
+        const Screen s[3] = {screenOf(p), screenOf(q), screenOf(r)};
+        for (int k = 0; k < 3; ++k) {
+            t.x[k] = float(s[k].x);
+            t.y[k] = float(s[k].y);
+            t.depth[k] = float(s[k].depth);
+            box_.take(t.x[k], t.y[k]);
+            rows.take(t.y[k]);
+        }
+        out.push_back(t);
+    }
+}
+
+void TrackPainter::paint(const ShadedTriangle& t)
+{
+    const TrackProjection& p = projection_;
+    CanvasPoint c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = {(t.x[k] - p.centreX) * p.scale, (t.y[k] - p.centreY) * p.scale, t.depth[k]};
+    b_.canvas.triangle(c[0], c[1], c[2], t.colour);
+}
+
+void TrackPainter::draw(const TrackRowOut& rowOut)
+{
+    const TrackProjection& p = projection_;
+    const int rows = int(std::clamp<std::size_t>(BandPixels / std::size_t(p.width), 1, std::size_t(p.height)));
+    const auto reaches = [&](const Rows& r) {
+        return r.any() && b_.canvas.reaches((r.low - p.centreY) * p.scale - 1.0, (r.high - p.centreY) * p.scale + 1.0);
+    };
+    std::vector<ShadedTriangle> made;
+    Rows ignored;
+    for (int top = 0; top < p.height; top += rows) {
+        const int count = std::min(rows, p.height - top);
+        b_.canvas.reset(p.width, p.height, top, count, palette_.background);
+
+        // The ground: the tiles the track covers, under its lowest point,
+        // with a seam of backdrop between them once tiles are large enough
+        // to show it.
+        const double half = TileUnits * p.scale * (2.0 * TileUnits * p.scale >= 10.0 ? 0.94 : 1.0);
+        for (const auto& [x, y] : ground_) {
+            const Screen s = screenOf(turned({x * TileUnits, y * TileUnits, groundZ_}, view_));
+            b_.canvas.backdropDiamond((s.x - p.centreX) * p.scale, (s.y - p.centreY) * p.scale, half,
+                                      palette_.ground);
+        }
+
+        const ScreenBox keepBox = box_;
+        for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
+            if (!reaches(pieceRows_[k]))
+                continue;
+            if (keeping_) {
+                for (std::size_t i = pieceKept_[k]; i < pieceKept_[k + 1]; ++i)
+                    paint(b_.kept[i]);
+                continue;
+            }
+            meshPiece(k);
+            made.clear();
+            shade(made, ignored);
+            for (const ShadedTriangle& t : made)
+                paint(t);
+        }
+        for (std::size_t k = 0; k < supports_.size(); ++k) {
+            if (!reaches(supportRows_[k]))
+                continue;
+            if (keeping_) {
+                for (std::size_t i = supportKept_[k]; i < supportKept_[k + 1]; ++i)
+                    paint(b_.kept[i]);
+                continue;
+            }
+            b_.mesh.clear();
+            addSupportMesh(parts_, supports_[k], b_.mesh);
+            made.clear();
+            shade(made, ignored);
+            for (const ShadedTriangle& t : made)
+                paint(t);
+        }
+        box_ = keepBox;
+        if (reaches(trainRows_))
+            for (const ShadedTriangle& t : train_)
+                paint(t);
+
+        for (int j = top; j < top + count; ++j)
+            rowOut(j, b_.canvas.row(j));
+    }
+    b_.canvas.trim();
+    // What a drawing that keeps its triangles needs is kept for the next
+    // (a few megabytes at most); a long track's passing need is not.
+    if (b_.kept.capacity() > 2 * KeptTriangles)
+        std::vector<ShadedTriangle>().swap(b_.kept);
+    if (b_.keptFrames.capacity() > 2 * KeptFrames)
+        std::vector<TrackFrame>().swap(b_.keptFrames);
+    if (b_.mesh.capacity() > KeptTriangles)
+        std::vector<MeshTriangle>().swap(b_.mesh);
+}
+
+} // namespace
+
+namespace {
+
+// The shades of a ramp that stand out from the ground: on the side of it
+// where the ramp's lit shades lie, those too near give way to the nearest
+// that is far enough; a colour with none such keeps its own.
+ColourRamp standingOut(const ColourRamp& ramp, double groundLuminance)
+{
+    constexpr double Apart = 20.0;
+    ColourRamp out = ramp;
+    if (luminance(ramp[5]) >= groundLuminance) {
+        for (int k = ShadesPerColour - 2; k >= 0; --k)
+            if (luminance(ramp[std::size_t(k)]) < groundLuminance + Apart)
+                out[std::size_t(k)] = out[std::size_t(k + 1)];
+    } else {
+        for (int k = 1; k < ShadesPerColour; ++k)
+            if (luminance(ramp[std::size_t(k)]) > groundLuminance - Apart)
+                out[std::size_t(k)] = out[std::size_t(k - 1)];
+    }
+    return out;
+}
+
+} // namespace
+
+TrackPalette trackPalette(const std::array<TrackColours, TrackSchemeCount>& schemes, CarColours cars)
+{
+    TrackPalette p;
+    // The backdrop that leaves the track's first scheme its best contrast,
+    // its lit faces against the ground: a dark slate, a mid grey for a
+    // track both dark and light, or a pale grey for a dark track.
+    struct Backdrop {
+        std::uint8_t backdrop, ground;
+    };
+    constexpr Backdrop Backdrops[] = {{10, 11}, {17, 16}, {20, 19}};
+    double best = -1e9;
+    for (const Backdrop b : Backdrops) {
+        double contrast = 1e9;
+        for (const std::uint8_t code : {schemes[0].spine, schemes[0].rails, schemes[0].supports})
+            contrast = std::min(contrast, std::abs(luminance(rampOf(code)[5]) - luminance(b.ground)));
+        if (contrast > best) {
+            best = contrast;
+            p.background = canonicalPaletteIndex(b.backdrop);
+            p.ground = canonicalPaletteIndex(b.ground);
+        }
+    }
+    const double ground = luminance(p.ground);
+    const auto ramp = [&](std::uint8_t code) { return standingOut(rampOf(code), ground); };
+
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+        SchemeRamps& r = p.schemes[i];
+        r = {ramp(schemes[i].spine), ramp(schemes[i].rails), ramp(schemes[i].supports), {}};
+        // The chain stands out from the spine it runs along, in a few shades.
+        const ColourRamp grey = rampOf(ChainCode);
+        const bool darkSpine = luminance(r.spine[4]) < 110.0;
+        for (std::size_t k = 0; k < r.chain.size(); ++k)
+            r.chain[k] = grey[darkSpine ? 4 + k * 3 / 8 : 1 + k * 2 / 8];
+    }
+
+    // Light orange, light blue or bright yellow, whichever the track leaves free.
+    const auto used = [&](std::uint8_t code) {
+        return std::any_of(schemes.begin(), schemes.end(), [&](const TrackColours& c) {
+            return c.spine == code || c.rails == code || c.supports == code;
+        });
+    };
+    p.platform = ramp(20);
+    for (std::uint8_t code : {20, 7, 17})
+        if (!used(code)) {
+            p.platform = ramp(code);
+            break;
+        }
+    p.water = ramp(WaterCode);
+    p.carBody = ramp(cars.body);
+    p.carTrim = ramp(cars.trim);
+    return p;
+}
+
+TrackPalette trackPaletteOf(DesignView design) { return trackPalette(trackSchemesOf(design), carColoursOf(design)); }
+
+std::array<double, 2> TrackProjection::toPixel(double x, double y, double z) const
+{
+    const Screen s = screenOf(turned({x * TileUnits, y * TileUnits, z}, view));
+    return {(s.x - centreX) * scale + width / 2.0, (s.y - centreY) * scale + height / 2.0};
+}
+
+TrackRenderer::TrackRenderer() : buffers_(std::make_unique<Buffers>()) {}
+TrackRenderer::~TrackRenderer() = default;
+
+void TrackRenderer::drawRows(DesignView design, const TrackWalk& walk, int width, int height, int view,
+                             const TrackRowOut& rowOut)
+{
+    TrackPainter painter(design, walk, width, height, view, *buffers_);
+    painter.draw(rowOut);
+}
+
+IndexedPicture TrackRenderer::render(DesignView design, int width, int height, int view)
+{
+    IndexedPicture picture(std::max(1, width), std::max(1, height));
+    const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
+    drawRows(design, walk, width, height, view, [&](int y, const std::uint8_t* row) {
+        std::memcpy(picture.row(y), row, std::size_t(picture.width()));
+    });
+    return picture;
+}
+
+TrackProjection trackProjection(DesignView design, int width, int height, int view)
+{
+    TrackRenderer::Buffers buffers;
+    const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
+    return TrackPainter(design, walk, width, height, view, buffers).projection();
+}
+
+std::vector<TrackSupport> trackSupports(DesignView design, int width, int height)
+{
+    TrackRenderer::Buffers buffers;
+    const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
+    return TrackPainter(design, walk, width, height, 0, buffers).supports();
+}
+
+void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,
                    const TrackRowOut& rowOut)
 {
-    const TrackPainter painter(walk, palette, width, height, view);
-    const int rows = int(std::clamp<std::size_t>(BandPixels / std::size_t(painter.width()), 1,
-                                                 std::size_t(painter.height())));
-    for (int top = 0; top < painter.height(); top += rows)
-        painter.drawBand(top, std::min(rows, painter.height() - top), rowOut);
+    TrackRenderer().drawRows(design, walk, width, height, view, rowOut);
 }
 
 int turnedTrackView(int view, int clockwiseQuarters)
 {
-    // project() gives view v + 1 the map turned a quarter from view v, which
-    // carries a point on the screen's lower right to its lower left: on a
-    // screen whose y runs down, that is clockwise.
+    // View v + 1 sees the map turned a quarter from view v, which carries a
+    // point on the screen's lower right to its lower left: on a screen whose
+    // y runs down, that is clockwise.
     return (view + clockwiseQuarters % 4 + 4) & 3;
 }
 
-void renderTrackRows(DesignView design, int width, int height, int view,
-                     const TrackRowOut& rowOut)
+void renderTrackRows(DesignView design, int width, int height, int view, const TrackRowOut& rowOut)
 {
     // A maze's list holds hedge positions, not track pieces.
     const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
-    drawTrackRows(walk, trackPalette(trackColoursOf(design)), width, height, view, rowOut);
+    drawTrackRows(design, walk, width, height, view, rowOut);
 }
 
 IndexedPicture renderTrack(DesignView design, int width, int height, int view)
 {
-    IndexedPicture picture(std::max(1, width), std::max(1, height));
-    renderTrackRows(design, width, height, view, [&](int y, const std::uint8_t* row) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, row[x]);
-    });
+    // Renderers are lent out and given back, so that the next picture
+    // finds its buffers in memory already touched. A renderer kept per
+    // thread instead would be destroyed as its thread ends, which the
+    // Windows runtime does not do safely.
+    static std::mutex lending;
+    static std::vector<std::unique_ptr<TrackRenderer>> idle;
+    std::unique_ptr<TrackRenderer> renderer;
+    {
+        const std::lock_guard<std::mutex> lock(lending);
+        if (!idle.empty()) {
+            renderer = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
+    if (!renderer)
+        renderer = std::make_unique<TrackRenderer>();
+    IndexedPicture picture = renderer->render(design, width, height, view);
+    const std::lock_guard<std::mutex> lock(lending);
+    if (idle.size() < IdleRenderers)
+        idle.push_back(std::move(renderer));
     return picture;
 }
 

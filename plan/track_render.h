@@ -1,40 +1,49 @@
 #pragma once
 
-// A design's track drawn in the game's isometric projection: its path at its
-// true heights as two rails on a spine, supports down to the ground, the
-// stations on platforms and the tiles it covers on the ground. Every pixel
-// is a palette index, so the picture can become a preview as it is.
+// A design's track drawn in the game's isometric projection as solid,
+// shaded parts along the path its cars take: spine, rails and ties (a deck
+// for wooden track, a channel for water rides), supports down to the ground
+// or the track below, the station's platforms, the chain on the lift and the
+// design's train at the station, lit from above the viewer's shoulder, on
+// the tiles it covers. Every pixel is a palette index, so the picture can
+// become a preview as it is.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "design/design_view.h"
 #include "plan/track_colours.h"
-#include "plan/track_path.h"
+#include "plan/track_mesh.h"
 #include "platform/indexed_picture.h"
 #include "preview/colour_ramps.h"
 #include "track/track_walk.h"
 
 namespace rw {
 
+struct SchemeRamps {
+    ColourRamp spine{}, rails{}, supports{};
+    ColourRamp chain{}; // the chain lift on this scheme's spine
+};
+
 // The palette indexes a picture is drawn with.
 struct TrackPalette {
     std::uint8_t background = 0;
     std::uint8_t ground = 0;
-    ColourRamp spine{};
-    ColourRamp rails{};
-    ColourRamp supports{};
-    ColourRamp platform{};
+    std::array<SchemeRamps, TrackSchemeCount> schemes{};
+    ColourRamp platform{}, water{}, carBody{}, carTrim{};
 };
 
-// The design's colours, on a backdrop light or dark enough for them to
-// stand out, with platforms in a colour the track does not use.
-TrackPalette trackPalette(const TrackColours& colours);
+// The design's colours, on a backdrop light or dark enough for the track's
+// first scheme to stand out, with platforms in a colour no scheme uses.
+TrackPalette trackPalette(const std::array<TrackColours, TrackSchemeCount>& schemes, CarColours cars);
+TrackPalette trackPaletteOf(DesignView design);
 
 // Where a point of the walk's frame lands in a picture: the four views turn
 // the track a quarter at a time before projecting it, and the drawing is
-// scaled to fit the picture whole, centred, with a margin.
+// scaled to fill the picture, centred, with a narrow margin.
 struct TrackProjection {
     int view = 0;
     int width = 0;
@@ -48,14 +57,36 @@ struct TrackProjection {
     std::array<double, 2> toPixel(double x, double y, double z) const;
 };
 
-TrackProjection trackProjection(const TrackWalk& walk, const TrackPath& path, int width, int height, int view);
+TrackProjection trackProjection(DesignView design, int width, int height, int view);
+
+// The supports a picture of the design at that size stands its track on.
+std::vector<TrackSupport> trackSupports(DesignView design, int width, int height);
 
 // The track drawn a band of rows at a time, each row handed to rowOut (its
 // y and its width's palette indexes) from the top down: a picture of any
 // size takes a few megabytes, and the path of a long track is never held
 // whole. The row is valid only during the call.
 using TrackRowOut = std::function<void(int y, const std::uint8_t* row)>;
-void drawTrackRows(const TrackWalk& walk, const TrackPalette& palette, int width, int height, int view,
+
+// Draws pictures one after another in the same memory.
+class TrackRenderer {
+public:
+    TrackRenderer();
+    ~TrackRenderer();
+    TrackRenderer(const TrackRenderer&) = delete;
+    TrackRenderer& operator=(const TrackRenderer&) = delete;
+
+    void drawRows(DesignView design, const TrackWalk& walk, int width, int height, int view,
+                  const TrackRowOut& rowOut);
+    IndexedPicture render(DesignView design, int width, int height, int view);
+
+    struct Buffers;
+
+private:
+    std::unique_ptr<Buffers> buffers_;
+};
+
+void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,
                    const TrackRowOut& rowOut);
 
 // The view reached from view by turning the drawn track clockwise (as the

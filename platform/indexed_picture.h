@@ -23,6 +23,7 @@ public:
     void setPixel(int x, int y, std::uint8_t index) { pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = index; }
 
     const std::uint8_t* row(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    std::uint8_t* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
     bool operator==(const IndexedPicture&) const = default;

@@ -104,6 +104,9 @@ double normalizedYaw(double yaw)
 // upright.
 double hanging(double pitch, double roll)
 {
+    // Most steps point the car's up above the level, and need no cosines.
+    if (std::abs(pitch) < 90.0 && std::abs(roll) < 90.0)
+        return 0.0;
     return std::max(0.0, -std::cos(radians(pitch)) * std::cos(radians(roll)));
 }
 
@@ -113,9 +116,21 @@ struct StepAngles {
 
 StepAngles stepAngles(const CarPathStep& s)
 {
-    const CarAngles p = carPitchAngles(carPitchName(s.pitch)).value_or(CarAngles{});
-    const double roll = carRollAngle(carRollName(s.roll)).value_or(0.0);
-    return {s.yaw * (360.0 / 32.0) + p.yawOffset, p.pitch, normalizedRoll(p.roll + roll)};
+    // The names read once: a long track has millions of steps.
+    static const auto pitches = [] {
+        std::array<CarAngles, 256> a{};
+        for (int i = 0; i < 256; ++i)
+            a[std::size_t(i)] = carPitchAngles(carPitchName(std::uint8_t(i))).value_or(CarAngles{});
+        return a;
+    }();
+    static const auto rolls = [] {
+        std::array<double, 256> a{};
+        for (int i = 0; i < 256; ++i)
+            a[std::size_t(i)] = carRollAngle(carRollName(std::uint8_t(i))).value_or(0.0);
+        return a;
+    }();
+    const CarAngles& p = pitches[s.pitch];
+    return {s.yaw * (360.0 / 32.0) + p.yawOffset, p.pitch, normalizedRoll(p.roll + rolls[s.roll])};
 }
 
 // Which way the track stands from a car hanging upside down: above it
@@ -162,27 +177,30 @@ struct Frame {
     }
 };
 
-void addGameSteps(CarPath& path, const Frame& f, std::uint8_t code)
+// The steps of code, or with turnedOver those of code's mirror image
+// turned over onto code's side of its heading.
+void addGameSteps(std::vector<CarPathPoint>& points, const Frame& f, std::uint8_t code, bool turnedOver = false)
 {
     const double side = hangingSide(code);
+    const double across = turnedOver ? -1.0 : 1.0;
     for (const CarPathStep& s : carPathSteps(code)) {
         const StepAngles a = stepAngles(s);
         CarPathPoint p;
-        p.x = f.worldX(s.forward / TileUnits, s.right / TileUnits);
-        p.y = f.worldY(s.forward / TileUnits, s.right / TileUnits);
+        p.x = f.worldX(s.forward / TileUnits, across * s.right / TileUnits);
+        p.y = f.worldY(s.forward / TileUnits, across * s.right / TileUnits);
         p.carZ = f.z + s.z;
         p.z = p.carZ + side * HangingDrop * hanging(a.pitch, a.roll);
-        p.yaw = normalizedYaw(a.yaw + 90.0 * f.heading);
+        p.yaw = normalizedYaw(across * a.yaw + 90.0 * f.heading);
         p.pitch = a.pitch;
-        p.roll = a.roll;
-        path.points.push_back(p);
+        p.roll = normalizedRoll(across * a.roll);
+        points.push_back(p);
     }
 }
 
 // A piece the game moves no car along: a straight line from where it is
 // entered (the middle of the first tile's back edge, or the tile's centre on
 // a diagonal) to where the next piece is, level and upright.
-void addStraight(CarPath& path, const Frame& f, const PieceShape& shape)
+void addStraight(std::vector<CarPathPoint>& points, const Frame& f, const PieceShape& shape)
 {
     const int firstBlockZ = pieceBlocks(shape).front().z;
     const bool diagonalIn = shape.startHeading >= 4, diagonalOut = shape.endHeading >= 4;
@@ -201,8 +219,8 @@ void addStraight(CarPath& path, const Frame& f, const PieceShape& shape)
     const double run = std::hypot(b.x - a.x, b.y - a.y) * TileUnits;
     a.yaw = b.yaw = normalizedYaw(degrees(std::atan2(b.y - a.y, b.x - a.x)));
     a.pitch = b.pitch = degrees(std::atan2(zOut - zIn, run));
-    path.points.push_back(a);
-    path.points.push_back(b);
+    points.push_back(a);
+    points.push_back(b);
 }
 
 } // namespace
@@ -254,27 +272,43 @@ std::optional<double> carRollAngle(std::string_view name)
     return std::nullopt;
 }
 
+bool pieceCarPath(const TrackWalk& walk, const WalkedPiece& piece, std::vector<CarPathPoint>& out,
+                  CarPathSides sides)
+{
+    out.clear();
+    const PieceShape* shape = pieceShape(piece.code);
+    if (!shape || piece.tileCount == 0)
+        return false; // the walk lays no piece without a shape and its tiles
+    // Every piece's first block is its first tile, the head of the walk.
+    const PlanTile& first = walk.tiles[piece.firstTile];
+    const Frame frame{double(first.x), double(first.y), double(first.z), piece.heading & 3};
+    const PieceShape* twin = pieceShape(shape->mirror);
+    const bool fromTwin = sides == CarPathSides::Mirrored && shape->mirror < piece.code && shape->startHeading < 4
+                       && twin && !carPathSteps(shape->mirror).empty();
+    if (fromTwin)
+        addGameSteps(out, frame, shape->mirror, true);
+    else if (!carPathSteps(piece.code).empty())
+        addGameSteps(out, frame, piece.code);
+    else
+        addStraight(out, frame, *shape);
+    return true;
+}
+
 CarPath carPath(const TrackWalk& walk)
 {
     CarPath path;
     path.pieces.reserve(walk.pieces.size());
+    std::vector<CarPathPoint> points;
     for (const WalkedPiece& piece : walk.pieces) {
-        const PieceShape* shape = pieceShape(piece.code);
-        if (!shape || piece.tileCount == 0)
-            continue; // the walk lays no piece without a shape and its tiles
-        // Every piece's first block is its first tile, the head of the walk.
-        const PlanTile& first = walk.tiles[piece.firstTile];
-        const Frame frame{double(first.x), double(first.y), double(first.z), piece.heading & 3};
+        if (!pieceCarPath(walk, piece, points))
+            continue;
         CarPathPiece out;
         out.code = piece.code;
         out.element = piece.element;
         out.firstPoint = path.points.size();
         out.fromGame = !carPathSteps(piece.code).empty();
-        if (out.fromGame)
-            addGameSteps(path, frame, piece.code);
-        else
-            addStraight(path, frame, *shape);
-        out.pointCount = path.points.size() - out.firstPoint;
+        out.pointCount = points.size();
+        path.points.insert(path.points.end(), points.begin(), points.end());
         path.pieces.push_back(out);
     }
     return path;

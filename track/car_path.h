@@ -61,6 +61,20 @@ struct CarPath {
 // track stopped has the path of the pieces before the stop.
 CarPath carPath(const TrackWalk& walk);
 
+// One piece of carPath's path (exactly the points carPath gives it), for a
+// drawing that takes a long track a piece at a time rather than hold its
+// path whole; false, and out empty, for a piece carPath leaves out.
+//
+// The game's paths through a piece and through its mirror image differ by
+// a step here and there (a left quarter turn takes a step more than the
+// right one). With Mirrored, the one of a pair of pieces entered square to
+// the grid that has the higher code takes the path of the other turned
+// over, so that a track and its mirror image have paths that are mirror
+// images to the last bit; pieces entered on a diagonal keep their own.
+enum class CarPathSides { Game, Mirrored };
+bool pieceCarPath(const TrackWalk& walk, const WalkedPiece& piece, std::vector<CarPathPoint>& out,
+                  CarPathSides sides = CarPathSides::Game);
+
 // The game's named car angles in degrees. A pitch name can carry a turn of
 // the yaw and a roll too (the steps of a corkscrew); nullopt for a name this
 // program does not know.
