@@ -5,8 +5,8 @@
 
 #include "app/preview_view.h"
 #include "plan/plan_picture.h"
-#include "plan/track_path.h"
 #include "plan/track_render.h"
+#include "track/car_path.h"
 
 namespace rw {
 
@@ -64,9 +64,11 @@ QImage markedTrack(DesignView design, const TrackWalk& walk, QSize size, int vie
                        .convertToFormat(QImage::Format_RGB32);
     if (walk.pieces.empty())
         return image;
-    const TrackPath path = trackPath(walk);
-    const TrackProjection projection = trackProjection(walk, path, size.width(), size.height(), view);
-    auto pixel = [&](const PathPoint& p) {
+    // The mark follows the track where the picture draws it: the car's
+    // path, at the track's height.
+    const CarPath path = carPath(walk);
+    const TrackProjection projection = trackProjection(design, size.width(), size.height(), view);
+    auto pixel = [&](const CarPathPoint& p) {
         const auto at = projection.toPixel(p.x, p.y, p.z);
         return QPointF(at[0], at[1]);
     };
@@ -74,23 +76,21 @@ QImage markedTrack(DesignView design, const TrackWalk& walk, QSize size, int vie
     painter.setRenderHint(QPainter::Antialiasing);
     const int width = std::max(3, int(projection.scale * 6));
     painter.setPen(selectionPen(width));
-    std::size_t index = walk.pieces.size();
-    for (std::size_t i = 0; i < walk.pieces.size(); ++i)
-        if (walk.pieces[i].element == selected)
+    std::size_t index = path.pieces.size();
+    for (std::size_t i = 0; i < path.pieces.size(); ++i)
+        if (path.pieces[i].element == selected)
             index = i;
     if (index < path.pieces.size() && path.pieces[index].pointCount > 0) {
-        const PathPiece& piece = path.pieces[index];
-        QPainterPath line(pixel(path.points[piece.firstPoint]));
-        for (std::size_t p = 1; p < piece.pointCount; ++p)
-            line.lineTo(pixel(path.points[piece.firstPoint + p]));
+        const auto points = path.pointsOf(path.pieces[index]);
+        QPainterPath line(pixel(points.front()));
+        for (std::size_t p = 1; p < points.size(); ++p)
+            line.lineTo(pixel(points[p]));
         painter.drawPath(line);
-    } else if (selected >= walk.pieces.size() && walk.reachedEnd && !path.pieces.empty()) {
-        const PathPiece& last = path.pieces.back();
-        if (last.pointCount > 0) {
-            const QPointF end = pixel(path.points[last.firstPoint + last.pointCount - 1]);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(end, width * 2.0, width * 2.0);
-        }
+    } else if (selected >= walk.pieces.size() && walk.reachedEnd && !path.pieces.empty()
+               && path.pieces.back().pointCount > 0) {
+        const QPointF end = pixel(path.pointsOf(path.pieces.back()).back());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(end, width * 2.0, width * 2.0);
     }
     return image;
 }
