@@ -139,17 +139,27 @@ void checkTrackColours(rw::DesignView design, std::uint8_t seed)
     if (one.bytes().size() <= at[2])
         return; // no room for colours, and so none for a track either
 
-    auto shades = [](std::uint8_t code, std::size_t from, std::size_t to) {
+    // Each part in its ramp of the palette the design's colours give, and
+    // the scenery (backdrop, ground, platforms, water, the train, the chain)
+    // in its own.
+    const rw::TrackPalette palette = rw::trackPaletteOf(one);
+    auto shades = [](const rw::ColourRamp& ramp) {
         std::set<std::uint8_t> set;
-        for (std::size_t i = from; i <= to; ++i)
-            set.insert(rw::canonicalPaletteIndex(rw::colourRamp(code)[i]));
+        for (const std::uint8_t i : ramp)
+            set.insert(rw::canonicalPaletteIndex(i));
         return set;
     };
-    const std::set<std::uint8_t> spine = shades(colours.spine, 1, 3), rails = shades(colours.rails, 4, 7),
-                                 supports = shades(colours.supports, 3, 3);
-    const rw::TrackPalette palette = rw::trackPalette(colours);
-    const std::set<std::uint8_t> scenery = {palette.background, palette.ground, palette.platform[3],
-                                            palette.platform[5]};
+    const rw::SchemeRamps& scheme = palette.schemes[0];
+    const std::set<std::uint8_t> spine = shades(scheme.spine), rails = shades(scheme.rails),
+                                 supports = shades(scheme.supports);
+    std::set<std::uint8_t> sceneryShades = {palette.background, palette.ground};
+    for (const rw::ColourRamp* ramp : {&palette.platform, &palette.water, &palette.carBody, &palette.carTrim, &scheme.chain})
+        for (const std::uint8_t i : shades(*ramp))
+            sceneryShades.insert(i);
+    const std::set<std::uint8_t>& scenery = sceneryShades;
+    // The palette is the design's: its parts' ramps are those of the codes
+    // written above, or (on a ground too like them) ramps that stand out.
+    RW_REQUIRE(scheme.spine != scheme.rails || colours.spine == colours.rails);
     const int view = seed & 3;
     const rw::IndexedPicture picture = rw::renderTrack(one, 400, 320, view);
     std::set<std::uint8_t> seen;
