@@ -186,20 +186,109 @@ TrackWalk walkTrack(DesignView design) { return walk<true>(design.elements()); }
 
 TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk<true>(elements); }
 
+namespace {
+
+// All a measure needs of a piece laid at one of the four square headings,
+// worked out once: where its box reaches, where the next piece starts and
+// the heading it starts at. A measure is then a few additions a piece; the
+// shape's fields, read and combined piece after piece, were most of what a
+// listing of a collection did with each track.
+struct PieceStep {
+    bool known = false;
+    bool diagonal = false; // starts on a diagonal
+    bool tiles = false;
+    std::uint8_t next = 0; // the heading after it, 0 to 7
+    std::int16_t zStart = 0, zEnd = 0;
+    int dx = 0, dy = 0;
+    PieceReach reach{};
+};
+
+const PieceStep& pieceStep(std::uint8_t code, int forward)
+{
+    static const auto table = [] {
+        std::array<std::array<PieceStep, 4>, 256> steps{};
+        for (int code = 0; code < 256; ++code) {
+            const PieceShape* shape = pieceShape(std::uint8_t(code));
+            if (!shape)
+                continue;
+            for (int f = 0; f < 4; ++f) {
+                const int r = (f + 1) & 3;
+                PieceStep& s = steps[std::size_t(code)][std::size_t(f)];
+                s.known = true;
+                s.diagonal = shape->startHeading >= 4;
+                s.tiles = shape->blockCount > 0;
+                s.next = std::uint8_t(((f + shape->endHeading - shape->startHeading) & 3) | (shape->endHeading & 4));
+                s.zStart = shape->zStart;
+                s.zEnd = shape->zEnd;
+                s.dx = shape->lastForward * StepX[f] + shape->lastRight * StepX[r];
+                s.dy = shape->lastForward * StepY[f] + shape->lastRight * StepY[r];
+                if (shape->exitStep) {
+                    s.dx += StepX[s.next & 3];
+                    s.dy += StepY[s.next & 3];
+                }
+                if (s.tiles)
+                    s.reach = pieceReach(std::uint8_t(code), f);
+            }
+        }
+        return steps;
+    }();
+    return table[code][std::size_t(forward)];
+}
+
+} // namespace
+
+// The walk's steps without its pieces and tiles; the walk is the reference
+// this must agree with, and stops with the same words.
 TrackExtent measureTrack(DesignView design)
 {
     TrackExtent e;
-    WalkCounts counts;
-    TrackWalk w = walk<false>(design.elements(), &counts);
-    e.pieceCount = counts.pieces;
-    e.closed = w.closed;
-    e.problem = std::move(w.problem);
-    if (counts.anyTile) {
-        e.width = w.maxX - w.minX + 1;
-        e.length = w.maxY - w.minY + 1;
+    int x = 0, y = 0, z = 0, heading = 0;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
+    bool anyTile = false;
+    std::size_t index = 0;
+    for (const TrackElement element : design.elements()) {
+        const PieceStep& s = pieceStep(element.code, heading & 3);
+        if (!s.known || s.diagonal != (heading >= 4)) {
+            // The walk words why it stopped.
+            e.problem = walk<false>(design.elements()).problem;
+            break;
+        }
+        const int base = z - s.zStart;
+        if (s.tiles) {
+            const PieceReach& r = s.reach;
+            if (!anyTile) {
+                minX = x + r.minX;
+                maxX = x + r.maxX;
+                minY = y + r.minY;
+                maxY = y + r.maxY;
+                minZ = base + r.minZ;
+                maxZ = base + r.maxZ;
+                anyTile = true;
+            }
+            minX = std::min(minX, x + r.minX);
+            maxX = std::max(maxX, x + r.maxX);
+            minY = std::min(minY, y + r.minY);
+            maxY = std::max(maxY, y + r.maxY);
+            minZ = std::min(minZ, base + r.minZ);
+            maxZ = std::max(maxZ, base + r.maxZ);
+        }
+        x += s.dx;
+        y += s.dy;
+        heading = s.next;
+        z = base + s.zEnd;
+        ++index;
     }
-    e.minHeight = w.minHeight;
-    e.maxHeight = w.maxHeight;
+    e.pieceCount = index;
+    if (e.problem.empty()) {
+        e.problem = index == 0 ? "the design has no track" : endProblem(x, y, z, heading);
+        e.closed = e.problem.empty();
+    }
+    if (anyTile) {
+        e.width = maxX - minX + 1;
+        e.length = maxY - minY + 1;
+    }
+    e.minHeight = minZ;
+    e.maxHeight = maxZ;
     return e;
 }
 
