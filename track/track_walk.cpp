@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "track/track_geometry.h"
@@ -203,9 +204,11 @@ struct PieceStep {
     PieceReach reach{};
 };
 
-const PieceStep& pieceStep(std::uint8_t code, int forward)
+using PieceSteps = std::array<std::array<PieceStep, 4>, 256>;
+
+const PieceSteps& pieceSteps()
 {
-    static const auto table = [] {
+    static const PieceSteps table = [] {
         std::array<std::array<PieceStep, 4>, 256> steps{};
         for (int code = 0; code < 256; ++code) {
             const PieceShape* shape = pieceShape(std::uint8_t(code));
@@ -232,7 +235,7 @@ const PieceStep& pieceStep(std::uint8_t code, int forward)
         }
         return steps;
     }();
-    return table[code][std::size_t(forward)];
+    return table;
 }
 
 } // namespace
@@ -241,54 +244,50 @@ const PieceStep& pieceStep(std::uint8_t code, int forward)
 // this must agree with, and stops with the same words.
 TrackExtent measureTrack(DesignView design)
 {
-    TrackExtent e;
+    const PieceSteps& steps = pieceSteps();
+    const std::span<const std::uint8_t> bytes = design.bytes();
     int x = 0, y = 0, z = 0, heading = 0;
-    int minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
-    bool anyTile = false;
-    std::size_t index = 0;
-    for (const TrackElement element : design.elements()) {
-        const PieceStep& s = pieceStep(element.code, heading & 3);
+    // No tile yet while the minimum is above the maximum.
+    constexpr int Far = std::numeric_limits<int>::max();
+    int minX = Far, maxX = -Far, minY = Far, maxY = -Far, minZ = Far, maxZ = -Far;
+    std::size_t at = design.trackDataStart();
+    const std::size_t start = at;
+    bool stopped = false;
+    for (; at + 2 <= bytes.size() && bytes[at] != TrackEndMarker; at += 2) {
+        const PieceStep& s = steps[bytes[at]][std::size_t(heading & 3)];
         if (!s.known || s.diagonal != (heading >= 4)) {
-            // The walk words why it stopped.
-            e.problem = walk<false>(design.elements()).problem;
+            stopped = true;
             break;
         }
         const int base = z - s.zStart;
         if (s.tiles) {
-            const PieceReach& r = s.reach;
-            if (!anyTile) {
-                minX = x + r.minX;
-                maxX = x + r.maxX;
-                minY = y + r.minY;
-                maxY = y + r.maxY;
-                minZ = base + r.minZ;
-                maxZ = base + r.maxZ;
-                anyTile = true;
-            }
-            minX = std::min(minX, x + r.minX);
-            maxX = std::max(maxX, x + r.maxX);
-            minY = std::min(minY, y + r.minY);
-            maxY = std::max(maxY, y + r.maxY);
-            minZ = std::min(minZ, base + r.minZ);
-            maxZ = std::max(maxZ, base + r.maxZ);
+            minX = std::min(minX, x + s.reach.minX);
+            maxX = std::max(maxX, x + s.reach.maxX);
+            minY = std::min(minY, y + s.reach.minY);
+            maxY = std::max(maxY, y + s.reach.maxY);
+            minZ = std::min(minZ, base + s.reach.minZ);
+            maxZ = std::max(maxZ, base + s.reach.maxZ);
         }
         x += s.dx;
         y += s.dy;
         heading = s.next;
         z = base + s.zEnd;
-        ++index;
     }
-    e.pieceCount = index;
-    if (e.problem.empty()) {
-        e.problem = index == 0 ? "the design has no track" : endProblem(x, y, z, heading);
+    TrackExtent e;
+    e.pieceCount = at > start ? (std::min(at, bytes.size()) - start) / 2 : 0;
+    if (stopped) {
+        // The walk words why it stopped.
+        e.problem = walk<false>(design.elements()).problem;
+    } else {
+        e.problem = e.pieceCount == 0 ? "the design has no track" : endProblem(x, y, z, heading);
         e.closed = e.problem.empty();
     }
-    if (anyTile) {
+    if (minX <= maxX) {
         e.width = maxX - minX + 1;
         e.length = maxY - minY + 1;
+        e.minHeight = minZ;
+        e.maxHeight = maxZ;
     }
-    e.minHeight = minZ;
-    e.maxHeight = maxZ;
     return e;
 }
 
