@@ -40,12 +40,13 @@ struct TransformOptions {
 };
 
 // The design's record and its report, then the bytes behind the record's
-// figures as the file stores them, for whoever needs the game's own units.
-std::string describe(const std::string& path, DesignView design, const DesignRecord& record,
-                     const std::vector<std::string>& report, const std::vector<std::string>& notices, int indent)
+// figures as the file stores them, for whoever needs the game's own units;
+// into out, whose memory is used again.
+void describe(std::string& out, const std::string& path, DesignView design, const DesignRecord& record,
+              const std::vector<std::string>& report, const std::vector<std::string>& notices, int indent)
 {
     auto byte = [design](std::size_t at) { return design.byte(at); };
-    JsonWriter json(indent);
+    JsonWriter json(std::move(out), indent);
     json.beginObject();
     json.key("path").value(path);
     writeDesignRecord(json, &record);
@@ -70,7 +71,7 @@ std::string describe(const std::string& path, DesignView design, const DesignRec
     json.endObject();
     json.key("notices").value(notices);
     json.endObject();
-    return json.take();
+    out = json.take();
 }
 
 // What info found in one file: whether it opened, and its report.
@@ -105,7 +106,9 @@ int runInfoWithTrack(const InfoOptions& o)
     record.statisticsBeforeTrackChange = doc->statisticsPredateTrack();
     const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
     if (o.json) {
-        std::cout << describe(path, design, record, report, {}, 2) << '\n';
+        std::string text;
+        describe(text, path, design, record, report, {}, 2);
+        std::cout << text << '\n';
         return Success;
     }
     for (const std::string& line : report)
@@ -122,22 +125,24 @@ int runInfo(const InfoOptions& o)
     const PathList files = expandInputs(o.files);
     const bool several = files.size() > 1;
     bool first = true;
-    return forEachFileInOrder<InfoResult>(
+    return forEachFileInOrderReusing<InfoResult>(
         files,
-        [&](const std::string& path) {
-            InfoResult result;
+        [&](const std::string& path, InfoResult& result) {
+            result.text.clear();
+            result.flatGround.clear();
             // A preview picture stands for the design beside it, as in the
             // window.
             const DesignToOpen target = designToOpen(path);
             if (target.path.empty()) {
+                result.opened = OpenResult();
                 result.opened.refusal = target.refusal;
-                return result;
+                return;
             }
             // Opening's notices are part of the report; nothing is kept open,
             // so opening's lists are not made.
             result.opened = checkForOpening(target.path, readFileCapped(target.path, MaxInputFileSize));
             if (!result.opened.opened)
-                return result;
+                return;
             // info shows the design as stored, before the corrections opening
             // makes.
             const DesignView stored(result.opened.storedDesign);
@@ -145,7 +150,7 @@ int runInfo(const InfoOptions& o)
             if (o.json) {
                 const DesignRecord record = readDesignRecord(stored);
                 const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
-                result.text = describe(path, stored, record, report, result.opened.notices, several ? -1 : 2);
+                describe(result.text, path, stored, record, report, result.opened.notices, several ? -1 : 2);
                 result.text += '\n';
             } else {
                 for (const std::string& line : statisticsReportLines(readStatistics(stored), ".")) {
@@ -155,7 +160,6 @@ int runInfo(const InfoOptions& o)
             }
             // Results wait their turn to be printed: they keep only the text.
             result.opened.storedDesign = {};
-            return result;
         },
         [&](const std::string& path, InfoResult& result) {
             if (!reportOpening(path, result.opened))
