@@ -150,14 +150,14 @@ FieldValue valueOf(const ScanField& field, const ScanRecord& r)
 }
 
 // A record always has every key, null where the file gave nothing, so that
-// records can be read as rows.
-std::string jsonLine(const ScanRecord& r)
+// records can be read as rows. Into out, whose memory is used again.
+void jsonLine(std::string& out, const ScanRecord& r)
 {
-    JsonWriter json;
+    JsonWriter json(std::move(out), -1);
     json.beginObject();
     writeFields(json, std::span<const ScanField>(fieldTable()), [&r](const ScanField& field) { return valueOf(field, r); });
     json.endObject();
-    return json.take();
+    out = json.take();
 }
 
 // A cell of a table or CSV row: empty where the JSON record has null.
@@ -253,24 +253,28 @@ int runScan(const ScanOptions& o)
     bool foundAny = false;
     for (std::size_t i = 0; i < inputs.size() && !foundAny; ++i)
         foundAny = !absent.count(inputs[i]);
-    const auto work = [&](const std::string& path) {
+    // line is the one its slot held for the file before: its text's memory
+    // is written over.
+    const auto work = [&](const std::string& path, ScanLine& line) {
         const ScanRecord r = scanOne(path, listing);
-        ScanLine line;
+        line.text.clear();
+        line.missing.clear();
+        line.key = FilterValue();
         line.status = r.design ? Success : std::string_view(r.kind) == "unreadable" ? Failure : Problem;
         if (!r.design && line.status == Failure && absent.count(path)) {
             line.missing = r.reason;
             line.kept = false;
-            return line;
+            return;
         }
         const auto filterValueOf = [&](std::size_t i) { return filterValue(filterable[i], valueOf(fields[i], r)); };
         line.kept = filter.keeps(filterValueOf);
         if (!line.kept)
-            return line;
+            return;
         if (filter.sorts())
             line.key = filterValueOf(filter.sortField());
         if (o.json) {
-            line.text = jsonLine(r);
-            return line;
+            jsonLine(line.text, r);
+            return;
         }
         for (const ScanField& field : fields) {
             if (o.csv) {
@@ -284,7 +288,6 @@ int runScan(const ScanOptions& o)
                 line.text += '\0';
             }
         }
-        return line;
     };
     const auto print = [](const ScanLine& line) { std::cout << line.text << '\n'; };
 
@@ -309,7 +312,7 @@ int runScan(const ScanOptions& o)
         widths[i] = columns[i].size();
     RowSpool spooled;
     std::vector<ScanLine> held;
-    int status = forEachFileInOrder<ScanLine>(inputs, work, [&](const std::string& path, ScanLine& line) {
+    int status = forEachFileInOrderReusing<ScanLine>(inputs, work, [&](const std::string& path, ScanLine& line) {
         if (!line.missing.empty())
             reportError(path, line.missing);
         if (!line.kept)
