@@ -81,6 +81,8 @@ struct InfoResult {
     // says it, beside the notices.
     std::vector<std::string> flatGround;
     std::string text;
+    // The report's lines, written over for each file the slot takes.
+    std::vector<std::string> report;
 };
 
 // Reports every design it can; a file that cannot be read makes the status
@@ -149,11 +151,12 @@ int runInfo(const InfoOptions& o)
             result.flatGround = flatGroundNotice(stored, result.opened.origin);
             if (o.json) {
                 const DesignRecord record = readDesignRecord(stored);
-                const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
-                describe(result.text, path, stored, record, report, result.opened.notices, several ? -1 : 2);
+                statisticsReportLines(record.statistics, ".", result.report);
+                describe(result.text, path, stored, record, result.report, result.opened.notices, several ? -1 : 2);
                 result.text += '\n';
             } else {
-                for (const std::string& line : statisticsReportLines(readStatistics(stored), ".")) {
+                statisticsReportLines(readStatistics(stored), ".", result.report);
+                for (const std::string& line : result.report) {
                     result.text += line;
                     result.text += '\n';
                 }
