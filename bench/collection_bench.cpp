@@ -53,7 +53,6 @@
 
 #include "bench/realistic_designs.h"
 #include "cli/command_line.h"
-#include "cli/ordered_work.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/memory_stream.h"
