@@ -108,13 +108,19 @@ inline std::vector<TrackElement> circuit(Random& random, std::size_t count)
 // One design, decoded: a circuit in either layout (most in the expansion
 // pack's, as later saves are), its ride type, vehicle and mode picked at
 // random among those its track allows, its statistics and colours varied.
-inline Bytes realisticDesign(Random& random)
+// Left open, the circuit stops short of its start by up to a third of its
+// pieces, as most designs players keep do (a ride saved before it was
+// finished, a shuttle, a track that ends in a station).
+inline Bytes realisticDesign(Random& random, bool open = false)
 {
     const bool expansion = uniform(random, 0, 3) != 0;
     const std::size_t trackStart = expansion ? ExpansionTrackDataStart : OriginalTrackDataStart;
     Bytes design(gameDesign().begin(), gameDesign().begin() + std::ptrdiff_t(trackStart));
     design[offset::DesignFlags] = expansion ? ExpansionFormatBit : 0;
-    for (const TrackElement e : circuit(random, pieceCount(random))) {
+    std::vector<TrackElement> track = circuit(random, pieceCount(random));
+    if (open)
+        track.resize(track.size() - uniform(random, 1, track.size() / 3));
+    for (const TrackElement e : track) {
         design.push_back(e.code);
         design.push_back(e.flags);
     }

@@ -19,6 +19,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "app/about_box.h"
 #include "app/dialogs.h"
@@ -30,13 +33,30 @@ const QString RealDesign = QStringLiteral(RIDEWRIGHT_TEST_DATA "/wooden-simple.T
 const char* const FirstPaintChild = "--first-paint-child";
 const char* const MinimalWindowChild = "--minimal-window-child";
 
-// Opens the real design and saves into a scratch folder; asks nothing else.
-class BenchDialogs : public rw::QtDialogs {
+// Opens the design asked for and saves into a scratch folder; every other
+// box is answered at once and counted, so that no command waits on a modal
+// box nobody can close and the figures say when one was shown.
+class BenchDialogs : public rw::Dialogs {
 public:
+    QString openPath = RealDesign;
     QString savePath;
-    QString openFileName(QWidget*, const QString&, const QString&) override { return RealDesign; }
+    int boxes = 0;
+    QString openFileName(QWidget*, const QString&, const QString&) override { return openPath; }
     QString saveFileName(QWidget*, const QString&, const QString&) override { return savePath; }
-    bool askYesNo(QWidget*, const QString&) override { return true; }
+    bool askYesNo(QWidget*, const QString&) override
+    {
+        ++boxes;
+        return true;
+    }
+    void information(QWidget*, const QString&) override { ++boxes; }
+    void message(QWidget*, const QString&) override { ++boxes; }
+    void error(QWidget*, const QString&) override { ++boxes; }
+    std::optional<rw::PreviewImportOptions> previewImportOptions(QWidget*, const rw::PreviewImportOptions& preset) override
+    {
+        ++boxes;
+        return preset;
+    }
+    void showModal(QDialog*) override { ++boxes; }
 };
 
 // Ends the child process at the window's first paint.
@@ -166,9 +186,59 @@ void OpenRealDesign(benchmark::State& state)
     ShownWindow w(state);
     for (auto _ : state)
         w.form.openItemClick();
+    state.counters["boxes"] = double(w.dialogs.boxes);
 }
 // Wall time: a wait for the disk in the open path counts.
 BENCHMARK(OpenRealDesign)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real design with a checksum no edition wrote, as a design edited by
+// hand has: opening it tells the player so in a box, which is answered.
+void OpenDesignWithNotice(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    std::ifstream in(RealDesign.toStdString(), std::ios::binary);
+    std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    file.back() ^= 0x5a;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("edited.TD4"));
+    std::ofstream(path.toStdString(), std::ios::binary).write(file.data(), std::streamsize(file.size()));
+    ShownWindow w(state);
+    w.dialogs.openPath = path;
+    w.dialogs.boxes = 0;
+    for (auto _ : state)
+        w.form.openItemClick();
+    state.counters["boxes_per_open"] = double(w.dialogs.boxes) / double(state.iterations());
+    if (w.dialogs.boxes == 0)
+        state.SkipWithError("opening the edited design showed no notice");
+}
+BENCHMARK(OpenDesignWithNotice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the editing view to the track as the game shows it, painted.
+void ShowTrackView(benchmark::State& state)
+{
+    ShownWindow w(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form.editBtnClick();
+        w.form.repaint();
+        state.ResumeTiming();
+        w.form.trackViewClick();
+        w.form.repaint();
+    }
+}
+BENCHMARK(ShowTrackView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The track view turned a quarter at a time, each turn painted.
+void TurnTrackView(benchmark::State& state)
+{
+    ShownWindow w(state);
+    w.form.trackViewClick();
+    w.form.repaint();
+    for (auto _ : state) {
+        w.form.turnTrackRight();
+        w.form.repaint();
+    }
+}
+BENCHMARK(TurnTrackView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ChangeRideType(benchmark::State& state)
 {

@@ -148,6 +148,28 @@ template <typename Result>
         });
 }
 
+// forEachFileInOrderIndexed with each slot's result kept from one file to
+// the next: work fills the one it is given, as the last file it served
+// left it, so that the text and lists it holds are written over rather than
+// allocated again, and no result is freed by a thread other than the one
+// that made it (the C library's allocator then takes a lock both threads
+// wait on). work must set or clear every member.
+template <typename Result>
+[[nodiscard]] int forEachFileInOrderReusing(const PathList& paths,
+                                            const std::function<void(const std::string&, Result&)>& work,
+                                            const std::function<int(const std::string&, Result&)>& deliver,
+                                            std::size_t slots = 256)
+{
+    std::vector<Result> results(std::min(paths.size(), slots));
+    return detail::forEachFileInOrder(
+        paths, results.size(),
+        [&](const std::string& path, std::size_t slot) -> std::size_t {
+            work(path, results[slot]);
+            return 0;
+        },
+        [&](std::size_t, const std::string& path, std::size_t slot) { return deliver(path, results[slot]); });
+}
+
 // forEachFileInOrderIndexed for a deliver that needs no place.
 template <typename Result>
 [[nodiscard]] int forEachFileInOrder(const PathList& paths, const std::function<Result(const std::string&)>& work,

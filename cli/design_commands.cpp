@@ -40,12 +40,13 @@ struct TransformOptions {
 };
 
 // The design's record and its report, then the bytes behind the record's
-// figures as the file stores them, for whoever needs the game's own units.
-std::string describe(const std::string& path, DesignView design, const DesignRecord& record,
-                     const std::vector<std::string>& report, const std::vector<std::string>& notices, int indent)
+// figures as the file stores them, for whoever needs the game's own units;
+// into out, whose memory is used again.
+void describe(std::string& out, const std::string& path, DesignView design, const DesignRecord& record,
+              const std::vector<std::string>& report, const std::vector<std::string>& notices, int indent)
 {
     auto byte = [design](std::size_t at) { return design.byte(at); };
-    JsonWriter json(indent);
+    JsonWriter json(std::move(out), indent);
     json.beginObject();
     json.key("path").value(shownPath(path));
     writeDesignRecord(json, &record);
@@ -70,7 +71,7 @@ std::string describe(const std::string& path, DesignView design, const DesignRec
     json.endObject();
     json.key("notices").value(notices);
     json.endObject();
-    return json.take();
+    out = json.take();
 }
 
 // What info found in one file: whether it opened, and its report.
@@ -80,6 +81,8 @@ struct InfoResult {
     // says it, beside the notices.
     std::vector<std::string> flatGround;
     std::string text;
+    // The report's lines, written over for each file the slot takes.
+    std::vector<std::string> report;
 };
 
 // Reports every design it can; a file that cannot be read makes the status
@@ -105,7 +108,9 @@ int runInfoWithTrack(const InfoOptions& o)
     record.statisticsBeforeTrackChange = doc->statisticsPredateTrack();
     const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
     if (o.json) {
-        std::cout << describe(path, design, record, report, {}, 2) << '\n';
+        std::string text;
+        describe(text, path, design, record, report, {}, 2);
+        std::cout << text << '\n';
         return Success;
     }
     for (const std::string& line : report)
@@ -122,40 +127,42 @@ int runInfo(const InfoOptions& o)
     const PathList files = expandInputs(o.files);
     const bool several = files.size() > 1;
     bool first = true;
-    return forEachFileInOrder<InfoResult>(
+    return forEachFileInOrderReusing<InfoResult>(
         files,
-        [&](const std::string& path) {
-            InfoResult result;
+        [&](const std::string& path, InfoResult& result) {
+            result.text.clear();
+            result.flatGround.clear();
             // A preview picture stands for the design beside it, as in the
             // window.
             const DesignToOpen target = designToOpen(path);
             if (target.path.empty()) {
+                result.opened = OpenResult();
                 result.opened.refusal = target.refusal;
-                return result;
+                return;
             }
             // Opening's notices are part of the report; nothing is kept open,
             // so opening's lists are not made.
             result.opened = checkForOpening(target.path, readFileCapped(target.path, MaxInputFileSize));
             if (!result.opened.opened)
-                return result;
+                return;
             // info shows the design as stored, before the corrections opening
             // makes.
             const DesignView stored(result.opened.storedDesign);
             result.flatGround = flatGroundNotice(stored, result.opened.origin);
             if (o.json) {
                 const DesignRecord record = readDesignRecord(stored);
-                const std::vector<std::string> report = statisticsReportLines(record.statistics, ".");
-                result.text = describe(path, stored, record, report, result.opened.notices, several ? -1 : 2);
+                statisticsReportLines(record.statistics, ".", result.report);
+                describe(result.text, path, stored, record, result.report, result.opened.notices, several ? -1 : 2);
                 result.text += '\n';
             } else {
-                for (const std::string& line : statisticsReportLines(readStatistics(stored), ".")) {
+                statisticsReportLines(readStatistics(stored), ".", result.report);
+                for (const std::string& line : result.report) {
                     result.text += line;
                     result.text += '\n';
                 }
             }
             // Results wait their turn to be printed: they keep only the text.
             result.opened.storedDesign = {};
-            return result;
         },
         [&](const std::string& path, InfoResult& result) {
             if (!reportOpening(path, result.opened))

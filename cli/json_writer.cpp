@@ -164,6 +164,27 @@ void JsonWriter::beforeValue()
 
 JsonWriter& JsonWriter::key(std::string_view name)
 {
+    // On one line, the comma, the quoted name and the colon go in as one
+    // piece: a record is mostly its keys, and five appends a key cost more
+    // than the figures after them.
+    constexpr std::size_t Longest = 64;
+    if (indent_ < 0 && !afterKey_ && name.size() <= Longest && plainRun(name) == name.size()) {
+        char piece[Longest + 4];
+        std::size_t n = 0;
+        if (depth_ > 0) {
+            if (!empty_[depth_ - 1])
+                piece[n++] = ',';
+            empty_[depth_ - 1] = false;
+        }
+        piece[n++] = '"';
+        std::memcpy(piece + n, name.data(), name.size());
+        n += name.size();
+        piece[n++] = '"';
+        piece[n++] = ':';
+        text_.append(piece, n);
+        afterKey_ = true;
+        return *this;
+    }
     beforeValue();
     if (plainRun(name) == name.size()) {
         text_ += '"';

@@ -24,6 +24,9 @@ public:
     // element a line, indented by that many spaces a level. Objects and
     // arrays nest at most 32 deep (std::length_error past that).
     explicit JsonWriter(int indent = -1) : indent_(indent) { text_.reserve(1024); }
+    // Writes into buffer's memory, emptied first: a caller writing record
+    // after record gives back what take() gave it.
+    JsonWriter(std::string&& buffer, int indent) : indent_(indent), text_(std::move(buffer)) { text_.clear(); }
 
     JsonWriter& beginObject();
     JsonWriter& endObject();

@@ -17,6 +17,7 @@
 #include "cli/json_writer.h"
 #include "cli/record_filter.h"
 #include "cli/record_json.h"
+#include "cli/row_spool.h"
 #include "design/design_view.h"
 #include "platform/file_io.h"
 #include "platform/native_path.h"
@@ -151,14 +152,14 @@ FieldValue valueOf(const ScanField& field, const ScanRecord& r)
 }
 
 // A record always has every key, null where the file gave nothing, so that
-// records can be read as rows.
-std::string jsonLine(const ScanRecord& r)
+// records can be read as rows. Into out, whose memory is used again.
+void jsonLine(std::string& out, const ScanRecord& r)
 {
-    JsonWriter json;
+    JsonWriter json(std::move(out), -1);
     json.beginObject();
     writeFields(json, std::span<const ScanField>(fieldTable()), [&r](const ScanField& field) { return valueOf(field, r); });
     json.endObject();
-    return json.take();
+    out = json.take();
 }
 
 // A cell of a table or CSV row: empty where the JSON record has null.
@@ -214,16 +215,23 @@ struct ScanLine {
     std::string missing;
 };
 
-// The table cells of a line, in the order of its columns.
-std::vector<std::string_view> tableCells(const ScanLine& line)
+// The table cells of a line's text, in the order of its columns.
+std::vector<std::string_view> tableCells(std::string_view text)
 {
     std::vector<std::string_view> cells;
-    for (std::size_t at = 0; at < line.text.size();) {
-        const std::size_t end = line.text.find('\0', at);
-        cells.push_back(std::string_view(line.text).substr(at, end - at));
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\0', at);
+        cells.push_back(text.substr(at, end - at));
         at = end + 1;
     }
     return cells;
+}
+
+void widenColumns(std::vector<std::size_t>& widths, std::string_view row)
+{
+    const std::vector<std::string_view> cells = tableCells(row);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        widths[i] = std::max(widths[i], cells[i].size());
 }
 
 int runScan(const ScanOptions& o)
@@ -247,24 +255,28 @@ int runScan(const ScanOptions& o)
     bool foundAny = false;
     for (std::size_t i = 0; i < inputs.size() && !foundAny; ++i)
         foundAny = !absent.count(inputs[i]);
-    const auto work = [&](const std::string& path) {
+    // line is the one its slot held for the file before: its text's memory
+    // is written over.
+    const auto work = [&](const std::string& path, ScanLine& line) {
         const ScanRecord r = scanOne(path, listing);
-        ScanLine line;
+        line.text.clear();
+        line.missing.clear();
+        line.key = FilterValue();
         line.status = r.design ? Success : std::string_view(r.kind) == "unreadable" ? Failure : Problem;
         if (!r.design && line.status == Failure && absent.count(path)) {
             line.missing = r.reason;
             line.kept = false;
-            return line;
+            return;
         }
         const auto filterValueOf = [&](std::size_t i) { return filterValue(filterable[i], valueOf(fields[i], r)); };
         line.kept = filter.keeps(filterValueOf);
         if (!line.kept)
-            return line;
+            return;
         if (filter.sorts())
             line.key = filterValueOf(filter.sortField());
         if (o.json) {
-            line.text = jsonLine(r);
-            return line;
+            jsonLine(line.text, r);
+            return;
         }
         for (const ScanField& field : fields) {
             if (o.csv) {
@@ -278,41 +290,21 @@ int runScan(const ScanOptions& o)
                 line.text += '\0';
             }
         }
-        return line;
     };
     const auto print = [](const ScanLine& line) { std::cout << line.text << '\n'; };
 
     // Lines are printed as they come, unless they must first all be known:
-    // to be sorted, or to line the table's columns up.
-    const bool holdLines = filter.sorts() || (!o.json && !o.csv);
+    // to be sorted, or to line the table's columns up. The table's rows,
+    // unsorted, wait in a temporary file, their widths taken as they come.
+    const bool table = !o.json && !o.csv;
+    const bool spoolRows = table && !filter.sorts();
+    const bool holdLines = filter.sorts();
     if (o.csv && foundAny) {
         std::string header;
         for (const ScanField& field : fields)
             header += (header.empty() ? "" : ",") + std::string(field.key);
         std::cout << header << '\n';
     }
-    std::vector<ScanLine> held;
-    const int status = forEachFileInOrder<ScanLine>(inputs, work, [&](const std::string& path, ScanLine& line) {
-        if (!line.missing.empty())
-            reportError(path, line.missing);
-        if (!line.kept)
-            return line.status;
-        if (holdLines)
-            held.push_back(std::move(line));
-        else
-            print(line);
-        return line.status;
-    });
-    if (filter.sorts())
-        std::stable_sort(held.begin(), held.end(), [&](const ScanLine& a, const ScanLine& b) {
-            return RecordFilter::before(a.key, b.key, o.reverse);
-        });
-    if (o.json || o.csv || !foundAny) {
-        for (const ScanLine& line : held)
-            print(line);
-        return status;
-    }
-
     std::vector<std::string_view> columns;
     for (const ScanField& field : fields)
         if (field.inTable)
@@ -320,11 +312,35 @@ int runScan(const ScanOptions& o)
     std::vector<std::size_t> widths(columns.size(), 0);
     for (std::size_t i = 0; i < columns.size(); ++i)
         widths[i] = columns[i].size();
-    for (const ScanLine& line : held) {
-        const std::vector<std::string_view> cells = tableCells(line);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            widths[i] = std::max(widths[i], cells[i].size());
+    RowSpool spooled;
+    std::vector<ScanLine> held;
+    int status = forEachFileInOrderReusing<ScanLine>(inputs, work, [&](const std::string& path, ScanLine& line) {
+        if (!line.missing.empty())
+            reportError(path, line.missing);
+        if (!line.kept)
+            return line.status;
+        if (spoolRows) {
+            widenColumns(widths, line.text);
+            spooled.add(line.text);
+        } else if (holdLines) {
+            held.push_back(std::move(line));
+        } else {
+            print(line);
+        }
+        return line.status;
+    });
+    if (filter.sorts())
+        std::stable_sort(held.begin(), held.end(), [&](const ScanLine& a, const ScanLine& b) {
+            return RecordFilter::before(a.key, b.key, o.reverse);
+        });
+    if (!table || !foundAny) {
+        for (const ScanLine& line : held)
+            print(line);
+        return status;
     }
+
+    for (const ScanLine& line : held)
+        widenColumns(widths, line.text);
     const auto printRow = [&](const std::vector<std::string_view>& row) {
         std::string text;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -338,7 +354,11 @@ int runScan(const ScanOptions& o)
     };
     printRow(columns);
     for (const ScanLine& line : held)
-        printRow(tableCells(line));
+        printRow(tableCells(line.text));
+    if (!spooled.forEach([&](std::string_view row) { printRow(tableCells(row)); })) {
+        reportError("scan", "the table's rows could not be read back from a temporary file");
+        status = Failure;
+    }
     return status;
 }
 
@@ -354,8 +374,8 @@ void addScanCommands(CLI::App& app, Runner& selected, CommandRun& run)
                 "does not exist is an error instead.\n"
                 "Exit status 1 when a file found is not a design of the first game, 2 when one cannot\n"
                 "be read, whether or not --where keeps its record.\n"
-                "The aligned table holds every row until the end to line its columns up (and --sort\n"
-                "holds them to sort); CSV and JSON Lines stream, for collections of any size.");
+                "The aligned table keeps every row in a temporary file until the end to line its\n"
+                "columns up (--sort holds them in memory to sort); CSV and JSON Lines stream.");
     s->add_option("PATH", options->inputs, "Track designs (.TD4) or folders of them")->required();
     CLI::Option* csv = s->add_flag("--csv", options->csv, "Print comma-separated values with a header line");
     CLI::Option* json = s->add_flag(

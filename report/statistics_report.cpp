@@ -92,16 +92,16 @@ std::uint64_t toIntegerHalfEven(const Scaled& v)
     return roundShiftHalfEven(v.low, shift);
 }
 
-// A line of the report, label, figure and unit, made in one allocation:
-// over a collection the report's twenty lines were a good part of a record.
-std::string line(std::string_view label, std::string_view figure, std::string_view unit = {})
+// A line of the report, label, figure and unit, written over text: over a
+// collection the report's twenty lines were a good part of a record, and a
+// caller that keeps its lines from one design to the next allocates none.
+void line(std::string& text, std::string_view label, std::string_view figure, std::string_view unit = {})
 {
-    std::string text;
+    text.clear();
     text.reserve(label.size() + figure.size() + unit.size());
     text += label;
     text += figure;
     text += unit;
-    return text;
 }
 
 // A whole number's text, in a buffer the caller keeps.
@@ -113,29 +113,28 @@ struct Digits {
 };
 
 // hundredths as "0.00" with the given decimal separator.
-std::string fixedLine(std::string_view label, unsigned hundredths, std::string_view separator)
+void fixedLine(std::string& text, std::string_view label, unsigned hundredths, std::string_view separator)
 {
     const unsigned fraction = hundredths % 100;
     const char decimals[2] = {char('0' + fraction / 10), char('0' + fraction % 10)};
     const Digits whole(hundredths / 100);
-    std::string text;
+    text.clear();
     text.reserve(label.size() + whole.size + separator.size() + 2);
     text += label;
     text += std::string_view(whole);
     text += separator;
     text.append(decimals, 2);
-    return text;
 }
 
-std::string speedLine(const DesignStatistics& s)
+void speedLine(std::string& text, const DesignStatistics& s)
 {
     const Digits figure(s.speedShown());
     switch (s.speedMeaning()) {
-    case DesignStatistics::SpeedMeaning::MaxGuests: return line("max # on ride = ", figure);
-    case DesignStatistics::SpeedMeaning::Laps: return line("# laps = ", figure);
+    case DesignStatistics::SpeedMeaning::MaxGuests: return line(text, "max # on ride = ", figure);
+    case DesignStatistics::SpeedMeaning::Laps: return line(text, "# laps = ", figure);
     case DesignStatistics::SpeedMeaning::Mph: break;
     }
-    return line("Speed = ", figure, " mph");
+    line(text, "Speed = ", figure, " mph");
 }
 
 } // namespace
@@ -166,31 +165,36 @@ int dropToFeet(std::uint8_t units)
     return int(toIntegerHalfEven(roundToSignificand(roundToSignificand(timesFeetConstant(units), 64), 24)));
 }
 
+void statisticsReportLines(const DesignStatistics& s, std::string_view separator, std::vector<std::string>& lines)
+{
+    lines.resize(20);
+    std::string* l = lines.data();
+    line(*l++, "File Format = ", s.isExpansionLayout() ? "1st Expansion pack (AA/CF)" : "Original RCT");
+    line(*l++, "Ride type = ", rideTypeNameView(s.rideType));
+    line(*l++, "Vehicle type = ", vehicleNameView(s.vehicleType));
+    line(*l++, "Operating Mode = ", opModeNameView(s.operatingMode));
+    line(*l++, "Color scheme = ", colourSchemeName(s.colourScheme()));
+    line(*l++, "# of Trains = ", Digits(s.trainCount));
+    line(*l++, "# Cars/Trains = ", Digits(s.carsPerTrain));
+    speedLine(*l++, s);
+    line(*l++, "Max Speed =    ", Digits(s.maxSpeedMph()), " mph");
+    line(*l++, "Avg Speed =    ", Digits(s.averageSpeedMph()), " mph");
+    line(*l++, "Ride Length =  ", Digits(s.rideLengthFeet()), " feet");
+    fixedLine(*l++, "Pos G's =     ", unsigned(s.positiveGHundredths()), separator);
+    fixedLine(*l++, "Neg G's =     ", unsigned(s.negativeGHundredths()), separator);
+    fixedLine(*l++, "Lat G's =     ", unsigned(s.lateralGHundredths()), separator);
+    line(*l++, "# Inversions = ", Digits(s.inversions));
+    line(*l++, "# drops =      ", Digits(s.drops));
+    line(*l++, "Highest drop = ", Digits(s.highestDropFeet()), " feet");
+    fixedLine(*l++, "Excitement =   ", unsigned(s.excitementHundredths()), separator);
+    fixedLine(*l++, "Intensity =    ", unsigned(s.intensityHundredths()), separator);
+    fixedLine(*l++, "Nausea =       ", unsigned(s.nauseaHundredths()), separator);
+}
+
 std::vector<std::string> statisticsReportLines(const DesignStatistics& s, std::string_view separator)
 {
-    // Moved in one by one: a braced list would copy every line once more.
     std::vector<std::string> lines;
-    lines.reserve(20);
-    lines.push_back(line("File Format = ", s.isExpansionLayout() ? "1st Expansion pack (AA/CF)" : "Original RCT"));
-    lines.push_back(line("Ride type = ", rideTypeNameView(s.rideType)));
-    lines.push_back(line("Vehicle type = ", vehicleNameView(s.vehicleType)));
-    lines.push_back(line("Operating Mode = ", opModeNameView(s.operatingMode)));
-    lines.push_back(line("Color scheme = ", colourSchemeName(s.colourScheme())));
-    lines.push_back(line("# of Trains = ", Digits(s.trainCount)));
-    lines.push_back(line("# Cars/Trains = ", Digits(s.carsPerTrain)));
-    lines.push_back(speedLine(s));
-    lines.push_back(line("Max Speed =    ", Digits(s.maxSpeedMph()), " mph"));
-    lines.push_back(line("Avg Speed =    ", Digits(s.averageSpeedMph()), " mph"));
-    lines.push_back(line("Ride Length =  ", Digits(s.rideLengthFeet()), " feet"));
-    lines.push_back(fixedLine("Pos G's =     ", unsigned(s.positiveGHundredths()), separator));
-    lines.push_back(fixedLine("Neg G's =     ", unsigned(s.negativeGHundredths()), separator));
-    lines.push_back(fixedLine("Lat G's =     ", unsigned(s.lateralGHundredths()), separator));
-    lines.push_back(line("# Inversions = ", Digits(s.inversions)));
-    lines.push_back(line("# drops =      ", Digits(s.drops)));
-    lines.push_back(line("Highest drop = ", Digits(s.highestDropFeet()), " feet"));
-    lines.push_back(fixedLine("Excitement =   ", unsigned(s.excitementHundredths()), separator));
-    lines.push_back(fixedLine("Intensity =    ", unsigned(s.intensityHundredths()), separator));
-    lines.push_back(fixedLine("Nausea =       ", unsigned(s.nauseaHundredths()), separator));
+    statisticsReportLines(s, separator, lines);
     return lines;
 }
 

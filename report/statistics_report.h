@@ -29,6 +29,10 @@ std::string_view colourSchemeName(int scheme);
 // is used in the G forces and the ratings.
 std::vector<std::string> statisticsReportLines(const DesignStatistics& statistics,
                                                std::string_view decimalSeparator = ".");
+// The same into lines, whose strings are written over: a caller reporting
+// design after design keeps one set of lines and allocates none.
+void statisticsReportLines(const DesignStatistics& statistics, std::string_view decimalSeparator,
+                           std::vector<std::string>& lines);
 
 // The report of a design. Reads the design only.
 std::vector<std::string> buildStatisticsReport(DesignView design, std::string_view decimalSeparator = ".");

@@ -1,6 +1,7 @@
 #include "rules/blocking_pieces.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 #include "rules/element_ride_type_matrix.h"
@@ -15,12 +16,21 @@ namespace {
 
 using Positions = std::bitset<RideTypePositions>;
 
+// The ride types taking each code, with bit 7 of its flags clear and set:
+// asked of every ride type for every piece, a long track took longer to
+// explain than to open.
 Positions positionsTaking(TrackElement element)
 {
-    Positions taking;
-    for (std::size_t p = 0; p < RideTypePositions; ++p)
-        taking[p] = rideTypeTakes(p, element);
-    return taking;
+    static const auto table = [] {
+        std::array<std::array<Positions, 2>, 256> taking{};
+        for (std::size_t code = 0; code < 256; ++code)
+            for (std::size_t flagged = 0; flagged < 2; ++flagged)
+                for (std::size_t p = 0; p < RideTypePositions; ++p)
+                    taking[code][flagged][p] = rideTypeTakes(
+                        p, TrackElement{std::uint8_t(code), std::uint8_t(flagged ? ElementFlagBit7 : 0)});
+        return taking;
+    }();
+    return table[element.code][(element.flags & ElementFlagBit7) ? 1 : 0];
 }
 
 // "3-4, 9" from places counted from 0; long lists end in "and N more".

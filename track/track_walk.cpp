@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "track/track_geometry.h"
@@ -186,20 +187,107 @@ TrackWalk walkTrack(DesignView design) { return walk<true>(design.elements()); }
 
 TrackWalk walkTrack(std::span<const TrackElement> elements) { return walk<true>(elements); }
 
+namespace {
+
+// All a measure needs of a piece laid at one of the four square headings,
+// worked out once: where its box reaches, where the next piece starts and
+// the heading it starts at. A measure is then a few additions a piece; the
+// shape's fields, read and combined piece after piece, were most of what a
+// listing of a collection did with each track.
+struct PieceStep {
+    bool known = false;
+    bool diagonal = false; // starts on a diagonal
+    bool tiles = false;
+    std::uint8_t next = 0; // the heading after it, 0 to 7
+    std::int16_t zStart = 0, zEnd = 0;
+    int dx = 0, dy = 0;
+    PieceReach reach{};
+};
+
+using PieceSteps = std::array<std::array<PieceStep, 4>, 256>;
+
+const PieceSteps& pieceSteps()
+{
+    static const PieceSteps table = [] {
+        std::array<std::array<PieceStep, 4>, 256> steps{};
+        for (int code = 0; code < 256; ++code) {
+            const PieceShape* shape = pieceShape(std::uint8_t(code));
+            if (!shape)
+                continue;
+            for (int f = 0; f < 4; ++f) {
+                const int r = (f + 1) & 3;
+                PieceStep& s = steps[std::size_t(code)][std::size_t(f)];
+                s.known = true;
+                s.diagonal = shape->startHeading >= 4;
+                s.tiles = shape->blockCount > 0;
+                s.next = std::uint8_t(((f + shape->endHeading - shape->startHeading) & 3) | (shape->endHeading & 4));
+                s.zStart = shape->zStart;
+                s.zEnd = shape->zEnd;
+                s.dx = shape->lastForward * StepX[f] + shape->lastRight * StepX[r];
+                s.dy = shape->lastForward * StepY[f] + shape->lastRight * StepY[r];
+                if (shape->exitStep) {
+                    s.dx += StepX[s.next & 3];
+                    s.dy += StepY[s.next & 3];
+                }
+                if (s.tiles)
+                    s.reach = pieceReach(std::uint8_t(code), f);
+            }
+        }
+        return steps;
+    }();
+    return table;
+}
+
+} // namespace
+
+// The walk's steps without its pieces and tiles; the walk is the reference
+// this must agree with, and stops with the same words.
 TrackExtent measureTrack(DesignView design)
 {
-    TrackExtent e;
-    WalkCounts counts;
-    TrackWalk w = walk<false>(design.elements(), &counts);
-    e.pieceCount = counts.pieces;
-    e.closed = w.closed;
-    e.problem = std::move(w.problem);
-    if (counts.anyTile) {
-        e.width = w.maxX - w.minX + 1;
-        e.length = w.maxY - w.minY + 1;
+    const PieceSteps& steps = pieceSteps();
+    const std::span<const std::uint8_t> bytes = design.bytes();
+    int x = 0, y = 0, z = 0, heading = 0;
+    // No tile yet while the minimum is above the maximum.
+    constexpr int Far = std::numeric_limits<int>::max();
+    int minX = Far, maxX = -Far, minY = Far, maxY = -Far, minZ = Far, maxZ = -Far;
+    std::size_t at = design.trackDataStart();
+    const std::size_t start = at;
+    bool stopped = false;
+    for (; at + 2 <= bytes.size() && bytes[at] != TrackEndMarker; at += 2) {
+        const PieceStep& s = steps[bytes[at]][std::size_t(heading & 3)];
+        if (!s.known || s.diagonal != (heading >= 4)) {
+            stopped = true;
+            break;
+        }
+        const int base = z - s.zStart;
+        if (s.tiles) {
+            minX = std::min(minX, x + s.reach.minX);
+            maxX = std::max(maxX, x + s.reach.maxX);
+            minY = std::min(minY, y + s.reach.minY);
+            maxY = std::max(maxY, y + s.reach.maxY);
+            minZ = std::min(minZ, base + s.reach.minZ);
+            maxZ = std::max(maxZ, base + s.reach.maxZ);
+        }
+        x += s.dx;
+        y += s.dy;
+        heading = s.next;
+        z = base + s.zEnd;
     }
-    e.minHeight = w.minHeight;
-    e.maxHeight = w.maxHeight;
+    TrackExtent e;
+    e.pieceCount = at > start ? (std::min(at, bytes.size()) - start) / 2 : 0;
+    if (stopped) {
+        // The walk words why it stopped.
+        e.problem = walk<false>(design.elements()).problem;
+    } else {
+        e.problem = e.pieceCount == 0 ? "the design has no track" : endProblem(x, y, z, heading);
+        e.closed = e.problem.empty();
+    }
+    if (minX <= maxX) {
+        e.width = maxX - minX + 1;
+        e.length = maxY - minY + 1;
+        e.minHeight = minZ;
+        e.maxHeight = maxZ;
+    }
     return e;
 }
 

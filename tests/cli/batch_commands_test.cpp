@@ -605,6 +605,72 @@ TEST_F(BatchCommands, ManyFilesAreReportedInOrderWhateverTheThreadsDo)
         ASSERT_EQ(nlohmann::json::parse(records[i])["path"], expected[i].substr(0, expected[i].find(':')));
 }
 
+// info and scan write each file's result over the one the file before it
+// in the same slot left, once there are more files than slots (256): a
+// clean design after one with a notice, a design after a refused file, each
+// must come out as it would alone.
+TEST_F(BatchCommands, AResultWrittenOverAnEarlierOneKeepsNothingOfIt)
+{
+    fs::create_directories(dir.path() / "mixed");
+    Bytes noticed = test::encodeDesign(LoopDesign);
+    noticed.back() ^= 1;
+    const Bytes td6 = test::encodeDesign(test::smallDesign({{7, 0x08}}, {}));
+    for (int i = 0; i < 600; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "mixed/%03d.TD4", i);
+        if (i % 3 == 0)
+            writeDesign(name, LoopDesign);
+        else
+            test::writeFile(dir.file(name), i % 3 == 1 ? noticed : td6);
+    }
+    const auto nameOf = [](std::size_t i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "mixed/%03zu.TD4", i);
+        return std::string(name);
+    };
+
+    const auto info = run({"info", "--json", "-j", "3", "mixed"});
+    EXPECT_EQ(info.status, 1);
+    const auto objects = linesOf(info.out);
+    ASSERT_EQ(objects.size(), 400u);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const std::size_t i = k / 2 * 3 + k % 2;
+        const auto object = nlohmann::json::parse(objects[k]);
+        ASSERT_EQ(object["path"], nameOf(i));
+        ASSERT_EQ(object["notices"].size(), i % 3 == 1 ? 1u : 0u) << nameOf(i);
+    }
+
+    const auto reports = run({"info", "-j", "3", "mixed"});
+    EXPECT_EQ(reports.status, 1);
+    std::size_t heads = 0, firstLines = 0;
+    for (const std::string& line : linesOf(reports.out)) {
+        heads += line.starts_with("mixed/");
+        firstLines += line.starts_with("File Format = ");
+    }
+    EXPECT_EQ(heads, 400u);
+    EXPECT_EQ(firstLines, 400u);
+
+    const auto scan = run({"scan", "--json", "-j", "3", "mixed"});
+    EXPECT_EQ(scan.status, 1);
+    const auto records = linesOf(scan.out);
+    ASSERT_EQ(records.size(), 600u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto record = nlohmann::json::parse(records[i]);
+        ASSERT_EQ(record["kind"], i % 3 == 2 ? "rct2-design" : "design") << nameOf(i);
+        ASSERT_EQ(record["checksum"] == "mismatch", i % 3 == 1) << nameOf(i);
+        ASSERT_EQ(record["rideType"].is_null(), i % 3 == 2) << nameOf(i);
+        ASSERT_EQ(record["reason"].is_null(), i % 3 != 2) << nameOf(i);
+    }
+    const auto csv = run({"scan", "--csv", "-j", "3", "mixed"});
+    const auto rows = linesOf(csv.out);
+    ASSERT_EQ(rows.size(), 601u);
+    for (std::size_t i = 0; i < 600; ++i) {
+        ASSERT_EQ(rows[i + 1].rfind(nameOf(i) + ",", 0), 0u) << rows[i + 1];
+        ASSERT_EQ(std::count(rows[i + 1].begin(), rows[i + 1].end(), ','),
+                  std::count(rows[0].begin(), rows[0].end(), ','));
+    }
+}
+
 TEST_F(BatchCommands, ScanKeepsWhatWhereAsksForInTheOrderSortAsksFor)
 {
     writeDesign("td6.TD4", test::smallDesign({{7, 0x08}}, {}));

@@ -243,5 +243,33 @@ TEST_F(WorkerThreads, NoticesAllDifferentCostLittleToKeep)
     EXPECT_LE(peakKb({}) - quiet, long(Count * 100 / 1024)) << "with -q: " << quiet << " kB";
 }
 
+// A collection's records need not all be held for the aligned table's
+// columns: its peak memory, like --json's, stays under 16 MiB over a
+// collection whose rows alone would take more, with the paths the run
+// holds and the program itself. Long names make a row cost what a
+// collection of hundreds of thousands of designs would. On two threads:
+// each thread's own heap and stack come on top, and on a machine of many
+// cores those alone would decide the figure.
+TEST_F(WorkerThreads, ReadingALargeCollectionStaysUnder16MiB)
+{
+    constexpr std::size_t Count = 30000;
+    const fs::path folder = dir.file("collection");
+    fs::create_directory(folder);
+    const test::Bytes design = test::readTestData("wooden-simple.TD4");
+    const std::string longName(90, 'n');
+    for (std::size_t i = 0; i < Count; ++i)
+        test::writeFile((folder / (longName + std::to_string(i) + ".TD4")).string(), design);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"scan", "-j", "2", folder.string()},
+          std::vector<std::string>{"info", "--json", "-j", "2", folder.string()}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        Started tool(args, dir.path(), {});
+        const Started::Ending ending = tool.finish();
+        EXPECT_EQ(ending.status, 0);
+        EXPECT_GT(ending.peakKb, 0);
+        EXPECT_LT(ending.peakKb, 16 * 1024);
+    }
+}
+
 } // namespace
 } // namespace rw
