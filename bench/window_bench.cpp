@@ -56,6 +56,11 @@ public:
         ++boxes;
         return preset;
     }
+    std::optional<rw::NewDesignChoice> newDesignChoice(QWidget*, const QStringList&, const rw::NewDesignChoice&) override
+    {
+        ++boxes;
+        return std::nullopt;
+    }
     void showModal(QDialog*) override { ++boxes; }
 };
 
