@@ -92,8 +92,10 @@ void addRenderCommands(CLI::App& app, Runner& selected, CommandRun& run)
     auto options = std::make_shared<RenderOptions>();
     CLI::App* r = app.add_subcommand(
         "render", "Draw each design's track as the game shows it, in its isometric view, as a PNG\n"
-                  "in the game's palette: the rails and spine in the track's own colours at their\n"
-                  "true heights, supports down to the ground, stations on platforms.\n"
+                  "in the game's palette: solid, shaded track along the path the cars take, banked\n"
+                  "and turned over as they are, in each piece's colour scheme, with supports down\n"
+                  "to the ground or the track below, the chain lift, the station's platforms and\n"
+                  "the design's train.\n"
                   "A track that does not return to its start is drawn as far as it goes, with a\n"
                   "line saying why (exit status 1), unless it is a shuttle track for the design's\n"
                   "operating mode (see plan).\n"
