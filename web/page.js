@@ -13,6 +13,9 @@
   let palette = null;
   let view = 'editing'; // editing, statistics, preview, plan, track
   let trackTurn = 0;
+  // How much closer than the whole track the track view looks, from 1 up.
+  let trackZoom = 1;
+  const MostZoom = 8;
   let sortKey = null;
   let sortUp = true;
 
@@ -188,6 +191,7 @@
     $('picture').hidden = !picture;
     $('picture').setAttribute('aria-labelledby', tabs[view]);
     $('turns').hidden = view !== 'track' || !loaded;
+    $('picture-canvas').classList.toggle('track', view === 'track');
 
     if (view === 'statistics') {
       $('stats-text').textContent = loaded
@@ -206,14 +210,92 @@
       paintRgb(canvas, session.planPicture(254, 200));
       canvas.setAttribute('aria-label', 'Track plan');
     } else if (view === 'track') {
-      const ctx = paintIndexed(canvas, session.trackPicture(254, 200, trackTurn));
-      if (s.loaded && s.maze) writeOver(ctx, NoTrackText);
+      paintTrack(canvas, s);
       canvas.setAttribute('aria-label', `Track view ${trackTurn + 1} of 4`);
     } else {
       const ctx = paintIndexed(canvas, session.previewPicture());
       if (s.loaded && !s.hasPreview) writeOver(ctx, NoPreviewText);
       canvas.setAttribute('aria-label', 'Preview picture');
     }
+  }
+
+  // The track at the size the canvas is shown (in device pixels), as large
+  // as the zoom makes it, its middle in view: each pixel a palette colour,
+  // never smoothed.
+  function paintTrack(canvas, s) {
+    const shown = canvas.getBoundingClientRect();
+    const scale = window.devicePixelRatio || 1;
+    const width = Math.max(254, Math.round((shown.width || 254) * scale));
+    const height = Math.max(200, Math.round((shown.height || 200) * scale));
+    const zoomed = (n) => Math.min(4096, Math.round(n * trackZoom));
+    const whole = document.createElement('canvas');
+    const ctx = paintIndexed(whole, session.trackPicture(zoomed(width), zoomed(height), trackTurn));
+    if (s.loaded && s.maze) writeOver(ctx, NoTrackText);
+    canvas.width = width;
+    canvas.height = height;
+    const out = canvas.getContext('2d');
+    out.imageSmoothingEnabled = false;
+    out.drawImage(whole, Math.round((whole.width - width) / 2), Math.round((whole.height - height) / 2), width, height,
+      0, 0, width, height);
+    canvas.dataset.zoom = String(trackZoom);
+  }
+
+  function zoom(factor) {
+    if (view !== 'track' || !session.state().loaded) return;
+    const next = Math.min(MostZoom, Math.max(1, trackZoom * factor));
+    if (next === trackZoom) return;
+    trackZoom = next;
+    setStatus(`Zoom ${Math.round(trackZoom * 100)}%`);
+    refresh();
+  }
+
+  // On the track view: a drag sideways turns the track a quarter for every
+  // so many pixels, two fingers apart or together zoom, and so does the
+  // wheel; the mouse drags as a finger does.
+  function wireTrackGestures(canvas) {
+    const TurnDistance = 80;
+    const pointers = new Map();
+    let dragFrom = null;
+    let pinchFrom = null;
+    const apart = () => {
+      const [a, b] = [...pointers.values()];
+      return Math.hypot(a.x - b.x, a.y - b.y);
+    };
+    canvas.addEventListener('pointerdown', (e) => {
+      if (view !== 'track') return;
+      pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+      // Kept while the finger leaves the picture; a pointer the browser does
+      // not know (one a script made) cannot be captured, and needs not be.
+      try { canvas.setPointerCapture(e.pointerId); } catch (error) { /* moves still arrive here */ }
+      if (pointers.size === 1) dragFrom = e.clientX;
+      if (pointers.size === 2) { dragFrom = null; pinchFrom = { distance: apart(), zoom: trackZoom }; }
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (!pointers.has(e.pointerId)) return;
+      pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+      if (pinchFrom && pointers.size === 2 && pinchFrom.distance > 0) {
+        const wanted = pinchFrom.zoom * apart() / pinchFrom.distance;
+        if (Math.abs(wanted - trackZoom) / trackZoom > 0.1) zoom(wanted / trackZoom);
+      } else if (dragFrom !== null) {
+        const moved = e.clientX - dragFrom;
+        if (Math.abs(moved) >= TurnDistance) {
+          dragFrom += Math.sign(moved) * TurnDistance;
+          turn(moved > 0 ? 1 : -1);
+        }
+      }
+    });
+    const lift = (e) => {
+      pointers.delete(e.pointerId);
+      if (pointers.size < 2) pinchFrom = null;
+      if (pointers.size === 0) dragFrom = null;
+    };
+    canvas.addEventListener('pointerup', lift);
+    canvas.addEventListener('pointercancel', lift);
+    canvas.addEventListener('wheel', (e) => {
+      if (view !== 'track') return;
+      e.preventDefault();
+      zoom(e.deltaY < 0 ? 1.25 : 0.8);
+    }, { passive: false });
   }
 
   // ---- files ----
@@ -1008,6 +1090,10 @@
     });
     $('turn-left').addEventListener('click', () => turn(-1));
     $('turn-right').addEventListener('click', () => turn(1));
+    $('zoom-in').addEventListener('click', () => zoom(1.25));
+    $('zoom-out').addEventListener('click', () => zoom(0.8));
+    wireTrackGestures($('picture-canvas'));
+    window.addEventListener('resize', () => { if (view === 'track') refresh(); });
 
     document.addEventListener('keydown', (e) => {
       if ($('dialog').open) return;
@@ -1020,7 +1106,7 @@
         // the page: the plan takes the number after the other views'.
         1: () => showView('statistics'), 2: () => showView('editing'), 3: () => showView('preview'), 4: () => showView('track'),
         5: () => showView('plan'),
-      } : { '[': () => turn(-1), ']': () => turn(1) };
+      } : { '[': () => turn(-1), ']': () => turn(1), '+': () => zoom(1.25), '=': () => zoom(1.25), '-': () => zoom(0.8) };
       const run = keys[key];
       if (!run) return;
       if (!ctrl && e.target instanceof HTMLInputElement) return;

@@ -319,6 +319,40 @@ describe('one design', () => {
     assert.equal(await status(page), 'View 1 of 4');
     await page.keyboard.press(']');
     assert.equal(await status(page), 'View 2 of 4');
+
+    // Drawn at the size it is shown, closer with each zoom, and turned by a
+    // finger dragged sideways; the preview is still the tool's view.
+    const canvasSize = () => page.evaluate(() => [document.getElementById('picture-canvas').width, document.getElementById('picture-canvas').height]);
+    const trackPixels = () => page.evaluate(() => {
+      const c = document.getElementById('picture-canvas');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const back = [data[0], data[1], data[2]];
+      let lit = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] !== back[0] || data[i + 1] !== back[1] || data[i + 2] !== back[2]) lit++;
+      return lit;
+    });
+    const [shownWidth] = await canvasSize();
+    assert.ok(shownWidth >= 254, `drawn ${shownWidth} wide`);
+    const before = await trackPixels();
+    await page.locator('#zoom-in').click();
+    await page.keyboard.press('+');
+    assert.equal(await status(page), 'Zoom 156%');
+    assert.ok(await trackPixels() > before, 'closer, the track takes more of the picture');
+    await page.keyboard.press('-');
+    await page.locator('#zoom-out').click();
+    await page.locator('#zoom-out').click();
+    assert.equal(await page.locator('#picture-canvas').getAttribute('data-zoom'), '1');
+    const box = await page.locator('#picture-canvas').boundingBox();
+    await page.evaluate(({ x, y }) => {
+      const c = document.getElementById('picture-canvas');
+      const at = (type, dx) => c.dispatchEvent(new PointerEvent(type, { pointerId: 7, pointerType: 'touch', clientX: x + dx, clientY: y, bubbles: true }));
+      at('pointerdown', 0);
+      for (const dx of [30, 60, 90]) at('pointermove', dx);
+      at('pointerup', 90);
+    }, { x: box.x + 20, y: box.y + box.height / 2 });
+    assert.equal(await status(page), 'View 3 of 4');
+    await page.keyboard.press('[');
+    assert.equal(await status(page), 'View 2 of 4');
     await page.locator('#make-preview').click();
     assert.equal(await status(page), 'Preview picture drawn from the track');
     assert.equal(await page.locator('#tab-preview').getAttribute('aria-selected'), 'true');
