@@ -13,6 +13,7 @@
 #include "plan/track_render.h"
 #include "scripted_dialogs.h"
 #include "support/test_support.h"
+#include "support/track_files.h"
 
 namespace {
 
@@ -201,6 +202,38 @@ private slots:
         const int w = before.width() - 40, h = before.height();
         QCOMPARE(after.copy(0, 0, w, h), before.copy(40, 0, w, h));
         QCOMPARE(window()->view(), 0);
+    }
+
+    void zoomStopsWhereTheDrawingWouldOutgrowItsBound()
+    {
+        for (int i = 0; i < 30; ++i)
+            press(Qt::Key_Plus);
+        const QSize device = canvas()->size() * canvas()->devicePixelRatioF();
+        // A 600-pixel view goes past six times before the bound stops it.
+        QVERIFY2(window()->zoom() > 6.0, qPrintable(QString::number(window()->zoom())));
+        QVERIFY(window()->zoom() * std::max(device.width(), device.height()) <= 4096.5);
+        for (int i = 0; i < 30; ++i)
+            press(Qt::Key_Minus);
+        QCOMPARE(window()->zoom(), 0.25);
+    }
+
+    void aMazeSaysItHasNoTrack()
+    {
+        const QImage track = shown();
+        // A hedge maze of two pieces, as the game lays its walls out.
+        rw::test::Bytes maze(8058, 0);
+        maze[0] = 20;
+        maze[6] = 1;
+        maze[56] = 16;
+        maze[58] = 17;
+        maze[60] = 255;
+        rw::test::writeFile(dir->file("maze.TD4"), rw::test::encodeDesign(maze));
+        form->openAtStart(dir->file("maze.TD4"));
+        QVERIFY(form->document().session().isMaze());
+        QVERIFY(window()->windowTitle().startsWith(QStringLiteral("Track View - maze.TD4")));
+        // Not the backdrop alone, which would look like a drawing that failed.
+        QVERIFY(shown() != track);
+        QVERIFY(bounds().isValid());
     }
 
     void turnsByKeysAndDrags()

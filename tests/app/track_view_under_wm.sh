@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The track view's window under a real X server with openbox managing it:
-# opened with its key, zoomed with the wheel and back with 0, turned by a
-# drag and back with [, closed with Ctrl+W. The window's pixels are read
-# back with xwd to see each step change the picture, or bring it back.
+# opened with its key, zoomed with the wheel and back with 0, in and out
+# with + and -, turned by a drag and back with [, closed with Ctrl+W. The
+# window's pixels are read back with xwd to see each step change the
+# picture, or bring it back.
 #
 # Usage: track_view_under_wm.sh RIDEWRIGHT DESIGN.TD4
 # With RIDEWRIGHT_SHOTS naming a folder, each step's picture is left there
@@ -116,6 +117,10 @@ zoomed=$(shot 2-wheel-zoomed)
 expect_changed "$whole" "$zoomed" "the wheel zooms"
 keys 0
 expect_same "$whole" "$(shot 3-fitted)" "0 shows the whole track again"
+keys plus
+expect_changed "$whole" "$(shot 3-plus)" "+ zooms in"
+keys minus
+expect_same "$whole" "$(shot 3-minus)" "- zooms back out"
 
 xdotool mousemove --window "$view" 300 300 mousedown 1
 for x in 320 340 360 380 400; do
