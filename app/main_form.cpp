@@ -47,6 +47,7 @@
 #include "app/spin_button.h"
 #include "app/status_line.h"
 #include "app/track_editor_window.h"
+#include "app/track_view_window.h"
 #include "platform/file_io.h"
 #include "plan/plan_picture.h"
 #include "plan/track_render.h"
@@ -336,6 +337,9 @@ void MainForm::createMenus()
                                 &MainForm::trackPlanClick);
     viewTrackItem_ = action(viewMenu, "ViewTrackItem", QStringLiteral("T&rack View"),
                             QStringLiteral("The track as the game shows it"), &MainForm::trackViewClick);
+    viewTrackWindowItem_ = action(viewMenu, "ViewTrackWindowItem", QStringLiteral("Track View &Window..."),
+                                  QStringLiteral("The track as the game shows it, in a window to size, zoom and turn"),
+                                  &MainForm::trackViewWindowClick);
     turnLeftItem_ = action(viewMenu, "TurnLeftItem", QStringLiteral("Turn &Left"),
                            QStringLiteral("Turn the track a quarter turn anticlockwise"), &MainForm::turnTrackLeft);
     turnRightItem_ = action(viewMenu, "TurnRightItem", QStringLiteral("Turn R&ight"),
@@ -345,6 +349,7 @@ void MainForm::createMenus()
     viewTP4imageItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
     viewTrackPlanItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     viewTrackItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
+    viewTrackWindowItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_4));
     // The game turns its view with these keys too.
     turnLeftItem_->setShortcut(QKeySequence(Qt::Key_BracketLeft));
     turnRightItem_->setShortcut(QKeySequence(Qt::Key_BracketRight));
@@ -371,7 +376,7 @@ void MainForm::createMenus()
     aboutItem_->setShortcuts(QKeySequence::HelpContents);
 
     for (QAction* a : {viewStatisticsItem_, viewEditingItem_, viewTP4imageItem_, viewTrackPlanItem_, viewTrackItem_,
-                       turnLeftItem_, turnRightItem_, makePreviewItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_})
+                       viewTrackWindowItem_, turnLeftItem_, turnRightItem_, makePreviewItem_, convertToOriginalRCTItem_, makeMirrorImageItem_, makeHighSpeedItem_})
         a->setEnabled(false);
 
     showRecentFiles();
@@ -530,6 +535,7 @@ void MainForm::updateActions()
     tp4Btn_->setEnabled(loaded);
     viewTrackPlanItem_->setEnabled(loaded);
     viewTrackItem_->setEnabled(loaded);
+    viewTrackWindowItem_->setEnabled(loaded);
     // Turning means something only where the turned track is seen.
     turnLeftItem_->setEnabled(loaded && view_ == View::Track);
     turnRightItem_->setEnabled(loaded && view_ == View::Track);
@@ -631,6 +637,17 @@ void MainForm::trackViewClick()
         view_ = View::Track;
         refresh(ViewChanged);
     });
+}
+
+void MainForm::trackViewWindowClick()
+{
+    if (!doc_.session().isLoaded())
+        return;
+    if (!trackViewWindow_)
+        trackViewWindow_ = new TrackViewWindow(*this);
+    trackViewWindow_->show();
+    trackViewWindow_->raise();
+    trackViewWindow_->activateWindow();
 }
 
 void MainForm::turnTrackLeft() { turnTrack(-1); }

@@ -28,6 +28,7 @@ namespace rw {
 class Dialogs;
 class SpinButton;
 class TrackEditorWindow;
+class TrackViewWindow;
 class StatusLine;
 struct TrackWalk;
 
@@ -65,6 +66,8 @@ public:
     void saveFrom(QWidget* from);
     // Null until the editor is first opened.
     TrackEditorWindow* trackEditor() const { return trackEditor_; }
+    // Null until the track view's window is first opened.
+    TrackViewWindow* trackViewWindow() const { return trackViewWindow_; }
 
 signals:
     // After every refresh, with what changed (the session's Change bits).
@@ -92,6 +95,7 @@ public slots:
     void about();
     void trackPlanClick();
     void trackViewClick();
+    void trackViewWindowClick();
     void turnTrackLeft();
     void turnTrackRight();
     void makePreviewPicture();
@@ -176,6 +180,7 @@ private:
     Dialogs& dialogs_;
     QWidget* dialogParent_ = nullptr;
     TrackEditorWindow* trackEditor_ = nullptr;
+    TrackViewWindow* trackViewWindow_ = nullptr;
     QDialog* aboutBox_;
     std::function<QDialog*()> makeAboutBox_;
     // The recent files and the last folder, read once: each QSettings made
@@ -229,6 +234,7 @@ private:
     QAction* viewTP4imageItem_ = nullptr;
     QAction* viewTrackPlanItem_ = nullptr;
     QAction* viewTrackItem_ = nullptr;
+    QAction* viewTrackWindowItem_ = nullptr;
     QAction* turnLeftItem_ = nullptr;
     QAction* turnRightItem_ = nullptr;
     QAction* makePreviewItem_ = nullptr;
