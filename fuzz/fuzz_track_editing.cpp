@@ -261,9 +261,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (setup & 1) {
         const std::uint8_t rideType = in.next();
         const std::size_t length = 1 + in.next() % 8;
-        // A name the list has: only the third form is refused.
+        // A name the list has (not the third form), though a ride type
+        // without station pieces is refused.
         const rw::Reply reply = doc.newDesign(rideTypeWords(std::uint8_t(rideType % 128)), length);
-        RW_REQUIRE(reply.done);
+        if (!reply.done) {
+            RW_REQUIRE(!boxText(reply).empty() && !doc.session().isLoaded());
+            return 0;
+        }
     } else {
         static const Bytes design = [] {
             std::ifstream file(RIDEWRIGHT_SAMPLE_DESIGN, std::ios::binary);
