@@ -220,7 +220,10 @@ TEST(PlaceOffers, NothingMoreWhenTheLayoutIsFull)
     EXPECT_TRUE(o.offered.empty());
     EXPECT_EQ(refusalOf(o, Flat.code), "the design has no room for another piece (4,000 at most)");
     EXPECT_TRUE(offers(doc.offersAt(10, PlaceKind::Replace), Flat));
-    EXPECT_FALSE(doc.buildForward(Flat).done);
+    // The command refuses it for the reason the offers give.
+    const Reply refused = doc.buildForward(Flat);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(boxText(refused), "Flat cannot go there: the design has no room for another piece (4,000 at most).");
     EXPECT_EQ(doc.trackState().spaceLeft(), 0u);
 }
 
