@@ -202,9 +202,11 @@ void run(rw::DesignDocument& doc, std::uint8_t operation, std::uint8_t a, std::u
         }
         case 1: elements.assign(track.begin(), track.begin() + std::ptrdiff_t(n == 0 ? 0 : a % n)); break;
         case 2:
-            // The layout's room, full or one past it.
-            if (!track.empty())
-                elements.assign(room + 1 - a % 3, track.front());
+            // The layout's room, full or one past it, in a straight line:
+            // a track that circles one place would be as many pieces in
+            // each other's way as there are pairs of them, which takes the
+            // state long enough to stall the search.
+            elements.assign(room + 1 - a % 3, rw::TrackElement{0, 0});
             break;
         default:
             elements.assign(1 + a % 8, rw::TrackElement{a, b});
