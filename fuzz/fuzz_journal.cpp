@@ -14,7 +14,8 @@
 //     .rw-abcdef.old             temporary is recent, so it is not abandoned
 //     .rw-Old123                 a temporary last written two hours ago
 //     sub/inner.TD4              in a folder within it, never to be touched
-//   and a file for each name the journal names, as the input asks.
+//   and a file for each name the journal names, as the input asks, where
+//   it lies within the run's folder.
 //
 // Input layout, every byte optional (missing ones read as 0):
 //   setup    bit 0  the journal begins with its header line, made here
@@ -139,14 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     put(work / "sub" / "inner.TD4", "inner");
     put(work / JournalName, journal);
 
+    // A file for each name as the input asks, where nothing is: also for a
+    // name that reaches into a folder within or out beside the folder, so
+    // that a journal read as naming it would show.
     const std::vector<std::string> fields = fieldsOf(journal);
     std::set<std::string> named{JournalName, OldTemporary};
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (!isPlainName(fields[k]))
+        if (isPlainName(fields[k]))
+            named.insert(fields[k]);
+        if (!((made >> (k % 8)) & 1) || fields[k].empty() || fields[k].size() >= 200)
             continue;
-        named.insert(fields[k]);
-        if ((made >> (k % 8)) & 1 && !fs::exists(fs::symlink_status(work / fields[k])))
-            put(work / fields[k], "named " + std::to_string(k), (setup & 2) != 0);
+        const fs::path path = (work / fields[k]).lexically_normal();
+        const fs::path within = path.lexically_relative(base());
+        if (within.empty() || *within.begin() == ".." || fs::exists(fs::symlink_status(path, error))
+            || !fs::is_directory(path.parent_path(), error))
+            continue;
+        put(path, "named " + std::to_string(k), (setup & 2) != 0);
     }
 
     const std::map<std::string, std::string> before = snapshot();
