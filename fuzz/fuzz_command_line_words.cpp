@@ -5,7 +5,10 @@
 // split back to themselves. Words (any bytes but NUL) quoted by the rule
 // below and joined split back exactly; words without quotes, backslashes or
 // blanks, merely joined, split back as they are and are patterns exactly
-// when they hold "*" or "?".
+// when they hold "*" or "?"; words without blanks whose quotes are
+// escaped (\") split back as they are; and words without quotes quoted as
+// Explorer copies a path, a single backslash before the closing quote, split
+// back as they are.
 //
 // Quoting by the header's rule: inside quotes "" is a literal quote, and
 // backslashes count only in a run right before a quote, where an even run
@@ -59,16 +62,39 @@ std::string quoted(std::string_view word)
     return out += '"';
 }
 
+// A word without blanks written unquoted: outside quotes \" is a literal
+// quote, so each quote gets a backslash and the run before it is doubled.
+std::string escaped(std::string_view word)
+{
+    std::string out;
+    std::size_t backslashes = 0;
+    for (const char c : word) {
+        if (c == '"') {
+            out.append(backslashes + 1, '\\');
+            backslashes = 0;
+        } else {
+            backslashes = c == '\\' ? backslashes + 1 : 0;
+        }
+        out += c;
+    }
+    return out;
+}
+
+enum class Writing { Plain, Quoted, Escaped, AsExplorer };
+
 const char* const ProgramNames[] = {"tool", "\"C:\\Program Files\\Ridewright\\tool.exe\"", "C:\\x\\tool.exe",
                                     "\"tool\"", "\"a b\"c"};
 
-std::string joined(const std::vector<std::string>& words, std::uint8_t style, bool quote)
+std::string joined(const std::vector<std::string>& words, std::uint8_t style, Writing writing)
 {
     std::string line = ProgramNames[style % 5];
     const std::string_view blanks[] = {" ", "\t", "  ", " \t "};
     for (std::size_t i = 0; i < words.size(); ++i) {
         line += blanks[((style >> 3) + i) % 4];
-        line += quote ? quoted(words[i]) : words[i];
+        line += writing == Writing::Quoted     ? quoted(words[i])
+              : writing == Writing::Escaped    ? escaped(words[i])
+              : writing == Writing::AsExplorer ? "\"" + words[i] + "\""
+                                               : words[i];
     }
     if (style & 0x80)
         line += " \t";
@@ -171,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Any line: split, and its words quoted again split back to them.
     const std::vector<CommandLineWord> split = rw::splitCommandLine(rest);
     const std::vector<std::string> splitTexts = texts(split);
-    RW_REQUIRE(texts(rw::splitCommandLine(joined(splitTexts, style, true))) == splitTexts);
+    RW_REQUIRE(texts(rw::splitCommandLine(joined(splitTexts, style, Writing::Quoted))) == splitTexts);
 
     std::vector<std::string> words;
     for (std::size_t at = 0;;) {
@@ -183,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Quoted words come back exactly, and none of them is a pattern.
-    const std::vector<CommandLineWord> back = rw::splitCommandLine(joined(words, style, true));
+    const std::vector<CommandLineWord> back = rw::splitCommandLine(joined(words, style, Writing::Quoted));
     RW_REQUIRE(texts(back) == words);
     for (const CommandLineWord& w : back)
         RW_REQUIRE(!w.pattern);
@@ -193,10 +219,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& w : words)
         if (!w.empty() && w.find_first_of("\"\\ \t") == std::string::npos)
             plain.push_back(w);
-    const std::vector<CommandLineWord> plainBack = rw::splitCommandLine(joined(plain, style, false));
+    const std::vector<CommandLineWord> plainBack = rw::splitCommandLine(joined(plain, style, Writing::Plain));
     RW_REQUIRE(texts(plainBack) == plain);
     for (const CommandLineWord& w : plainBack)
         RW_REQUIRE(w.pattern == hasWildcard(w.text));
+
+    // Words without blanks, their quotes escaped, come back as they are.
+    std::vector<std::string> unblank;
+    for (const std::string& w : words)
+        if (!w.empty() && w.find_first_of(" \t") == std::string::npos)
+            unblank.push_back(w);
+    RW_REQUIRE(texts(rw::splitCommandLine(joined(unblank, style, Writing::Escaped))) == unblank);
+
+    // Quoted as Explorer copies a path, with nothing doubled: words without
+    // quotes whose last backslash run, if any, is one long (a folder,
+    // "C:\My Tracks\") come back as they are.
+    std::vector<std::string> paths;
+    for (const std::string& w : words) {
+        const std::size_t run = w.size() - std::min(w.size(), w.find_last_not_of('\\') + 1);
+        if (w.find('"') == std::string::npos && run <= 1)
+            paths.push_back(w);
+    }
+    RW_REQUIRE(texts(rw::splitCommandLine(joined(paths, style, Writing::AsExplorer))) == paths);
 
     checkMatching(words);
 
