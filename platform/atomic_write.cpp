@@ -301,6 +301,19 @@ HiddenKind hiddenKind(std::string_view name)
                                           : HiddenKind::None;
 }
 
+// Whether a temporary or a backup the journal names, files its run made, is
+// a folder there: renaming it would move everything in it.
+bool namesAFolder(const std::string& folder, const std::vector<JournalEntry>& entries)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const JournalEntry& e : entries)
+        for (const std::string* name : {&e.temporary, &e.backup})
+            if (!name->empty() && fs::is_directory(fs::symlink_status(nativePath(joined(folder, *name)), error)))
+                return true;
+    return false;
+}
+
 std::string namesOf(const std::vector<JournalEntry>& entries)
 {
     std::string names;
@@ -377,8 +390,9 @@ std::vector<TidyNote> tidyFolder(const std::string& folder)
         if (!takeAbandonedJournal(joined(folder, name), taken.journal, content))
             continue;
         // One cut short while it was being written named nothing that was
-        // replaced yet; its temporaries are cleared as any others are.
-        if (const auto entries = journalEntries(content)) {
+        // replaced yet; its temporaries are cleared as any others are. One
+        // whose run's own files are folders is none of ours.
+        if (const auto entries = journalEntries(content); entries && !namesAFolder(folder, *entries)) {
             for (const JournalEntry& e : *entries)
                 std::erase(temporaries, e.temporary);
             notes.push_back(recover(folder, *entries));

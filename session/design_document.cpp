@@ -647,9 +647,8 @@ Reply DesignDocument::insertPiece(std::size_t position, TrackElement element)
     std::vector<TrackElement> track = session_.track();
     if (position > track.size())
         return refusal(noSuchPiece(track, position));
-    if (track.size() >= elementRoom(session_.design()))
-        return refusal("The design has no room for another piece: it holds "
-                       + std::to_string(elementRoom(session_.design())) + " at most.");
+    // A full layout is among refusalAt's reasons, so the command and the
+    // offers at the place say the same.
     if (std::string why = refusalAt(session_.trackRules(), track, position, PlaceKind::Insert, element); !why.empty())
         return refusal(capitalised(std::string(pieceName(element.code))) + " cannot go there: " + why + ".");
     track.insert(track.begin() + std::ptrdiff_t(position), element);

@@ -382,6 +382,12 @@ CommandResult DesignSession::startNew(std::uint8_t rideType, std::size_t station
         station.insert(station.end(), stationLength - 2, TrackElement{3, 0});
         station.push_back({1, 0x08});
     }
+    // The tower rides' track begins with a tower base: a station would be a
+    // track the rules do not let the ride type have.
+    const TrackRules rules = trackRulesFor(DesignView(design));
+    for (const TrackElement piece : station)
+        if (!rideTakesPiece(rules, piece.code))
+            return refused(rideTypeWords(rideType) + " has no station pieces to begin a new design with");
     if (!writeTrackElements(design, station))
         return refused("The station does not fit in the design");
     ChoiceLists lists = applyOpeningRules(design, DesignOrigin::EditedByHand);

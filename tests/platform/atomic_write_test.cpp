@@ -270,5 +270,28 @@ TEST(AtomicWrite, TemporaryFilesLeftByEarlierRunsAreRemovedWhenOld)
                                                              "loop.TD4"}));
 }
 
+// A journal holds names only; what it names as a run's own temporary or
+// backup is a file that run made, never a folder, whatever the journal says.
+TEST(AtomicWrite, AJournalThatNamesAFolderLeavesTheFolderWhereItIs)
+{
+    const test::TempDir dir;
+    fs::create_directory(dir.file("tracks"));
+    test::writeFile(dir.file("tracks/loop.TD4"), bytesOf("kept"));
+    // The first temporary is gone, as if renamed over its target, so the
+    // group reads as half done; the second "temporary" is the folder.
+    std::string journal = "ridewright journal 1\n";
+    for (const char* field : {"loop.TD4", ".rw-gone00", "", "0", "loop.TP4", "tracks", "", "0"}) {
+        journal += field;
+        journal += '\0';
+    }
+    test::writeFile(dir.file(".rw-abcdef.journal"), bytesOf(journal));
+
+    (void)tidyFolder(dir.path().string());
+
+    EXPECT_TRUE(fs::is_directory(dir.file("tracks")));
+    EXPECT_TRUE(fs::exists(dir.file("tracks/loop.TD4")));
+    EXPECT_FALSE(fs::exists(dir.file("loop.TP4")));
+}
+
 } // namespace
 } // namespace rw

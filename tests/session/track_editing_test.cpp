@@ -11,6 +11,8 @@
 
 #include "design/track_elements.h"
 #include "rules/game_codes.h"
+#include "rules/ride_names.h"
+#include "rules/ride_type_table.h"
 #include "session/design_document.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
@@ -218,7 +220,10 @@ TEST(PlaceOffers, NothingMoreWhenTheLayoutIsFull)
     EXPECT_TRUE(o.offered.empty());
     EXPECT_EQ(refusalOf(o, Flat.code), "the design has no room for another piece (4,000 at most)");
     EXPECT_TRUE(offers(doc.offersAt(10, PlaceKind::Replace), Flat));
-    EXPECT_FALSE(doc.buildForward(Flat).done);
+    // The command refuses it for the reason the offers give.
+    const Reply refused = doc.buildForward(Flat);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(boxText(refused), "Flat cannot go there: the design has no room for another piece (4,000 at most).");
     EXPECT_EQ(doc.trackState().spaceLeft(), 0u);
 }
 
@@ -355,6 +360,29 @@ TEST(NewDesign, StartsFromAStationOfTheLengthAsked)
     EXPECT_FALSE(none.newDesign("Wooden Roller Coaster", 0).done);
     EXPECT_FALSE(none.session().isLoaded());
     EXPECT_FALSE(none.buildForward(Flat).done);
+}
+
+TEST(NewDesign, LaysAStationOnlyForARideTypeThatMayHaveIt)
+{
+    // Every ride type the list offers: a new design's track is one the
+    // rules let it have, or none is made.
+    for (const std::uint8_t code : RideTypeList) {
+        if (code == ride::HedgeMaze)
+            continue;
+        DesignDocument doc;
+        const Reply reply = doc.newDesign(std::to_string(code), 3);
+        if (!reply.done) {
+            EXPECT_NE(boxText(reply).find("no station pieces"), std::string::npos) << boxText(reply);
+            continue;
+        }
+        EXPECT_EQ(trackRefusal(doc.session().trackRules(), doc.session().track()), "") << rideTypeName(code);
+    }
+    // The tower rides begin with a tower base instead.
+    DesignDocument tower;
+    const Reply reply = tower.newDesign("Roto-Drop", 2);
+    EXPECT_FALSE(reply.done);
+    EXPECT_EQ(boxText(reply), "Roto-Drop has no station pieces to begin a new design with");
+    EXPECT_FALSE(tower.session().isLoaded());
 }
 
 } // namespace
