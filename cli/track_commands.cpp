@@ -66,6 +66,7 @@ void writeState(JsonWriter& json, const TrackState& state)
         json.endArray();
     }
     json.endArray();
+    json.key("moreOverlaps").value(state.moreOverlaps);
     json.key("pieces").value(state.pieces);
     json.key("spaceLeft").value(state.spaceLeft());
     json.key("station").value(state.station);

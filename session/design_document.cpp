@@ -472,7 +472,13 @@ std::optional<std::string> DesignDocument::trackDoubt() const
     std::string text;
     if (!state.complete() && openedClosed_)
         text = "The track does not close (" + state.missing + ").";
-    for (const TrackOverlap& overlap : openedClear_ ? state.overlaps : std::vector<TrackOverlap>{}) {
+    // A question names a few pairs; a track in its own way everywhere is
+    // told in one more line.
+    constexpr std::size_t PairsAsked = 5;
+    const std::vector<TrackOverlap> none;
+    const std::vector<TrackOverlap>& overlaps = openedClear_ ? state.overlaps : none;
+    for (std::size_t i = 0; i < std::min(overlaps.size(), PairsAsked); ++i) {
+        const TrackOverlap& overlap = overlaps[i];
         if (!text.empty())
             text += '\n';
         text += "Pieces ";
@@ -481,6 +487,8 @@ std::optional<std::string> DesignDocument::trackDoubt() const
         text += std::to_string(overlap.second + 1);
         text += " overlap on one tile.";
     }
+    if (!overlaps.empty() && (overlaps.size() > PairsAsked || state.moreOverlaps))
+        text += "\nAnd more pieces overlap.";
     if (text.empty())
         return std::nullopt;
     text += "\nSave anyway?";

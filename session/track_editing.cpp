@@ -312,7 +312,7 @@ TrackState trackState(std::span<const TrackElement> track, std::size_t room, boo
     const std::size_t n = walk.pieces.size();
     std::map<std::pair<std::size_t, std::size_t>, PlanTile> found;
     for (const auto& [xy, held] : onTile)
-        for (std::size_t i = 0; i < held.size(); ++i)
+        for (std::size_t i = 0; i < held.size() && !state.moreOverlaps; ++i)
             for (std::size_t j = i + 1; j < held.size(); ++j) {
                 auto [a, za] = held[i];
                 auto [b, zb] = held[j];
@@ -325,6 +325,10 @@ TrackState trackState(std::span<const TrackElement> track, std::size_t room, boo
                 const bool neighbours = b == a + 1 || (walk.closed && a == 0 && b + 1 == n);
                 if (neighbours || std::abs(za - zb) >= OverlapClearance)
                     continue;
+                if (found.size() == MostOverlapsTold && !found.count({a, b})) {
+                    state.moreOverlaps = true;
+                    break;
+                }
                 found.try_emplace({a, b}, PlanTile{xy.first, xy.second, std::min(za, zb), false});
             }
     for (const auto& [pair, tile] : found)
@@ -342,6 +346,8 @@ std::vector<std::string> trackStateLines(const TrackState& state)
     for (const TrackOverlap& overlap : state.overlaps)
         lines.push_back("pieces " + std::to_string(overlap.first + 1) + " and " + std::to_string(overlap.second + 1)
                         + " overlap on one tile");
+    if (state.moreOverlaps)
+        lines.push_back("and more pieces overlap");
     return lines;
 }
 

@@ -86,6 +86,7 @@ std::string trackRefusal(const TrackRules& rules, std::span<const TrackElement> 
 // Two pieces that do not follow each other on one tile at heights closer
 // than OverlapClearance.
 inline constexpr int OverlapClearance = 32; // units of 8: two land steps
+inline constexpr std::size_t MostOverlapsTold = 100;
 
 struct TrackOverlap {
     std::size_t first = 0, second = 0; // pieces, counted from 0, first < second
@@ -99,7 +100,11 @@ struct TrackState {
     // 3 tiles left of the station, 1 land step up". Empty when closed or a
     // shuttle's.
     std::string missing;
+    // At most MostOverlapsTold pairs, the first found; moreOverlaps says
+    // there are others. A track wound round one place puts every piece in
+    // every other's way, millions of pairs no one reads.
     std::vector<TrackOverlap> overlaps;
+    bool moreOverlaps = false;
     std::size_t pieces = 0;
     std::size_t room = 0; // how many elements the layout holds at most
     bool station = false;

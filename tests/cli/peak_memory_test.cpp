@@ -143,6 +143,12 @@ protected:
             put("larger-progressive.jpg", largeJpeg(4000, TJFLAG_PROGRESSIVE));
             put("screen.gif", largeGif());
             put("largest.bmp", bmpOfSize(2048, 1024));
+            // A track wound round the same few tiles at one height: every
+            // piece is in the way of a thousand others.
+            std::string circle = "ridewright-track 1\nendStation bits 8\n";
+            for (int i = 0; i < 999 * 4; ++i)
+                circle += "rightQuarterTurn3Tiles\n";
+            put("circle.txt", Bytes(circle.begin(), circle.end()));
             put("larger.bmp", bmpOfSize(2049, 1024));
             // Leaves the folder to the parent.
             ::_exit(0);
@@ -180,6 +186,23 @@ TEST_F(PeakMemory, TheLongestDesignIsDrawnInLittleMemory)
     }
     EXPECT_GT(test::readFile(path("helix.png")).size(), 0u);
     EXPECT_GT(test::readFile(path("thumbnail.png")).size(), 0u);
+}
+
+TEST_F(PeakMemory, ATrackInItsOwnWayEverywhereIsToldInLittleMemory)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {RIDEWRIGHT_CLI, "new", "-q", "-f", "--ride-type", "Wooden Roller Coaster", "circle.txt", "-o", "circle.TD4"},
+        {RIDEWRIGHT_CLI, "pieces", "--json", "circle.TD4"},
+        {RIDEWRIGHT_CLI, "next", "circle.TD4"},
+        {RIDEWRIGHT_CLI, "track", "circle.TD4", "--apply", "circle.txt", "-f", "-q", "-o", "again.TD4"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[1]);
+        const MeasuredRun run = runMeasured(args, folder_->path().string());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_GT(run.peakKilobytes, 0);
+        EXPECT_LT(run.peakKilobytes, MostKilobytes);
+    }
 }
 
 TEST_F(PeakMemory, TheLargestPicturesAreImportedInLittleMemory)

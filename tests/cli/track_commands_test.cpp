@@ -71,7 +71,7 @@ TEST_F(TrackCommands, PiecesListTheTrackAndItsState)
         "heading": 1, "tile": {"x": 1, "y": 2}, "heightLandSteps": 0.0, "chain": false, "inverted": false,
         "scheme": 0, "bits": 8, "joinsNext": true})"));
     EXPECT_EQ(json["state"], nlohmann::json::parse(R"({"closed": true, "shuttle": false, "missing": null,
-        "overlaps": [], "pieces": 6, "spaceLeft": 3994, "station": true})"));
+        "overlaps": [], "moreOverlaps": false, "pieces": 6, "spaceLeft": 3994, "station": true})"));
 
     r = run({"pieces", "game.TD4"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -268,6 +268,13 @@ TEST(TrackState, FindsPiecesInEachOthersWay)
     EXPECT_EQ(doubled.overlaps[0].first, 0u);
     EXPECT_EQ(doubled.overlaps[0].second, 4u);
     EXPECT_EQ(trackStateLines(doubled)[1], "pieces 1 and 5 overlap on one tile");
+    EXPECT_FALSE(doubled.moreOverlaps);
+    // Wound round a hundred times, every piece is in the way of a hundred
+    // others: the first pairs are told, and that there are more.
+    const TrackState wound = trackState(std::vector<TrackElement>(400, RightTurn3), 4000, false);
+    EXPECT_EQ(wound.overlaps.size(), MostOverlapsTold);
+    EXPECT_TRUE(wound.moreOverlaps);
+    EXPECT_EQ(trackStateLines(wound).back(), "and more pieces overlap");
     // A turn onto the diagonal hands over on its last tile, which the next
     // piece starts on.
     const std::vector<TrackElement> diagonal = {Flat, LeftEighthToDiag, {141, 0}};
