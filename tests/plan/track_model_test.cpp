@@ -257,6 +257,10 @@ TEST(TrackModel, AFlatCircuitStandsOnTheGroundInMetresWithYUp)
     EXPECT_LE(e.high[2] - e.low[2], 3.0 * (highY - lowY + 1));
     EXPECT_EQ(e.low[1], 0.0);
     EXPECT_LT(e.high[1], 3.0);
+    // Its turns are right turns: to the right of the start's heading (x),
+    // with y up, lies z.
+    EXPECT_GT(e.high[2], 3.0);
+    EXPECT_GT(e.low[2], -3.0);
 
     // Seen from above, the track's topmost faces turn their fronts up.
     const Glb g = glbOfDesign(designOf(FlatCircuit));
