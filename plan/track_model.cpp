@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <span>
 #include <string>
+#include <version>
 
 #include "plan/track_colours.h"
 #include "plan/track_mesh.h"
@@ -113,8 +116,17 @@ namespace {
 void number(std::string& out, double v)
 {
     char text[32];
+#if defined(__cpp_lib_to_chars)
     const auto r = std::to_chars(text, text + sizeof text, v);
     out.append(text, r.ptr);
+#else
+    // The browser build's library cannot print a double with to_chars: 17
+    // digits read back exactly too, whatever the locale calls its decimal
+    // point.
+    const int length = std::snprintf(text, sizeof text, "%.17g", v);
+    for (char& c : std::span(text, std::size_t(std::max(0, length))))
+        out += c == ',' ? '.' : c;
+#endif
 }
 void number(std::string& out, std::size_t v) { out += std::to_string(v); }
 
