@@ -39,6 +39,7 @@ int runModel(const ModelOptions& o)
         // The model holds what could be walked; the walk's word on why that
         // is not all, when it is not.
         std::optional<std::string> openEnded;
+        bool tooLarge = false;
         std::size_t heldBytes() const { return glb.capacity(); }
     };
     return forEachFileInOrder<Built>(
@@ -48,7 +49,10 @@ int runModel(const ModelOptions& o)
             b.output = targets.path(path, withoutExtension(fileNamePart(path)) + ".glb");
             b.opened = WorkerOpening::open(path, false, [&](const DesignSession& session) {
                 const DesignView design(session.design());
-                b.glb = glbOf(trackModelOf(design));
+                const TrackModel model = trackModelOf(design);
+                b.tooLarge = model.tooLarge;
+                if (!b.tooLarge)
+                    b.glb = glbOf(model);
                 const TrackWalk walk = walkTrack(design);
                 const bool runsBack = modeRunsTrainBack(design.operatingMode());
                 if (!walk.closed && !session.isMaze() && !isShuttleTrack(walk, runsBack))
@@ -57,6 +61,13 @@ int runModel(const ModelOptions& o)
             return b;
         },
         [&](const std::string& path, Built& b) {
+            if (b.tooLarge) {
+                if (!b.opened.reportOpened(path))
+                    return int(Problem);
+                std::cerr << "ridewright-cli: " << shownPath(path) << ": the track is too long to model in "
+                          << ModelTriangleLimit << " triangles; nothing written\n";
+                return int(Problem);
+            }
             if (!b.opened.writeDrawn(path, b.output, b.glb, targets.force()))
                 return int(Problem);
             if (b.openEnded) {

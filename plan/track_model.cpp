@@ -70,11 +70,24 @@ bool normalOf(const std::array<float, 3>* c, std::array<float, 3>& n)
 
 } // namespace
 
-TrackModel trackModelOf(DesignView design)
+TrackModel trackModelOf(DesignView design, std::size_t limit)
 {
-    // Full detail: ties and separate chain links, no part widened for a pixel.
-    const TrackParts parts = trackParts(trackStyleOf(design.rideType()), 0.0);
-    const std::vector<MeshTriangle> mesh = trackMesh(design, parts);
+    // Full detail first: ties and separate chain links, no part widened. A
+    // long track is made as a picture of it would be where a pixel is a few
+    // units: fewer points along it, no ties, a stripe of chain, and parts
+    // no thinner than that, up to about a fifth of a metre.
+    std::vector<MeshTriangle> mesh;
+    bool fits = false;
+    for (const double coarseness : {0.0, 0.7, 1.3, 2.0}) {
+        fits = trackMesh(design, trackParts(trackStyleOf(design.rideType()), coarseness), mesh, limit);
+        if (fits)
+            break;
+    }
+    if (!fits) {
+        TrackModel none;
+        none.tooLarge = true;
+        return none;
+    }
     const auto schemes = trackSchemesOf(design);
     const CarColours cars = carColoursOf(design);
 

@@ -5,6 +5,7 @@
 // one material per colour the design wears.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,11 +27,19 @@ struct ModelPart {
 
 struct TrackModel {
     std::vector<ModelPart> parts; // by colour code, each used once
+    // A track too long to model in ModelTriangleLimit triangles, even with
+    // its parts made coarser: no parts.
+    bool tooLarge = false;
 };
 
-// The whole track at full detail, its lowest point on y = 0. A maze, which
-// has no track, and a design without elements give a model with no parts.
-TrackModel trackModelOf(DesignView design);
+// The most triangles a model holds: a file of about 200 MB, which modelling
+// programs still open, and the building of it a few hundred megabytes.
+inline constexpr std::size_t ModelTriangleLimit = 3'000'000;
+
+// The whole track, its lowest point on y = 0: at full detail, or as coarse
+// as it must be to stay within limit triangles. A maze, which has no track,
+// and a design without elements give a model with no parts.
+TrackModel trackModelOf(DesignView design, std::size_t limit = ModelTriangleLimit);
 
 // The model as a .glb file: one mesh, a primitive and a material per part,
 // flat normals, the asset's generator "Ridewright".

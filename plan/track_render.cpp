@@ -194,8 +194,9 @@ public:
     // picture.
     TrackPainter(DesignView design, const TrackWalk& walk, const TrackParts& parts, TrackRenderer::Buffers& buffers);
 
-    // Every piece's, support's and car's triangles, in the walk's frame.
-    void wholeMesh(std::vector<MeshTriangle>& out);
+    // Every piece's, support's and car's triangles, in the walk's frame;
+    // false, as soon as it is known, for more than limit of them.
+    bool wholeMesh(std::vector<MeshTriangle>& out, std::size_t limit);
 
     const TrackProjection& projection() const { return projection_; }
     const std::vector<TrackSupport>& supports() const { return supports_; }
@@ -366,17 +367,23 @@ TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, const Track
     findSupports();
 }
 
-void TrackPainter::wholeMesh(std::vector<MeshTriangle>& out)
+bool TrackPainter::wholeMesh(std::vector<MeshTriangle>& out, std::size_t limit)
 {
     for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
         meshPiece(k);
         out.insert(out.end(), b_.mesh.begin(), b_.mesh.end());
+        if (out.size() > limit)
+            return false;
     }
-    for (const TrackSupport& s : supports_)
+    for (const TrackSupport& s : supports_) {
         addSupportMesh(parts_, s, out);
+        if (out.size() > limit)
+            return false;
+    }
     b_.mesh.clear();
     meshTrain(stationRun_);
     out.insert(out.end(), b_.mesh.begin(), b_.mesh.end());
+    return out.size() <= limit;
 }
 
 void TrackPainter::meshTrain(const std::vector<TrackFrame>& stationRun)
@@ -851,13 +858,12 @@ std::vector<TrackSupport> trackSupports(DesignView design, int width, int height
     return TrackPainter(design, walk, width, height, 0, buffers).supports();
 }
 
-std::vector<MeshTriangle> trackMesh(DesignView design, const TrackParts& parts)
+bool trackMesh(DesignView design, const TrackParts& parts, std::vector<MeshTriangle>& out, std::size_t limit)
 {
     TrackRenderer::Buffers buffers;
     const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
-    std::vector<MeshTriangle> mesh;
-    TrackPainter(design, walk, parts, buffers).wholeMesh(mesh);
-    return mesh;
+    out.clear();
+    return TrackPainter(design, walk, parts, buffers).wholeMesh(out, limit);
 }
 
 void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,

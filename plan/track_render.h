@@ -94,8 +94,10 @@ private:
 
 // The whole of a design's track as the pictures build it, supports, station
 // and train included, in the walk's frame and height units, its parts at
-// parts' sizes.
-std::vector<MeshTriangle> trackMesh(DesignView design, const TrackParts& parts);
+// parts' sizes, into out; false, having stopped there, once it passes limit
+// triangles.
+bool trackMesh(DesignView design, const TrackParts& parts, std::vector<MeshTriangle>& out,
+               std::size_t limit = std::size_t(-1));
 
 void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,
                    const TrackRowOut& rowOut);

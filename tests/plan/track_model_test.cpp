@@ -154,7 +154,9 @@ TEST(TrackModel, TheFileHoldsTogetherAsGltfReadsIt)
         const auto schemes = trackSchemesOf(DesignView(design));
         const CarColours cars = carColoursOf(DesignView(design));
         std::set<int> codes;
-        for (const MeshTriangle& t : trackMesh(DesignView(design), trackParts(trackStyleOf(DesignView(design).rideType()), 0.0)))
+        std::vector<MeshTriangle> mesh;
+        ASSERT_TRUE(trackMesh(DesignView(design), trackParts(trackStyleOf(DesignView(design).rideType()), 0.0), mesh));
+        for (const MeshTriangle& t : mesh)
             codes.insert(paintColourCode(schemes, cars, t.paint, t.scheme));
         const Json& materials = g.json["materials"];
         ASSERT_EQ(materials.size(), codes.size());
@@ -295,6 +297,34 @@ TEST(TrackModel, AMirroredDesignIsTheMirrorImage)
         // Not the same model: the track turns one way.
         EXPECT_GT(std::abs(e.xz), 10.0 * tolerance);
     }
+}
+
+std::size_t trianglesOf(const TrackModel& model)
+{
+    std::size_t n = 0;
+    for (const ModelPart& p : model.parts)
+        n += p.corners.size() / 3;
+    return n;
+}
+
+// A track too long for its triangles at full detail is made coarser, and
+// one too long even so is not made at all.
+TEST(TrackModel, ALongTrackIsMadeCoarserOrNotAtAll)
+{
+    const Bytes looper = designOf(Looper);
+    const TrackModel full = trackModelOf(DesignView(looper));
+    const std::size_t triangles = trianglesOf(full);
+    ASSERT_FALSE(full.tooLarge);
+    ASSERT_GT(triangles, 1000u);
+    const TrackModel coarse = trackModelOf(DesignView(looper), triangles - 1);
+    EXPECT_FALSE(coarse.tooLarge);
+    EXPECT_LT(trianglesOf(coarse), triangles);
+    EXPECT_GT(trianglesOf(coarse), triangles / 10);
+    EXPECT_EQ(coarse.parts.size(), full.parts.size());
+
+    const TrackModel none = trackModelOf(DesignView(looper), 100);
+    EXPECT_TRUE(none.tooLarge);
+    EXPECT_TRUE(none.parts.empty());
 }
 
 TEST(TrackModel, NoTrackIsAnEmptySceneWithoutABinaryChunk)
