@@ -64,8 +64,10 @@ int runModel(const ModelOptions& o)
             if (b.tooLarge) {
                 if (!b.opened.reportOpened(path))
                     return int(Problem);
-                std::cerr << "ridewright-cli: " << shownPath(path) << ": the track is too long to model in "
-                          << ModelTriangleLimit << " triangles; nothing written\n";
+                static_assert(ModelTriangleLimit == 3'000'000, "the words below say the limit");
+                std::cerr << "ridewright-cli: " << shownPath(path)
+                          << ": the track is too long to model in 3 million triangles, even with coarser parts; "
+                             "nothing written\n";
                 return int(Problem);
             }
             if (!b.opened.writeDrawn(path, b.output, b.glb, targets.force()))
@@ -92,7 +94,8 @@ void addModelCommands(CLI::App& app, Runner& selected, CommandRun& run)
                  "colours (a material for each), in metres with a tile 3 m across, y up.\n"
                  "A track that does not return to its start is modelled as far as it goes, with\n"
                  "a line saying why (exit status 1), unless it is a shuttle track for the\n"
-                 "design's operating mode (see plan).\n"
+                 "design's operating mode (see plan). A long track's parts are made coarser to\n"
+                 "stay within 3 million triangles; one too long even so is refused (exit status 1).\n"
                  "Prints IN -> OUT for each model written, with the reason after it for such a track.");
     m->add_option("IN", options->inputs, "Track designs (.TD4)")->required();
     addOutputOptions(*m, options->out, "glTF binary file to write (a single design only)",
