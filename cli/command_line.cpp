@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_support.h"
+#include "cli/model_commands.h"
 #include "cli/render_commands.h"
 #include "cli/standard_output.h"
 #include "cli/track_commands.h"
@@ -68,9 +69,9 @@ int runCommand(int argc, char** argv)
     app.set_version_flag("--version", "ridewright-cli " RIDEWRIGHT_VERSION);
     app.footer("Exit status: 0 on success, 1 when a command found a problem it reports,\n"
                "2 for usage errors, files that cannot be read or written and output that\n"
-               "cannot be written. verify, info, scan, duplicates, path, plan, render and\n"
-               "make-preview work on one thread per core the process may run on; -j N\n"
-               "(--jobs N) sets how many.\n"
+               "cannot be written. verify, info, scan, duplicates, path, plan, render,\n"
+               "make-preview and model work on one thread per core the process may run\n"
+               "on; -j N (--jobs N) sets how many.\n"
                "Run 'ridewright-cli COMMAND --help' for a command's options.");
 
     Runner selected;
@@ -83,6 +84,7 @@ int runCommand(int argc, char** argv)
     addPathCommands(app, selected, run);
     addRenderCommands(app, selected, run);
     addMakePreviewCommands(app, selected, run);
+    addModelCommands(app, selected, run);
     addScanCommands(app, selected, run);
     addImportCommands(app, selected);
     addDuplicateCommands(app, selected, run);

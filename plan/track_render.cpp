@@ -190,6 +190,13 @@ class TrackPainter {
 public:
     TrackPainter(DesignView design, const TrackWalk& walk, int width, int height, int view,
                  TrackRenderer::Buffers& buffers);
+    // Ready to hand out the whole track's triangles at parts' sizes, for no
+    // picture.
+    TrackPainter(DesignView design, const TrackWalk& walk, const TrackParts& parts, TrackRenderer::Buffers& buffers);
+
+    // Every piece's, support's and car's triangles, in the walk's frame;
+    // false, as soon as it is known, for more than limit of them.
+    bool wholeMesh(std::vector<MeshTriangle>& out, std::size_t limit);
 
     const TrackProjection& projection() const { return projection_; }
     const std::vector<TrackSupport>& supports() const { return supports_; }
@@ -237,6 +244,7 @@ private:
     void measure(std::vector<TrackFrame>& stationRun);
     void fitLongTrack(int width, int height);
     void buildTrain(const std::vector<TrackFrame>& stationRun);
+    void meshTrain(const std::vector<TrackFrame>& stationRun);
     void findSupports();
     void meshPiece(std::size_t k);
     // Shades buffers_.mesh into out, and widens rows and box by it.
@@ -269,6 +277,7 @@ private:
     std::vector<std::size_t> frameStarts_{0};
     std::vector<std::size_t> pieceKept_, supportKept_;
     std::vector<std::pair<int, int>> ground_;
+    std::vector<TrackFrame> stationRun_;
 };
 
 TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, int height, int view,
@@ -345,7 +354,39 @@ TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, int width, 
     projection_ = fitted(box_, width, height, view_);
 }
 
-void TrackPainter::buildTrain(const std::vector<TrackFrame>& stationRun)
+TrackPainter::TrackPainter(DesignView design, const TrackWalk& walk, const TrackParts& parts,
+                           TrackRenderer::Buffers& buffers)
+    : design_(design), walk_(walk), b_(buffers), view_(0), style_(parts.style), parts_(parts)
+{
+    for (const TrackElement e : design.elements())
+        flags_.push_back(e.flags);
+    b_.keptFrames.clear();
+    pathRows_.assign(walk.pieces.size(), Rows{});
+    measure(stationRun_);
+    groundZ_ = lowest_ - groundDepth(style_);
+    findSupports();
+}
+
+bool TrackPainter::wholeMesh(std::vector<MeshTriangle>& out, std::size_t limit)
+{
+    for (std::size_t k = 0; k < walk_.pieces.size(); ++k) {
+        meshPiece(k);
+        out.insert(out.end(), b_.mesh.begin(), b_.mesh.end());
+        if (out.size() > limit)
+            return false;
+    }
+    for (const TrackSupport& s : supports_) {
+        addSupportMesh(parts_, s, out);
+        if (out.size() > limit)
+            return false;
+    }
+    b_.mesh.clear();
+    meshTrain(stationRun_);
+    out.insert(out.end(), b_.mesh.begin(), b_.mesh.end());
+    return out.size() <= limit;
+}
+
+void TrackPainter::meshTrain(const std::vector<TrackFrame>& stationRun)
 {
     // The design's train at the front of the station, as many cars as it
     // has and the track behind the station's end holds.
@@ -353,13 +394,18 @@ void TrackPainter::buildTrain(const std::vector<TrackFrame>& stationRun)
         return;
     const int cars = std::max(1, int(design_.byte(offset::CarsPerTrain)));
     const double length = stationRun.back().travelled;
-    b_.mesh.clear();
     for (int k = 0; k < cars; ++k) {
         const double at = length - (k + 0.5) * CarSpacing;
         if (at < CarSpacing / 2.0)
             break;
         addCarMesh(parts_, frameAt(stationRun, at), b_.mesh);
     }
+}
+
+void TrackPainter::buildTrain(const std::vector<TrackFrame>& stationRun)
+{
+    b_.mesh.clear();
+    meshTrain(stationRun);
     shade(train_, trainRows_);
 }
 
@@ -732,22 +778,42 @@ TrackPalette trackPalette(const std::array<TrackColours, TrackSchemeCount>& sche
             r.chain[k] = grey[darkSpine ? 4 + k * 3 / 8 : 1 + k * 2 / 8];
     }
 
+    p.platform = ramp(platformColourCode(schemes));
+    p.water = ramp(WaterCode);
+    p.carBody = ramp(cars.body);
+    p.carTrim = ramp(cars.trim);
+    return p;
+}
+
+std::uint8_t platformColourCode(const std::array<TrackColours, TrackSchemeCount>& schemes)
+{
     // Light orange, light blue or bright yellow, whichever the track leaves free.
     const auto used = [&](std::uint8_t code) {
         return std::any_of(schemes.begin(), schemes.end(), [&](const TrackColours& c) {
             return c.spine == code || c.rails == code || c.supports == code;
         });
     };
-    p.platform = ramp(20);
     for (std::uint8_t code : {20, 7, 17})
-        if (!used(code)) {
-            p.platform = ramp(code);
-            break;
-        }
-    p.water = ramp(WaterCode);
-    p.carBody = ramp(cars.body);
-    p.carTrim = ramp(cars.trim);
-    return p;
+        if (!used(code))
+            return code;
+    return 20;
+}
+
+std::uint8_t paintColourCode(const std::array<TrackColours, TrackSchemeCount>& schemes, CarColours cars, Paint paint,
+                             std::uint8_t scheme)
+{
+    const TrackColours& c = schemes[scheme & 3];
+    switch (paint) {
+    case Paint::Spine: return c.spine;
+    case Paint::Rails: return c.rails;
+    case Paint::Supports: return c.supports;
+    case Paint::Chain: return ChainCode;
+    case Paint::Platform: return platformColourCode(schemes);
+    case Paint::Water: return WaterCode;
+    case Paint::CarBody: return cars.body;
+    case Paint::CarTrim: return cars.trim;
+    }
+    return c.spine;
 }
 
 TrackPalette trackPaletteOf(DesignView design) { return trackPalette(trackSchemesOf(design), carColoursOf(design)); }
@@ -790,6 +856,14 @@ std::vector<TrackSupport> trackSupports(DesignView design, int width, int height
     TrackRenderer::Buffers buffers;
     const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
     return TrackPainter(design, walk, width, height, 0, buffers).supports();
+}
+
+bool trackMesh(DesignView design, const TrackParts& parts, std::vector<MeshTriangle>& out, std::size_t limit)
+{
+    TrackRenderer::Buffers buffers;
+    const TrackWalk walk = design.holdsMaze() ? TrackWalk{} : walkTrack(design);
+    out.clear();
+    return TrackPainter(design, walk, parts, buffers).wholeMesh(out, limit);
 }
 
 void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,

@@ -41,6 +41,12 @@ struct TrackPalette {
 TrackPalette trackPalette(const std::array<TrackColours, TrackSchemeCount>& schemes, CarColours cars);
 TrackPalette trackPaletteOf(DesignView design);
 
+// The platforms' colour code: one no scheme uses.
+std::uint8_t platformColourCode(const std::array<TrackColours, TrackSchemeCount>& schemes);
+// The colour code a part painted so wears in the scheme.
+std::uint8_t paintColourCode(const std::array<TrackColours, TrackSchemeCount>& schemes, CarColours cars, Paint paint,
+                             std::uint8_t scheme);
+
 // Where a point of the walk's frame lands in a picture: the four views turn
 // the track a quarter at a time before projecting it, and the drawing is
 // scaled to fill the picture, centred, with a narrow margin.
@@ -85,6 +91,13 @@ public:
 private:
     std::unique_ptr<Buffers> buffers_;
 };
+
+// The whole of a design's track as the pictures build it, supports, station
+// and train included, in the walk's frame and height units, its parts at
+// parts' sizes, into out; false, having stopped there, once it passes limit
+// triangles.
+bool trackMesh(DesignView design, const TrackParts& parts, std::vector<MeshTriangle>& out,
+               std::size_t limit = std::size_t(-1));
 
 void drawTrackRows(DesignView design, const TrackWalk& walk, int width, int height, int view,
                    const TrackRowOut& rowOut);

@@ -188,7 +188,8 @@ TEST_F(BatchCommands, TwoInputsOfOneNameNeverOverwriteEachOther)
     const struct {
         const char* command;
         const char* output;
-    } cases[] = {{"decode", "loop.bin"}, {"mirror", "loopMirror.TD4"}, {"plan", "loop.png"}, {"render", "loop.png"}};
+    } cases[] = {{"decode", "loop.bin"}, {"mirror", "loopMirror.TD4"}, {"plan", "loop.png"}, {"render", "loop.png"},
+                 {"model", "loop.glb"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         fs::remove_all(dir.path() / "out");
@@ -306,7 +307,7 @@ TEST_F(BatchCommands, PicturesDrawnOnEveryCoreComeOutAsOneByOne)
         const char* command;
         const char* extension;
         std::size_t lines; // one for each picture written
-    } cases[] = {{"plan", ".png", 39}, {"render", ".png", 39}, {"make-preview", ".TP4", 39}};
+    } cases[] = {{"plan", ".png", 39}, {"render", ".png", 39}, {"make-preview", ".TP4", 39}, {"model", ".glb", 39}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         std::string out, err;

@@ -72,7 +72,7 @@ TEST_F(CommandLine, JobsIsACountOfThreadsOnEveryCommandThatSpreadsItsWork)
     test::writeFile(dir.file("a.TD4"), test::readTestData("wooden-simple.TD4"));
     const std::vector<std::vector<std::string>> commands = {
         {"verify"}, {"info"}, {"scan"}, {"duplicates"}, {"plan", "-d", "out"}, {"render", "-d", "out"},
-        {"make-preview", "-d", "out"}, {"path"},
+        {"make-preview", "-d", "out"}, {"model", "-d", "out"}, {"path"},
     };
     for (const auto& command : commands) {
         for (const char* jobs : {"1", "3", "4096"}) {

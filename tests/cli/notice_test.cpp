@@ -31,6 +31,7 @@ const std::vector<std::string> ManyFileCommands[] = {
     {"info"}, {"info", "--json"}, {"decode", "-d", "../out"}, {"plan", "-d", "../out"},
     {"mirror", "-d", "../out"}, {"high-speed", "-d", "../out"}, {"convert", "-d", "../out"},
     {"set", "--mode", "3", "-d", "../out"}, {"render", "-d", "../out"}, {"make-preview", "-d", "../out"},
+    {"model", "-d", "../out"},
     {"path"},
     {"pieces"},
 };
