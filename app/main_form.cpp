@@ -1009,10 +1009,7 @@ void MainForm::newDesignItemClick()
     command([this] {
         if (!confirmAbandon())
             return;
-        std::vector<std::uint8_t> codes;
-        for (const std::uint8_t code : RideTypeList)
-            if (code != ride::HedgeMaze)
-                codes.push_back(code);
+        const std::vector<std::uint8_t> codes = DesignSession::newDesignRideTypes();
         QStringList names;
         for (const std::string& name : rideTypeListNames(codes))
             names << QString::fromStdString(name);

@@ -362,6 +362,22 @@ CommandResult DesignSession::makeHighSpeed()
     return {.done = true, .changes = DesignChanged | VehicleListChanged};
 }
 
+std::vector<std::uint8_t> DesignSession::newDesignRideTypes()
+{
+    std::vector<std::uint8_t> codes;
+    for (const std::uint8_t code : RideTypeList) {
+        if (code == ride::HedgeMaze)
+            continue;
+        MemoryStream design{std::vector<std::uint8_t>(ExpansionDesignSize, 0)};
+        writeDesignByte(design, offset::DesignFlags, ExpansionFormatBit);
+        setRideType(design, code);
+        const TrackRules rules = trackRulesFor(DesignView(design));
+        if (rideTakesPiece(rules, 1) && rideTakesPiece(rules, 2) && rideTakesPiece(rules, 3))
+            codes.push_back(code);
+    }
+    return codes;
+}
+
 CommandResult DesignSession::startNew(std::uint8_t rideType, std::size_t stationLength)
 {
     const bool listed = std::find(RideTypeList.begin(), RideTypeList.end(), rideType) != RideTypeList.end();

@@ -169,6 +169,10 @@ public:
     // It has no name until it is saved, and no statistics: the game has
     // never measured it. Refused, the session stays as it was.
     CommandResult startNew(std::uint8_t rideType, std::size_t stationLength);
+    // The ride types startNew takes, in the ride type list's order: those
+    // with a track to build that begins with a station (not a maze, nor a
+    // tower ride, whose track begins with its base).
+    static std::vector<std::uint8_t> newDesignRideTypes();
 
     // The track's pieces, and the rules for what may be built on it.
     std::vector<TrackElement> track() const;

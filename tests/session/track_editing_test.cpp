@@ -373,11 +373,15 @@ TEST(NewDesign, LaysAStationOnlyForARideTypeThatMayHaveIt)
 {
     // Every ride type the list offers: a new design's track is one the
     // rules let it have, or none is made.
+    // The list a front offers for a new design holds exactly those made.
+    const std::vector<std::uint8_t> offered = DesignSession::newDesignRideTypes();
     for (const std::uint8_t code : RideTypeList) {
         if (code == ride::HedgeMaze)
             continue;
         DesignDocument doc;
         const Reply reply = doc.newDesign(std::to_string(code), 3);
+        const bool isOffered = std::find(offered.begin(), offered.end(), code) != offered.end();
+        EXPECT_EQ(reply.done, isOffered) << rideTypeName(code);
         if (!reply.done) {
             EXPECT_NE(boxText(reply).find("no station pieces"), std::string::npos) << boxText(reply);
             continue;
