@@ -15,49 +15,9 @@ set -euo pipefail
 app=$1
 design=$2
 
-if [ -z "${RIDEWRIGHT_UNDER_XVFB:-}" ]; then
-  for tool in xvfb-run xauth xdotool xprop xwd openbox; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "track_view_under_wm: $tool is missing, skipped" >&2
-      exit 77
-    fi
-  done
-  export RIDEWRIGHT_UNDER_XVFB=1
-  # As in window_keys_under_wm.sh: whatever outlives the run goes with it.
-  timeout 100 xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@" &
-  group=$!
-  status=0
-  wait "$group" || status=$?
-  kill -TERM -- "-$group" 2>/dev/null || true
-  exit "$status"
-fi
-
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-fi
-work=$(mktemp -d)
-export XDG_CONFIG_HOME=$work/config
-trap 'kill -KILL ${pid:-} ${wm:-} 2>/dev/null; rm -rf "$work"; true' EXIT
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-deadline=$((SECONDS + 10))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  if [ $SECONDS -ge $deadline ]; then
-    echo "FAIL: openbox did not start" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/under_openbox.sh"
+run_under_openbox track_view_under_wm "1280x900x24" "xdotool xwd" "$@"
+start_openbox
 
 name=$(basename "$design")
 "$app" "$design" 2>"$work/stderr" &

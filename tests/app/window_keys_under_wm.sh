@@ -12,47 +12,9 @@ set -euo pipefail
 app=$1
 design=$2
 
-if [ -z "${RIDEWRIGHT_UNDER_XVFB:-}" ]; then
-  for tool in xvfb-run xauth xdotool xprop openbox; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "window_keys_under_wm: $tool is missing, skipped" >&2
-      exit 77
-    fi
-  done
-  export RIDEWRIGHT_UNDER_XVFB=1
-  # As in window_quits_cleanly.sh: the group holds xvfb-run, the server and
-  # the window manager, and whatever outlives the run is ended with it.
-  timeout 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@" &
-  group=$!
-  status=0
-  wait "$group" || status=$?
-  kill -TERM -- "-$group" 2>/dev/null || true
-  exit "$status"
-fi
-
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
-fi
-work=$(mktemp -d)
-# Recent files and folders go to a settings folder of the test's own.
-export XDG_CONFIG_HOME=$work/config
-trap 'kill -KILL ${pid:-} ${wm:-} 2>/dev/null; rm -rf "$work"; true' EXIT
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-# A window mapped while openbox is still starting may never be managed:
-# wait for it to announce itself on the root window.
-deadline=$((SECONDS + 10))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  if [ $SECONDS -ge $deadline ]; then
-    echo "FAIL: openbox did not start" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+. "$(dirname "${BASH_SOURCE[0]}")/under_openbox.sh"
+run_under_openbox window_keys_under_wm "1024x768x24" "xdotool" "$@"
+start_openbox
 
 cp "$design" "$work/loop.TD4"
 # A preview beside it (the game's layout: a table of row offsets, then each
@@ -61,12 +23,6 @@ cp "$design" "$work/loop.TD4"
 perl -e 'print pack("v", 400 + 258 * $_) for 0 .. 199;
          print pack("C*", 127, 0, (40) x 127, 255, 127, (90) x 127) for 0 .. 199' >"$work/loop.TP4"
 printf 'x' >"$work/loopMirror.TP4"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 "$app" "$work/loop.TD4" 2>"$work/stderr" &
 pid=$!
