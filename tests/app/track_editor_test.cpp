@@ -20,6 +20,7 @@
 #include "app/track_editor_pictures.h"
 #include "app/track_editor_window.h"
 #include "scripted_dialogs.h"
+#include "window_under_test.h"
 #include "rules/ride_names.h"
 #include "session/design_record.h"
 #include "support/test_support.h"
@@ -41,13 +42,10 @@ std::vector<std::uint8_t> codesOf(const std::vector<rw::TrackElement>& track)
 
 } // namespace
 
-class TrackEditorTest : public QObject {
+class TrackEditorTest : public rw::test::WindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<rw::test::TempDir> dir;
-    std::unique_ptr<rw::test::ScriptedDialogs> dialogs;
-    std::unique_ptr<rw::MainForm> form;
 
     QString path(const char* name) const { return QString::fromStdString(dir->file(name)); }
     rw::TrackEditorWindow* editor() const { return form->trackEditor(); }
@@ -107,31 +105,15 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text == QLatin1String("This plugin does not support propagateSizeHints()"))
-                return;
-            previous(type, context, text);
-        });
+        prepareTestProgram();
     }
 
     void init()
     {
-        dir = std::make_unique<rw::test::TempDir>();
-        dialogs = std::make_unique<rw::test::ScriptedDialogs>();
-        QSettings().clear();
-        form = std::make_unique<rw::MainForm>(*dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(startWindow());
     }
 
-    void cleanup()
-    {
-        form.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void aCircuitBuiltFromNothingByKeysClosesSavesAndReopens()
     {

@@ -12,6 +12,7 @@
 #include "app/track_view_window.h"
 #include "plan/track_render.h"
 #include "scripted_dialogs.h"
+#include "window_under_test.h"
 #include "support/test_support.h"
 #include "support/track_files.h"
 
@@ -39,13 +40,10 @@ QRect trackBounds(const QImage& image, QRgb backdrop, QRgb ground)
 
 } // namespace
 
-class TrackViewTest : public QObject {
+class TrackViewTest : public rw::test::WindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<rw::test::TempDir> dir;
-    std::unique_ptr<rw::test::ScriptedDialogs> dialogs;
-    std::unique_ptr<rw::MainForm> form;
 
     rw::TrackViewWindow* window() const { return form->trackViewWindow(); }
     QWidget* canvas() const { return window()->findChild<QWidget*>(QStringLiteral("TrackViewCanvas")); }
@@ -84,24 +82,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text == QLatin1String("This plugin does not support propagateSizeHints()")
-                || text == QLatin1String("This plugin does not support raise()"))
-                return;
-            previous(type, context, text);
-        });
+        prepareTestProgram();
     }
 
     void init()
     {
-        dir = std::make_unique<rw::test::TempDir>();
-        dialogs = std::make_unique<rw::test::ScriptedDialogs>();
-        QSettings().clear();
-        form = std::make_unique<rw::MainForm>(*dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(startWindow());
         rw::test::writeFile(dir->file("wooden.TD4"), rw::test::readTestData("wooden-simple.TD4"));
         form->openAtStart(dir->file("wooden.TD4"));
         QVERIFY(form->document().session().isLoaded());
@@ -115,12 +101,7 @@ private slots:
         QCOMPARE(form->size(), mainSize);
     }
 
-    void cleanup()
-    {
-        form.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void followsAChangeAndItsUndo()
     {

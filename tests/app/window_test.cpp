@@ -34,6 +34,7 @@
 #include "preview/picture_formats.h"
 #include "preview/preview_import.h"
 #include "scripted_dialogs.h"
+#include "window_under_test.h"
 #include "support/picture_files.h"
 #include "support/preview_files.h"
 #include "support/test_support.h"
@@ -97,13 +98,10 @@ QStringList items(QComboBox* box)
 
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public rw::test::WindowUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<rw::test::TempDir> dir;
-    std::unique_ptr<rw::test::ScriptedDialogs> dialogs;
-    std::unique_ptr<rw::MainForm> form;
 
     QString path(const char* name) const { return QString::fromStdString(dir->file(name)); }
 
@@ -156,35 +154,15 @@ private:
 private slots:
     void initTestCase()
     {
-        // Recent files and folders go to a settings file of the tests' own.
-        QStandardPaths::setTestModeEnabled(true);
-        // The offscreen platform cannot pass a fixed window size on to a
-        // window manager and says so for every fixed-size window; that is the
-        // test platform talking, not the program.
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text == QLatin1String("This plugin does not support propagateSizeHints()"))
-                return;
-            previous(type, context, text);
-        });
+        prepareTestProgram();
     }
 
     void init()
     {
-        dir = std::make_unique<rw::test::TempDir>();
-        dialogs = std::make_unique<rw::test::ScriptedDialogs>();
-        QSettings().clear();
-        form = std::make_unique<rw::MainForm>(*dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(startWindow());
     }
 
-    void cleanup()
-    {
-        form.reset();
-        dialogs.reset();
-        dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void startsEmptyWithTheDesignControlsDisabled()
     {
