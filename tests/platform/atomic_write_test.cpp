@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "support/file_layer_checks.h"
 #include "support/test_support.h"
 
 namespace rw {
@@ -19,28 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-template <class Action>
-std::optional<FileError> failureOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::bytesOf;
+using test::failureOf;
+using test::listing;
 
 struct HookReset {
     ~HookReset() { file_io_hooks::beforeReplacing = nullptr; }

@@ -18,6 +18,7 @@
 
 #include "platform/file_io.h"
 #include "platform/path_names.h"
+#include "support/file_layer_checks.h"
 #include "support/test_support.h"
 
 namespace rw {
@@ -25,29 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::bytesOf;
+using test::failureOf;
+using test::listing;
 using namespace std::chrono_literals;
-
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-template <class Action>
-std::optional<FileError> failureOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct stat statOf(const std::string& path)
 {

@@ -13,6 +13,7 @@
 
 #include "platform/file_io.h"
 #include "platform/native_path.h"
+#include "support/file_layer_checks.h"
 #include "support/test_support.h"
 
 namespace rw {
@@ -20,29 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
-
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-template <class Action>
-std::optional<FileError> failureOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const FileError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
-// The names in folder as UTF-8, sorted.
-std::vector<std::string> listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(utf8Path(entry.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::bytesOf;
+using test::failureOf;
+using test::listing;
 
 std::string inside(const test::TempDir& dir, const std::string& name) { return utf8Path(dir.path()) + "/" + name; }
 
