@@ -77,7 +77,6 @@ const QString NewRideTypeKey = QStringLiteral("new/rideType");
 const QString NewStationLengthKey = QStringLiteral("new/stationLength");
 const QString PngFilter = QStringLiteral("PNG Pictures (*.png)");
 const QString NoPreviewText = QStringLiteral("No preview picture beside this design");
-const QString NoTrackText = QStringLiteral("A maze has no track to draw");
 
 // "All Files" is "*": on Linux many files have no dot in their names.
 // Qt matches patterns by letter case on Linux; the game's files come from
@@ -675,7 +674,8 @@ QImage MainForm::shownTrack() const
         image = image.convertToFormat(QImage::Format_RGB32);
         QPainter painter(&image);
         painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-        painter.drawText(image.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, NoTrackText);
+        painter.drawText(image.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromLatin1(NoTrackToDraw));
     }
     return image;
 }

@@ -31,7 +31,6 @@ constexpr int LargestDrawing = 4096;
 // How far the pointer goes, dragged, for each quarter turn.
 constexpr int TurnDragDistance = 80;
 
-const QString MazeText = QStringLiteral("A maze has no track to draw");
 
 // Along one side: where the drawing's near edge lands in a view of
 // viewLength pixels showing the point at fraction centre of the drawing in
@@ -325,7 +324,8 @@ void TrackViewWindow::compose()
         painter.drawImage(QPointF(std::round(origin.x()), std::round(origin.y())), drawing_);
         if (session.isMaze()) {
             painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-            painter.drawText(shown_.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap, MazeText);
+            painter.drawText(shown_.rect().adjusted(16, 0, -16, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                             QString::fromLatin1(NoTrackToDraw));
         }
     }
     shown_.setDevicePixelRatio(canvas_->devicePixelRatioF());

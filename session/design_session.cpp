@@ -17,6 +17,7 @@
 #include "rules/ride_names.h"
 #include "rules/ride_type_table.h"
 #include "rules/vehicle_mode_choices.h"
+#include "session/status_words.h"
 #include "transforms/original_format.h"
 #include "transforms/speed_setting.h"
 #include "transforms/track_mirror.h"
@@ -27,7 +28,6 @@ namespace {
 
 const char* const MazeRefusal = "Sorry... unable to change Mazes";
 const char* const NoDesignOpen = "No design is open";
-const char* const NoTrackToDraw = "A maze has no track to draw";
 
 CommandResult refused(std::string why) { return {.done = false, .message = std::move(why)}; }
 

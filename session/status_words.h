@@ -14,6 +14,10 @@ namespace rw {
 
 struct TrackWalk;
 
+// Where a track's picture would be, for a maze; and a front's refusal to
+// draw one.
+inline constexpr const char* NoTrackToDraw = "A maze has no track to draw";
+
 // "loop.TD4 loaded; needs the first expansion pack"
 std::string openedStatus(const DesignSession& session);
 
