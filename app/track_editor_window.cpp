@@ -22,6 +22,7 @@
 #include "app/piece_palette.h"
 #include "app/preview_view.h"
 #include "app/track_editor_pictures.h"
+#include "app/window_actions.h"
 #include "plan/track_render.h"
 #include "platform/path_names.h"
 #include "session/design_record.h"
@@ -134,15 +135,7 @@ TrackEditorWindow::TrackEditorWindow(MainForm& form)
 void TrackEditorWindow::createMenus()
 {
     auto action = [this](QMenu* menu, const char* name, const QString& caption, const QList<QKeySequence>& keys,
-                         auto slot) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcuts(keys);
-        // The editor's keys work wherever its focus is, but only in it.
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+                         auto slot) { return addWindowAction(this, menu, name, caption, keys, slot); };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     action(file, "EditorNewDesignItem", QStringLiteral("&New Design..."), QKeySequence::keyBindings(QKeySequence::New),
            [this] { form_.newDesignItemClick(); });

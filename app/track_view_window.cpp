@@ -14,6 +14,7 @@
 
 #include "app/main_form.h"
 #include "app/preview_view.h"
+#include "app/window_actions.h"
 #include "plan/track_render.h"
 #include "platform/path_names.h"
 #include "session/status_words.h"
@@ -166,14 +167,7 @@ TrackViewWindow::TrackViewWindow(MainForm& form)
     statusBar()->addPermanentWidget(zoomLabel_);
 
     auto action = [this](QMenu* menu, const char* name, const QString& caption, const QList<QKeySequence>& keys,
-                         auto slot) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+                         auto slot) { return addWindowAction(this, menu, name, caption, keys, slot); };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     action(file, "TrackViewCloseItem", QStringLiteral("&Close"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
            [this] { close(); });
