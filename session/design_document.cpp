@@ -448,7 +448,7 @@ Reply DesignDocument::saveWith(const std::string& path, bool hold)
     pending_ = nullptr;
     // Kept through the questions to the step that writes.
     holdSave_ = hold;
-    heldSave_ = nullptr;
+    held_.reset();
     if (std::optional<std::string> doubt = trackDoubt()) {
         Reply reply;
         reply.question = std::move(*doubt);
@@ -528,10 +528,7 @@ Reply DesignDocument::finishSave(SavePlan plan, std::optional<std::string> keptP
             writeFileAtomically(plan.designPath, plan.designFile);
         }
         if (std::exchange(holdSave_, false)) {
-            heldName_ = plan.designPath;
-            heldSave_ = [this, plan = std::move(plan), keptPreview = std::move(keptPreview)](Reply& held) {
-                markSaved(plan, keptPreview, held);
-            };
+            held_ = HeldSave{std::move(plan), std::move(keptPreview)};
             return;
         }
         markSaved(plan, keptPreview, reply);
@@ -556,11 +553,11 @@ void DesignDocument::markSaved(const SavePlan& plan, const std::optional<std::st
 Reply DesignDocument::savedWritten()
 {
     Reply reply;
-    if (!heldSave_)
+    if (!held_)
         return reply;
-    auto held = std::move(heldSave_);
-    heldSave_ = nullptr;
-    held(reply);
+    const HeldSave held = std::move(*held_);
+    held_.reset();
+    markSaved(held.plan, held.keptPreview, reply);
     return reply;
 }
 
@@ -568,8 +565,8 @@ Reply DesignDocument::savedNotWritten(const std::string& reason)
 {
     Reply reply;
     reply.done = false;
-    const std::string name = heldName_.empty() ? session_.fileName() : heldName_;
-    heldSave_ = nullptr;
+    const std::string name = held_ ? held_->plan.designPath : session_.fileName();
+    held_.reset();
     reply.box(BoxKind::Error, "Cannot save " + fileNamePart(name) + ".\n" + reason);
     return reply;
 }

@@ -228,11 +228,14 @@ private:
     DesignSession session_;
     DesignHistory history_;
     std::function<Reply(bool)> pending_;
-    // saveHeld's files are written but not yet known to be in place: what
-    // counts the save once they are.
+    // saveHeld's files are written but not yet known to be in place: the
+    // save to count once they are.
+    struct HeldSave {
+        SavePlan plan;
+        std::optional<std::string> keptPreview;
+    };
     bool holdSave_ = false;
-    std::function<void(Reply&)> heldSave_;
-    std::string heldName_;
+    std::optional<HeldSave> held_;
     // Whether the track as opened closed and was clear of itself; a design
     // from nothing had no faults to keep.
     bool openedClosed_ = true;
