@@ -334,21 +334,38 @@ Reply DesignDocument::stepSpeed(int steps)
     });
 }
 
-Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& pictureName,
-                                    const PreviewImportOptions& options)
+template <typename Make>
+Reply DesignDocument::importMade(const std::string& pictureName, Make&& make)
 {
     return edit([&](Reply& reply) {
-        if (pixels.width <= 0 || pixels.height <= 0
-            || pixels.rgba.size() != std::size_t(pixels.width) * std::size_t(pixels.height) * 4)
-            throw std::runtime_error("Cannot read the picture " + pictureName);
-        const CommandResult result =
-            session_.replacePreview(previewFileFor(previewPictureFrom(std::move(pixels), options)));
+        const CommandResult result = session_.replacePreview(make());
         if (!took(reply, result))
             return;
         reply.status(previewImportedStatus(pictureName));
         // The new picture is what the player wants to see.
         reply.showPreview();
         reply.refresh(result.changes);
+    });
+}
+
+template <typename Import>
+Reply DesignDocument::withPictureFile(const std::string& path, Import&& import)
+{
+    std::vector<std::uint8_t> file;
+    Reply failed = guarded([&](Reply&) { file = readFileCapped(path, MaxPictureFileSize); });
+    if (!failed.done)
+        return failed;
+    return import(file);
+}
+
+Reply DesignDocument::importPreview(RgbaImage pixels, const std::string& pictureName,
+                                    const PreviewImportOptions& options)
+{
+    return importMade(pictureName, [&] {
+        if (pixels.width <= 0 || pixels.height <= 0
+            || pixels.rgba.size() != std::size_t(pixels.width) * std::size_t(pixels.height) * 4)
+            throw std::runtime_error("Cannot read the picture " + pictureName);
+        return previewFileFor(previewPictureFrom(std::move(pixels), options));
     });
 }
 
@@ -371,44 +388,33 @@ Reply DesignDocument::importPreviewPicture(std::span<const std::uint8_t> file, c
 Reply DesignDocument::importPreviewPicture(std::span<const std::uint8_t> file, const std::string& pictureName,
                                            const PreviewImportOptions& options)
 {
-    return edit([&](Reply& reply) {
-        std::vector<std::uint8_t> preview;
+    return importMade(pictureName, [&] {
         // A file of no kind the readers take is refused in the words every
         // front uses; one they take but cannot read says why (a picture too
         // large to read in little memory, a damaged file).
         if (!pictureFormatOf(file))
             throw std::runtime_error("Cannot read the picture " + pictureName);
         try {
-            preview = rw::importPreview(file, options);
+            return rw::importPreview(file, options);
         } catch (const std::exception& e) {
             throw std::runtime_error("Cannot read the picture " + pictureName + ": " + e.what());
         }
-        const CommandResult result = session_.replacePreview(std::move(preview));
-        if (!took(reply, result))
-            return;
-        reply.status(previewImportedStatus(pictureName));
-        reply.showPreview();
-        reply.refresh(result.changes);
     });
 }
 
 Reply DesignDocument::importPreviewFile(const std::string& path, const PictureDecoder& decode,
                                         const PreviewImportOptions& options)
 {
-    std::vector<std::uint8_t> file;
-    Reply failed = guarded([&](Reply&) { file = readFileCapped(path, MaxPictureFileSize); });
-    if (!failed.done)
-        return failed;
-    return importPreviewPicture(file, path, decode, options);
+    return withPictureFile(path, [&](std::span<const std::uint8_t> file) {
+        return importPreviewPicture(file, path, decode, options);
+    });
 }
 
 Reply DesignDocument::importPreviewFile(const std::string& path, const PreviewImportOptions& options)
 {
-    std::vector<std::uint8_t> file;
-    Reply failed = guarded([&](Reply&) { file = readFileCapped(path, MaxPictureFileSize); });
-    if (!failed.done)
-        return failed;
-    return importPreviewPicture(file, path, options);
+    return withPictureFile(path, [&](std::span<const std::uint8_t> file) {
+        return importPreviewPicture(file, path, options);
+    });
 }
 
 Reply DesignDocument::drawPreviewFromTrack(int view)

@@ -213,6 +213,14 @@ private:
     // keptPreview: the preview beside the design the player would not have
     // replaced, which the plan no longer writes.
     Reply finishSave(SavePlan plan, std::optional<std::string> keptPreview = std::nullopt);
+    // The preview file make() gives made the design's, make throwing in the
+    // player's words when it cannot: the step every import ends in.
+    template <typename Make>
+    Reply importMade(const std::string& pictureName, Make&& make);
+    // The picture file at path handed to import, or the box saying why it
+    // could not be read.
+    template <typename Import>
+    Reply withPictureFile(const std::string& path, Import&& import);
     // The save counted: the design saved under plan's name, nothing left to
     // undo, the status line saying so.
     void markSaved(const SavePlan& plan, const std::optional<std::string>& keptPreview, Reply& reply);
