@@ -27,7 +27,7 @@ std::string firstExisting(std::array<std::string, 4> candidates, bool anything =
     // Letter case does not matter here: one look-up finds any spelling, and
     // gives the name as the folder lists it. Asking for the other three
     // would ask the disk three times more for each design without one.
-    return regularFileAsListed(candidates[0], anything);
+    return fileAsListed(candidates[0], anything);
 #else
     // Only four spellings in letter case, so looking each up is far cheaper
     // than listing the folder, which would make a pass over a folder of N

@@ -31,7 +31,7 @@ std::string nameAsListed(const std::string& path)
     return path.substr(0, path.size() - name.size()) + listed;
 }
 
-std::string regularFileAsListed(const std::string& path, bool anything)
+std::string fileAsListed(const std::string& path, bool anything)
 {
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileExW(wideFromUtf8(path).c_str(), FindExInfoBasic, &found,

@@ -22,7 +22,7 @@ std::string nameAsListed(const std::string& path);
 // path with its last name spelled as the folder lists it, when it names a
 // file (not a folder, unless anything), found in one look-up in any letter
 // case; else empty.
-std::string regularFileAsListed(const std::string& path, bool anything = false);
+std::string fileAsListed(const std::string& path, bool anything = false);
 #endif
 
 // Whether a and b lead to one file that exists, however each is spelled:
