@@ -10,12 +10,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/ordered_work.h"
+#include "cli/render_commands.h"
 #include "cli/worker_opening.h"
 #include "plan/track_model.h"
 #include "platform/path_names.h"
-#include "rules/game_codes.h"
 #include "session/design_session.h"
-#include "track/track_walk.h"
 
 namespace rw::cli {
 
@@ -53,10 +52,7 @@ int runModel(const ModelOptions& o)
                 b.tooLarge = model.tooLarge;
                 if (!b.tooLarge)
                     b.glb = glbOf(model);
-                const TrackWalk walk = walkTrack(design);
-                const bool runsBack = modeRunsTrainBack(design.operatingMode());
-                if (!walk.closed && !session.isMaze() && !isShuttleTrack(walk, runsBack))
-                    b.openEnded = circuitSummary(walk, runsBack);
+                b.openEnded = openEndedTrack(session);
             });
             return b;
         },
@@ -72,12 +68,7 @@ int runModel(const ModelOptions& o)
             }
             if (!b.opened.writeDrawn(path, b.output, b.glb, targets.force()))
                 return int(Problem);
-            if (b.openEnded) {
-                std::cout << shownPath(path) << " -> " << shownPath(b.output) << ": " << *b.openEnded << '\n';
-                return int(Problem);
-            }
-            reportWritten(path, b.output);
-            return int(Success);
+            return reportDrawing(path, b.output, b.openEnded);
         },
         PictureSlots * workerCount());
 }

@@ -61,31 +61,45 @@ int runRender(const RenderOptions& o)
                 renderTrackRows(design, size.width, size.height, o.view,
                                 [&](int, const std::uint8_t* row) { png.writeRow(row); });
                 d.png = png.finish();
-                const TrackWalk walk = walkTrack(design);
-                // A shuttle's track is drawn whole though it ends away from
-                // its start: nothing to say.
-                const bool runsBack = modeRunsTrainBack(design.operatingMode());
-                if (!walk.closed && !session.isMaze() && !isShuttleTrack(walk, runsBack))
-                    d.openEnded = circuitSummary(walk, runsBack);
+                d.openEnded = openEndedTrack(session);
             });
             return d;
         },
         [&](const std::string& path, Drawn& d) {
             if (!d.opened.writeDrawn(path, d.output, d.png, targets.force()))
                 return int(Problem);
-            // As plan says it: what was written, and what the walk found
-            // when that is not a whole circuit.
-            if (d.openEnded) {
-                std::cout << shownPath(path) << " -> " << shownPath(d.output) << ": " << *d.openEnded << '\n';
-                return int(Problem);
-            }
-            reportWritten(path, d.output);
-            return int(Success);
+            return reportDrawing(path, d.output, d.openEnded);
         },
         PictureSlots * workerCount());
 }
 
 } // namespace
+
+std::optional<std::string> openEndedTrack(const DesignSession& session)
+{
+    const DesignView design(session.design());
+    if (session.isMaze())
+        return std::nullopt;
+    const TrackWalk walk = walkTrack(design);
+    // A shuttle's track is drawn whole though it ends away from its start:
+    // nothing to say.
+    const bool runsBack = modeRunsTrainBack(design.operatingMode());
+    if (walk.closed || isShuttleTrack(walk, runsBack))
+        return std::nullopt;
+    return circuitSummary(walk, runsBack);
+}
+
+int reportDrawing(const std::string& input, const std::string& output, const std::optional<std::string>& openEnded)
+{
+    // As plan says it: what was written, and what the walk found when that
+    // is not a whole circuit.
+    if (openEnded) {
+        std::cout << shownPath(input) << " -> " << shownPath(output) << ": " << *openEnded << '\n';
+        return Problem;
+    }
+    reportWritten(input, output);
+    return Success;
+}
 
 void addRenderCommands(CLI::App& app, Runner& selected, CommandRun& run)
 {
